@@ -1,0 +1,90 @@
+#pragma once
+// Timed sequences as C++20 coroutines:
+//
+//   platform::Co Blink(Sprite* s) {
+//       s->color = red;
+//       co_await platform::WaitSeconds{0.2f};
+//       s->color = white;
+//       co_await platform::NextFrame{};
+//   }
+//   component.StartCoroutine(Blink(s));
+//
+// A sequence runs synchronously up to its first co_await when started, then is resumed by the
+// scene once per frame (after Update) when its wait is over. Seconds are scene time (frame dt).
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+class Co {
+public:
+    struct promise_type {
+        float waitSeconds = 0;  // > 0: resume once this much scene time has passed
+        bool waitFrame = false; // resume next frame
+        Co get_return_object() { return Co{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Co() = default;
+    explicit Co(Handle h) : h_(h) {}
+    Co(Co&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Co& operator=(Co&& o) noexcept {
+        if (this != &o) { Reset(); h_ = std::exchange(o.h_, {}); }
+        return *this;
+    }
+    Co(const Co&) = delete;
+    Co& operator=(const Co&) = delete;
+    ~Co() { Reset(); }
+
+    bool Done() const { return !h_ || h_.done(); }
+    Handle handle() const { return h_; }
+    // Advance by dt seconds of scene time; resumes when due. Returns false once finished.
+    bool Step(float dt) {
+        if (Done()) return false;
+        auto& p = h_.promise();
+        if (p.waitFrame) { p.waitFrame = false; h_.resume(); return !h_.done(); }
+        if (p.waitSeconds > 0) {
+            p.waitSeconds -= dt;
+            if (p.waitSeconds > 0) return true;
+            p.waitSeconds = 0;
+        }
+        h_.resume();
+        return !h_.done();
+    }
+    // First run up to the first suspension (called when started).
+    bool Begin() {
+        if (Done()) return false;
+        h_.resume();
+        return !h_.done();
+    }
+
+private:
+    void Reset() { if (h_) { h_.destroy(); h_ = {}; } }
+    Handle h_{};
+};
+
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Co::Handle h) const noexcept {
+        h.promise().waitSeconds = seconds > 0 ? seconds : 1e-9f;
+        h.promise().waitFrame = false;
+    }
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Co::Handle h) const noexcept {
+        h.promise().waitFrame = true;
+        h.promise().waitSeconds = 0;
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace platform

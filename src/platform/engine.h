@@ -1,0 +1,124 @@
+#pragma once
+// The engine: owns the backend, the current scene, the clock, input, the random source, the
+// persistent data folder and the log. The game reaches it through Component::engine().
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace platform {
+
+// What SDL and headless each implement.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Pushes this frame's input events; returns the seconds since the previous frame
+    // (headless: a fixed duration).
+    virtual float BeginFrame(std::vector<InputEvent>& events) = 0;
+    virtual void Present(const DrawList& list) = 0;
+    virtual Vec2 ScreenSize() const = 0;  // pixels
+    virtual AudioDevice& Audio() = 0;
+    virtual void SetFrameRate(int fps) = 0;  // a request; headless ignores it
+    virtual void SetFullscreen(bool on) = 0;
+    virtual bool IsFullscreen() const = 0;
+    virtual bool IsHeadless() const = 0;
+};
+
+// Builds a scene's objects; registered by name ("StartScene", "_Scene_0").
+// A builder may yield (co_await NextFrame) between steps so a background load shows progress;
+// `progress` is set by the builder from 0 to 1.
+using SceneBuilder = std::function<Co(Scene& scene, float& progress)>;
+
+class AsyncLoad {
+public:
+    float progress = 0;             // 0..1 (0.9 while waiting for activation, as is customary)
+    bool allowSceneActivation = true;
+    bool IsDone() const { return done; }
+    bool done = false;
+};
+
+class Engine {
+public:
+    Engine(std::unique_ptr<Backend> backend, uint64_t seed, std::filesystem::path dataFolder,
+           std::filesystem::path assetFolder);
+    ~Engine();
+
+    void RegisterScene(std::string name, SceneBuilder builder);
+    // Replaces the current scene at the start of the next frame (the persistent objects move over).
+    void LoadScene(const std::string& name);
+    // Builds the scene in the background over frames; it replaces the current one when built and
+    // `allowSceneActivation` is true.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
+    // Builds the named scene at once and makes it current (start-up of a run, tests).
+    Scene& LoadSceneNow(const std::string& name);
+
+    // One frame of the whole game: input, scene tick, layout, drawing.
+    void Frame();
+    // Frames until Quit() (or the backend reports the window closed).
+    void Run();
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    Scene* CurrentScene() const { return scene_.get(); }
+    Backend& backend() { return *backend_; }
+    const InputState& Input() const { return input_; }
+    InputState& MutableInput() { return input_; }  // tests and the script runner
+    AudioDevice& Audio() { return backend_->Audio(); }
+    Random& Rng() { return rng_; }
+    Physics2D Physics() const { return Physics2D(*scene_); }
+    UISystem UI() const { return UISystem(*scene_); }
+    Camera* MainCamera() const;
+
+    // Application.
+    void SetTargetFrameRate(int fps);
+    int TargetFrameRate() const { return targetFps_; }
+    static const char* Version();
+    Vec2 ScreenSize() const { return backend_->ScreenSize(); }
+    float FrameDuration() const { return frameDt_; }
+
+    // Persistent data folder (the save file lives here) and read-only assets.
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
+    const std::filesystem::path& AssetFolder() const { return assetFolder_; }
+
+    // Diagnostic log: every line goes to stderr (unless quiet) and is kept for tests.
+    void Log(std::string line);
+    const std::vector<std::string>& LogLines() const { return log_; }
+    void SetLogQuiet(bool quiet) { logQuiet_ = quiet; }
+
+    // Every sound started, in order (headless tests and the dump read it).
+    std::vector<SoundPlayed>& SoundsPlayed() { return sounds_; }
+
+    // Frame-rate statistics over recent frames (the on-screen counter reads them).
+    struct FpsStats { float average = 0, highest = 0, lowest = 0; };
+    FpsStats Fps() const;
+
+private:
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Scene> scene_;
+    std::map<std::string, SceneBuilder> builders_;
+    InputState input_;
+    Random rng_;
+    std::filesystem::path dataFolder_, assetFolder_;
+    std::vector<std::string> log_;
+    std::vector<SoundPlayed> sounds_;
+    std::vector<float> frameTimes_;
+    bool quit_ = false, logQuiet_ = false;
+    int targetFps_ = 60;
+    float frameDt_ = 1.0f / 60;
+    struct Pending;
+    std::unique_ptr<Pending> pending_;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// User interface: elements laid out by anchors inside their parent's rectangle, like a
+// rect transform. Sizes and positions are in reference pixels of a 1920x1080 canvas; the canvas
+// scales them by min(screenW/1920, screenH/1080) so every aspect from 4:3 to 21:9 shows it whole.
+//
+// A Canvas on a root object makes the user interface below it. Screen canvases draw over the
+// world; a world canvas is placed at its object's world position (income labels, army counts)
+// and never catches presses.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace platform {
+
+class Canvas : public Component {
+public:
+    enum class Mode { Screen, World } mode = Mode::Screen;
+    int sortOrder = 0;                   // screen canvases draw in ascending order
+    float worldUnitsPerPixel = 0.01f;    // World mode: size of one reference pixel in map units
+    Vec2 referenceSize{1920, 1080};
+};
+
+class UIElement : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};  // 0..1 of the parent rect, (0,0) top-left
+    Vec2 pivot{0.5f, 0.5f};                              // 0..1 of own rect, (0,0) top-left
+    Vec2 anchoredPosition{};                             // reference px from the anchor point
+    Vec2 sizeDelta{100, 100};                            // reference px added to the anchor span
+    bool raycastTarget = false;                          // catches presses (buttons, panels)
+
+    // Laid-out rectangle in screen pixels (Screen mode), or in map units (World mode, y up).
+    Rect ScreenRect() const;
+    // Anchors stretched over the whole parent.
+    void Stretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; }
+    Canvas* GetCanvas() const;
+};
+
+// Text. Supports "<color=#rrggbb[aa]>...</color>" runs.
+class Label : public UIElement {
+public:
+    std::string text;
+    float fontSize = 36;   // reference px
+    Color color{1, 1, 1, 1};
+    int align = 0;         // -1 left, 0 centre, 1 right
+    bool bold = false;
+    // The text without colour markup, as a reader sees it.
+    std::string PlainText() const;
+};
+
+class Image : public UIElement {
+public:
+    std::string sprite;    // art name; empty = flat colour rectangle
+    Color color{1, 1, 1, 1};
+};
+
+class Button : public UIElement {
+public:
+    Button() { raycastTarget = true; }
+    bool interactable = true;  // `enabled` (Component) false hides its effect too
+    std::vector<std::function<void()>> onClick;
+    // Runs the handlers when the button is enabled, interactable and shown.
+    void Click();
+};
+
+class Slider : public UIElement {
+public:
+    Slider() { raycastTarget = true; }
+    float minValue = 0, maxValue = 1, value = 0;
+    std::function<void(float)> onValueChanged;
+    void SetValue(float v);  // clamps, calls onValueChanged when it changes
+};
+
+// Hit testing of screen canvases, used by the Engine for presses and by the game's
+// "pointer over the user interface" tests.
+class UISystem {
+public:
+    explicit UISystem(const Scene& scene) : scene_(scene) {}
+    // Raycast targets under the screen point, topmost first.
+    std::vector<UIElement*> RaycastAll(Vec2 screenPx) const;
+    bool IsOverUI(Vec2 screenPx) const { return !RaycastAll(screenPx).empty(); }
+    // Lays out every canvas for the screen size (the Engine calls it each frame).
+    void Layout(Vec2 screenSize);
+
+private:
+    const Scene& scene_;
+};
+
+}  // namespace platform
