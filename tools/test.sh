@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   1. unit, scenario and peer tests (ctest) on an optimised build;
+#   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the game in a real window under Xvfb (screenshot check);
+#   4. the save-format reader under libFuzzer for a bounded time;
+#   5. one short pass of every benchmark, so they are known to run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+tools/deps.sh test
+jobs="$(nproc)"
+passed=0
+failed=0
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+
+count_ctest() {  # adds the counts of ctest's closing line to the totals
+  local line total fails
+  line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n1 || true)"
+  if [ -n "$line" ]; then
+    fails="$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")"
+    total="$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")"
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  fi
+}
+
+run_suite() {  # name, build dir, extra cmake args...
+  local name="$1" dir="$2"
+  shift 2
+  echo "== $name: configure and build"
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  echo "== $name: tests"
+  set +e
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  set -e
+  count_ctest
+  [ "$rc" -eq 0 ] || failed=$((failed > 0 ? failed : 1))
+}
+
+step() {  # name, command...: one more pass or failure
+  local name="$1"
+  shift
+  echo "== $name"
+  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $name"; failed=$((failed + 1)); fi
+}
+
+run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
+step "real window under Xvfb" tools/xvfb_check.sh build/test
+step "fuzzing the save-format reader" fuzz/run.sh "${ML_FUZZ_SECONDS:-60}"
+
+echo "== benchmarks (one short pass each)"
+for b in build/test/bench/bench_*; do
+  [ -x "$b" ] || continue
+  step "$(basename "$b")" "$b" --benchmark_min_time=0.05
+done
+
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
