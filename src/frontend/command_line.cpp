@@ -1,0 +1,86 @@
+#include "frontend/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <regex>
+#include <sstream>
+
+namespace frontend {
+
+namespace {
+
+// "1280x720" -> (1280, 720); nullopt when malformed or outside a sane window size.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& s) {
+    static const std::regex re(R"(^\s*(\d{1,5})\s*[xX]\s*(\d{1,5})\s*$)");
+    std::smatch m;
+    if (!std::regex_match(s, m, re)) return std::nullopt;
+    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    if (w < 320 || h < 240 || w > 16384 || h > 16384) return std::nullopt;
+    return std::pair{w, h};
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+    ParseResult r;
+    Options& o = r.options;
+    CLI::App app{"Marchlands: a medieval strategy game", "marchlands"};
+    app.set_version_flag("--version", std::string(
+#ifdef ML_VERSION
+        ML_VERSION
+#else
+        "unknown"
+#endif
+        ));
+
+    app.add_option("--map", o.map, "Map to play, 0 to 2")->check(CLI::Range(0, 2));
+    app.add_option("--color", o.color, "Flag colour of the human player, 1 to 5")
+        ->check(CLI::Range(1, 5));
+    auto* headless = app.add_flag("--headless", o.headless, "Run without a window (scripted)");
+    uint64_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source");
+    app.add_option("--script", o.script, "Headless: input script to play")
+        ->needs(headless)->check(CLI::ExistingFile);
+    app.add_option("--dump", o.dump, "Headless: JSON snapshot written at the end")->needs(headless);
+    app.add_option("--data-dir", o.dataDir, "Folder of the save file");
+    app.add_option("--assets", o.assetsDir, "Folder of the game data (maps, art)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--audio", o.audioDir, "Folder of the sound clips")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--quit-after-frames", o.quitAfterFrames, "Quit cleanly after N frames")
+        ->check(CLI::Range(1, 1 << 30));
+    auto* shot = app.add_option("--screenshot", o.screenshot,
+                                "Save the last frame as an image before quitting");
+    std::string windowed;
+    auto* win = app.add_option("--windowed", windowed, "Window size, e.g. 1280x720");
+    shot->excludes(headless);
+    win->excludes(headless);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        r.exitCode = app.exit(e, out, err);
+        if (r.exitCode != 0) {
+            r.exitCode = 2;
+            r.message = err.str() + "\n" + app.help();
+        } else {
+            r.message = out.str();
+        }
+        return r;
+    }
+    if (seedOpt->count()) o.seed = seed;
+    if (!windowed.empty()) {
+        auto size = ParseWindowSize(windowed);
+        if (!size) {
+            r.exitCode = 2;
+            r.message = "--windowed: expected WIDTHxHEIGHT between 320x240 and 16384x16384, got \"" +
+                        windowed + "\"\n\n" + app.help();
+            return r;
+        }
+        o.windowWidth = size->first;
+        o.windowHeight = size->second;
+    }
+    return r;
+}
+
+}  // namespace frontend

@@ -1,0 +1,31 @@
+#pragma once
+// The program's command line, parsed apart from main so it can be tested.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace frontend {
+
+struct Options {
+    int map = 0;     // 0..2
+    int color = 1;   // 1..5
+    bool headless = false;
+    std::optional<uint64_t> seed;  // headless: 1 when not given; windowed: from the clock
+    std::string script, dump;      // headless only
+    std::string dataDir, assetsDir, audioDir;  // empty = the defaults
+    int quitAfterFrames = 0;       // 0 = never (windowed), after the script (headless)
+    std::string screenshot;        // windowed only: the last frame, saved before quitting
+    int windowWidth = 1280, windowHeight = 720;
+};
+
+struct ParseResult {
+    // -1: run the game with `options`; otherwise exit at once with this status after printing
+    // `message` (0: help or version on stdout, 2: a usage error on stderr).
+    int exitCode = -1;
+    std::string message;
+    Options options;
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace frontend

@@ -1,0 +1,48 @@
+#pragma once
+// Input scripts for the headless game: one command per line, '#' starts a comment.
+//
+//   press province <name>        press army <display name>     press army-in <province>
+//   press button <object name>   press at <x> <y>              (screen pixels)
+//   key <Space|1|2|3|4|Escape|F3|F11|Enter>
+//   drag <x1> <y1> <x2> <y2> <frames>
+//   wheel <notches>              (positive zooms in; one notch per frame)
+//   pinch <cx> <cy> <spread1> <spread2> <frames>   (two fingers, spread = half their distance)
+//   wait <n> frames              wait <s> s
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/types.h"
+
+namespace frontend {
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PressCommand {
+    enum class Target { Province, Army, ArmyIn, Button, At } target = Target::At;
+    std::string name;        // province, army or button name
+    platform::Vec2 at{};     // Target::At
+};
+struct KeyCommand { platform::Key key = platform::Key::Space; };
+struct DragCommand { platform::Vec2 from{}, to{}; int frames = 1; };
+struct WheelCommand { int notches = 0; };
+struct PinchCommand { platform::Vec2 center{}; float from = 0, to = 0; int frames = 1; };
+struct WaitCommand { int frames = 0; float seconds = -1; };  // seconds >= 0: a wait in seconds
+
+struct ScriptCommand {
+    int line = 0;
+    std::string text;  // the line as written, for messages
+    std::variant<PressCommand, KeyCommand, DragCommand, WheelCommand, PinchCommand, WaitCommand> cmd;
+};
+
+// Parses a whole script; `source` names it in error messages ("<source>:<line>: ...").
+std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& source);
+// Reads and parses a file; an unreadable file is a ScriptError naming it.
+std::vector<ScriptCommand> LoadScript(const std::string& path);
+
+}  // namespace frontend
