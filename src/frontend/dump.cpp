@@ -1,0 +1,94 @@
+#include "frontend/dump.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/province.h"
+#include "platform/ui.h"
+
+namespace frontend {
+
+using nlohmann::json;
+
+namespace {
+
+json LabelText(const platform::Label* label) {
+    return label ? json(label->PlainText()) : json(nullptr);
+}
+
+std::string Name(const platform::Component* c) { return c ? c->gameObject().name : std::string(); }
+
+}  // namespace
+
+json MakeDump(platform::Engine& engine) {
+    json d = json::object();
+    platform::Scene* scene = engine.CurrentScene();
+    auto* gm = scene ? scene->FindObjectOfType<campaign::GameMaster>(true) : nullptr;
+    if (gm) {
+        d["currentPlayer"] = gm->Player;
+        d["turn"] = gm->NumTurn;
+        d["year"] = LabelText(gm->TextNumTurn);
+        d["treasuries"] = gm->PlayerMoneyList;
+        d["statusBar"] = {{"coins", LabelText(gm->TextCoins)},
+                          {"kazna", LabelText(gm->TextKazna)},
+                          {"numProv", LabelText(gm->TextNumProv)},
+                          {"numTurn", LabelText(gm->TextNumTurn)}};
+        d["selectedArmy"] = gm->CurrentArmy ? json(Name(gm->CurrentArmy)) : json(nullptr);
+        d["selectedProvince"] =
+            gm->CurrentProvince ? json(Name(gm->CurrentProvince)) : json(nullptr);
+        d["lines"] = gm->LineList.size();
+        d["gameOver"] = gm->IsGameOver;
+    }
+    json provinces = json::array();
+    json armies = json::array();
+    if (scene) {
+        for (auto* p : scene->FindObjectsOfType<campaign::Province>(true))
+            provinces.push_back(
+                {{"name", Name(p)}, {"owner", p->PlayerOwn}, {"income", p->MoneyIncome}});
+        for (auto* a : scene->FindObjectsOfType<campaign::Army>(true)) {
+            if (a->IsDead()) continue;
+            armies.push_back({{"name", Name(a)},
+                              {"owner", a->PlayerOwn},
+                              {"province", a->MyProvince ? json(Name(a->MyProvince)) : json(nullptr)},
+                              {"units", a->UnitsList},
+                              {"moved", a->IsMadeHisMove},
+                              {"marching", a->IsMove}});
+        }
+    }
+    d["provinces"] = std::move(provinces);
+    d["armies"] = std::move(armies);
+    json sounds = json::array();
+    for (const auto& s : engine.SoundsPlayed()) sounds.push_back(s.clip);
+    d["sounds"] = std::move(sounds);
+    d["log"] = engine.LogLines();
+    return d;
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path tmp = target;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error(path + ": cannot create " + tmp.string());
+        out << content;
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            throw std::runtime_error(path + ": write failed");
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        throw std::runtime_error(path + ": cannot replace the file: " + ec.message());
+    }
+}
+
+}  // namespace frontend
