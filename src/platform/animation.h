@@ -62,8 +62,15 @@ private:
     std::map<std::string, bool> flags_, triggers_;
     std::string current_;
     float time_ = 0;
+    bool entered_ = false;          // events at time 0 of a fresh state still fire
     Vec3 basePosition_{};
     Vec3 baseScale_{1, 1, 1};
+    Vec2 appliedOffset_{};          // track offsets currently added to the object
+    float appliedScale_ = 1;        // track scale currently multiplied in
+    void Enter(const std::string& state);
+    void Advance(float dt);
+    void ApplyTracks();
+    void Fire(const std::string& event);
 };
 
 }  // namespace platform

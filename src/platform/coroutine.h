@@ -50,7 +50,7 @@ public:
         if (p.waitFrame) { p.waitFrame = false; h_.resume(); return !h_.done(); }
         if (p.waitSeconds > 0) {
             p.waitSeconds -= dt;
-            if (p.waitSeconds > 0) return true;
+            if (p.waitSeconds > 1e-6f) return true;  // tolerate float drift of summed frame times
             p.waitSeconds = 0;
         }
         h_.resume();

@@ -61,8 +61,13 @@ public:
     // Builds the scene in the background over frames; it replaces the current one when built and
     // `allowSceneActivation` is true.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
-    // Builds the named scene at once and makes it current (start-up of a run, tests).
+    // Builds the named scene at once and makes it current (start-up of a run, tests). Not from
+    // inside a frame (a component of the old scene would be freed under its own feet): use
+    // LoadScene there. An unregistered name logs a line and leaves the current scene.
     Scene& LoadSceneNow(const std::string& name);
+    // Replaces the current scene by an empty one at once (tests, tools). Persistent objects move.
+    Scene& NewScene(const std::string& name);
+    bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
 
     // One frame of the whole game: input, scene tick, layout, drawing.
     void Frame();
@@ -99,6 +104,12 @@ public:
 
     // Every sound started, in order (headless tests and the dump read it).
     std::vector<SoundPlayed>& SoundsPlayed() { return sounds_; }
+    // Starts a voice on the device and records it in SoundsPlayed (AudioSource plays through here).
+    uint64_t PlaySound(const std::string& clip, float volume = 1, float pitch = 1, bool loop = false);
+
+    // Creation counter shared by every scene (object ids, component creation order).
+    uint64_t NextSerial() { return nextSerial_++; }
+    uint64_t FrameCount() const { return frameCount_; }
 
     // Frame-rate statistics over recent frames (the on-screen counter reads them).
     struct FpsStats { float average = 0, highest = 0, lowest = 0; };
@@ -117,6 +128,13 @@ private:
     bool quit_ = false, logQuiet_ = false;
     int targetFps_ = 60;
     float frameDt_ = 1.0f / 60;
+    uint64_t nextSerial_ = 1;
+    uint64_t frameCount_ = 0;
+    void SwitchScene(std::unique_ptr<Scene> next);
+    std::unique_ptr<Scene> MakeScene(const std::string& name);
+    void StepSceneLoads();
+    void RoutePointer();
+    DrawList BuildDrawList() const;
     struct Pending;
     std::unique_ptr<Pending> pending_;
 };

@@ -45,6 +45,8 @@ public:
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     bool KeyPressed(Key k) const { return keyPressed_[static_cast<int>(k)]; }
     bool KeyHeld(Key k) const { return keyHeld_[static_cast<int>(k)]; }
+    // A mouse has sent events (then it, not the first finger, is the primary pointer).
+    bool MouseSeen() const { return mouseSeen_; }
 
     // Folding of backend events; called by the Engine at the start of every frame.
     void BeginFrame();
@@ -59,6 +61,8 @@ private:
     bool keyPressed_[static_cast<int>(Key::Count)] = {};
     bool keyHeld_[static_cast<int>(Key::Count)] = {};
     bool mouseSeen_ = false;
+    bool primaryFromTouch_ = false;  // the primary pointer follows a finger
+    int64_t primaryFinger_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 //   Awake()        at creation (AddComponent, Instantiate), before anything else;
 //   Start()        once, before the component's first tick; pending starts run at the
 //                  beginning of the next frame in ascending `startOrder`, ties in creation order;
+//                  a component created during a Start starts in the same pass (a later batch);
 //   FixedUpdate()  every fixed step (kFixedStep seconds, bounded catch-up);
 //   Update()       every frame;
 //   OnDestroy()    when the object goes.
@@ -65,7 +66,7 @@ private:
 };
 
 // A template of scene objects: fills a freshly created root (components, children).
-// Instantiate runs it, then Awake on every new component, then places the root.
+// Instantiate runs it, places the root, then runs Awake on every new component in creation order.
 using Prefab = std::function<void(GameObject& root)>;
 
 class GameObject {
@@ -86,6 +87,7 @@ public:
     Vec3 Position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 WorldScale() const;
+    float WorldRotation() const;  // degrees, sum of the chain (positions are not rotated)
 
     GameObject* Parent() const { return parent_; }
     void SetParent(GameObject* parent, bool keepWorldPosition = true);
@@ -195,13 +197,15 @@ public:
     GameObject* FindByName(std::string_view name) const;
     // Live root objects in creation order.
     std::vector<GameObject*> Roots() const;
+    // Live object by GameObject::Id(), nullptr when destroyed or unknown.
+    GameObject* FindById(uint64_t id) const;
 
     // One frame: pending starts, fixed steps, pointer events, updates, timed sequences,
     // delayed destruction. Called by the Engine.
     void Tick(float frameDt);
 
-    float Time() const { return time_; }               // seconds since the scene began
-    float FixedTime() const { return fixedTime_; }
+    float Time() const { return static_cast<float>(time_); }  // seconds since the scene began
+    float FixedTime() const { return static_cast<float>(fixedTime_); }
     uint64_t FrameCount() const { return frames_; }
 
     // Components in creation order (live objects only); used by the lookups above.
@@ -221,9 +225,17 @@ private:
     void Register(GameObject* object);
     void RegisterComponent(Component* c);
 
+    void DestroyNow(GameObject& object);
+    void RunStarts();
+    void EndOfFrame();
+    // Scene change: the persistent objects (with their components, sequences and delayed
+    // destruction) move into `next`.
+    void MovePersistentTo(Scene& next);
+    void SetAfterFixedStep(std::function<void()> hook);  // the Engine's pointer routing
+
     Engine* engine_;
     std::string name_;
-    float time_ = 0, fixedTime_ = 0, accumulator_ = 0;
+    double time_ = 0, fixedTime_ = 0, accumulator_ = 0;  // double: long sessions keep precision
     uint64_t frames_ = 0;
     std::unique_ptr<Impl> impl_;
 };

@@ -20,6 +20,11 @@ public:
     int sortOrder = 0;                   // screen canvases draw in ascending order
     float worldUnitsPerPixel = 0.01f;    // World mode: size of one reference pixel in map units
     Vec2 referenceSize{1920, 1080};
+
+private:
+    friend class UISystem;
+    friend class UIElement;
+    Vec2 layoutScreen_{};  // screen size of the last Layout (0: ask the Engine)
 };
 
 class UIElement : public Component {
@@ -31,7 +36,11 @@ public:
     bool raycastTarget = false;                          // catches presses (buttons, panels)
 
     // Laid-out rectangle in screen pixels (Screen mode), or in map units (World mode, y up).
+    // The first UIElement of an object is its rect transform: every element on the object
+    // shares that rectangle (an Image and a Button on one object cover the same area).
     Rect ScreenRect() const;
+    // Screen canvases: reference pixels to screen pixels (min(W/1920, H/1080)); world: map units.
+    float CanvasScale() const;
     // Anchors stretched over the whole parent.
     void Stretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; }
     Canvas* GetCanvas() const;
@@ -69,6 +78,11 @@ public:
     Slider() { raycastTarget = true; }
     float minValue = 0, maxValue = 1, value = 0;
     std::function<void(float)> onValueChanged;
+    bool dragable = true;               // a press and drag sets the value (left = min, right = max)
+    Color trackColor{0.15f, 0.15f, 0.15f, 0.9f};
+    Color fillColor{0.85f, 0.75f, 0.35f, 1};
+    // The value's share of the track, 0..1.
+    float Normalized() const;
     void SetValue(float v);  // clamps, calls onValueChanged when it changes
 };
 
@@ -82,6 +96,10 @@ public:
     bool IsOverUI(Vec2 screenPx) const { return !RaycastAll(screenPx).empty(); }
     // Lays out every canvas for the screen size (the Engine calls it each frame).
     void Layout(Vec2 screenSize);
+    // Visible elements of the screen canvases in drawing order (back to front).
+    std::vector<UIElement*> ScreenElements() const;
+    // Visible elements of one canvas subtree in drawing order.
+    static std::vector<UIElement*> ElementsOf(const Canvas& canvas);
 
 private:
     const Scene& scene_;

@@ -1,0 +1,36 @@
+#include "platform/audio.h"
+
+#include "platform/engine.h"
+
+namespace platform {
+
+void AudioSource::Play() {
+    AudioDevice& dev = engine().Audio();
+    if (voice_) dev.Stop(voice_);  // Play restarts
+    voice_ = engine().PlaySound(clip, volume, pitch, loop);
+}
+
+void AudioSource::Stop() {
+    if (voice_) engine().Audio().Stop(voice_);
+    voice_ = 0;
+}
+
+bool AudioSource::IsPlaying() const { return voice_ && engine().Audio().IsPlaying(voice_); }
+
+void AudioSource::SetVolume(float v) {
+    volume = v;
+    if (voice_) engine().Audio().SetVolume(voice_, v);
+}
+
+void AudioSource::SetPitch(float p) {
+    pitch = p;
+    if (voice_) engine().Audio().SetPitch(voice_, p);
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && !clip.empty()) Play();
+}
+
+void AudioSource::OnDestroy() { Stop(); }
+
+}  // namespace platform

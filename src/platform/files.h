@@ -1,0 +1,22 @@
+#pragma once
+// Files of the persistent data folder. Every call reports failure instead of throwing.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Writes a temporary file in the same folder, flushes it to disk and renames it over `path`,
+// so a reader finds either the old file or the whole new one, never half of it.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// Whole file; false with `error` naming the file when it cannot be read or exceeds `maxBytes`.
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out, std::string* error = nullptr,
+              uint64_t maxBytes = 256ull << 20);
+bool FileExists(const std::filesystem::path& path);
+// True when the file is gone afterwards (also when it never existed).
+bool DeleteFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,461 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+struct Scene::Impl {
+    // Owned objects in creation order; destroyed ones stay until the end of the frame.
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::unordered_map<uint64_t, GameObject*> live;
+    std::vector<Component*> components;  // creation order
+    std::vector<Component*> pendingStart;
+    struct CoEntry {
+        Component* owner;
+        Co co;
+        uint64_t beganFrame;
+        bool dead = false;
+    };
+    std::vector<std::unique_ptr<CoEntry>> coroutines;
+    struct Delayed {
+        GameObject* object;
+        double due;
+    };
+    std::vector<Delayed> delayed;
+    std::vector<GameObject*> persistent;
+    // Instantiate defers Awake until the prefab has run; nested calls keep their own list.
+    std::vector<Component*>* awakeLater = nullptr;
+    bool anyDestroyed = false;
+    bool tearingDown = false;
+    std::function<void()> afterFixed;  // the Engine's pointer routing
+};
+
+namespace {
+bool Live(const Component* c) { return !c->gameObject().IsDestroyed(); }
+bool Ticks(const Component* c) {
+    return c->enabled && !c->gameObject().IsDestroyed() && c->gameObject().ActiveInHierarchy();
+}
+float SafeDiv(float a, float b) { return b != 0 ? a / b : a; }
+}  // namespace
+
+// ---------------------------------------------------------------- Component
+
+Scene& Component::scene() const { return object_->scene(); }
+Engine& Component::engine() const { return object_->scene().engine(); }
+void Component::StartCoroutine(Co co) { object_->scene().AddCoroutine(this, std::move(co)); }
+void Component::StopAllCoroutines() { object_->scene().StopCoroutines(this); }
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_)), scene_(&scene) {}
+GameObject::~GameObject() = default;
+
+Vec3 GameObject::Position() const {
+    if (!parent_) return localPosition;
+    Vec3 p = parent_->Position(), s = parent_->WorldScale();
+    return {p.x + localPosition.x * s.x, p.y + localPosition.y * s.y, p.z + localPosition.z * s.z};
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    if (!parent_) { localPosition = world; return; }
+    Vec3 p = parent_->Position(), s = parent_->WorldScale();
+    localPosition = {SafeDiv(world.x - p.x, s.x), SafeDiv(world.y - p.y, s.y), SafeDiv(world.z - p.z, s.z)};
+}
+
+Vec3 GameObject::WorldScale() const {
+    if (!parent_) return localScale;
+    Vec3 s = parent_->WorldScale();
+    return {localScale.x * s.x, localScale.y * s.y, localScale.z * s.z};
+}
+
+float GameObject::WorldRotation() const {
+    return parent_ ? parent_->WorldRotation() + rotation : rotation;
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+    if (parent == parent_) return;
+    if (parent) {
+        if (parent->scene_ != scene_ || parent->destroyed_) return;
+        for (auto* a = parent; a; a = a->parent_)
+            if (a == this) return;  // would make a cycle
+    }
+    Vec3 worldPos = Position(), worldScale = WorldScale();
+    float worldRot = WorldRotation();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPosition) {
+        Vec3 ps = parent_ ? parent_->WorldScale() : Vec3{1, 1, 1};
+        localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)};
+        rotation = worldRot - (parent_ ? parent_->WorldRotation() : 0.0f);
+        SetPosition(worldPos);
+    }
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (auto* ch : at->children_)
+            if (!ch->destroyed_ && ch->name == part) { next = ch; break; }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return at == this ? nullptr : const_cast<GameObject*>(at);
+}
+
+GameObject* GameObject::FindDeep(std::string_view n) {
+    if (destroyed_) return nullptr;
+    if (name == n) return this;
+    for (auto* ch : children_)
+        if (auto* f = ch->FindDeep(n)) return f;
+    return nullptr;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (auto* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+namespace {
+void StopSubtreeCoroutines(GameObject& o) {
+    for (auto& c : o.Components()) o.scene().StopCoroutines(c.get());
+    for (auto* ch : o.Children()) StopSubtreeCoroutines(*ch);
+}
+}  // namespace
+
+void GameObject::SetActive(bool active) {
+    if (active == active_) return;
+    bool wasShown = ActiveInHierarchy();
+    active_ = active;
+    // Hiding an object ends the timed sequences below it, as the usual engines do.
+    if (wasShown && !active) StopSubtreeCoroutines(*this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, std::type_index) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->serial_ = scene_->engine().NextSerial();
+    components_.push_back(std::move(c));
+    scene_->RegisterComponent(raw);
+    if (scene_->impl_->awakeLater)
+        scene_->impl_->awakeLater->push_back(raw);
+    else
+        raw->Awake();
+}
+
+// ---------------------------------------------------------------- Scene
+
+Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
+
+Scene::~Scene() {
+    impl_->tearingDown = true;
+    for (auto* r : Roots()) DestroyNow(*r);
+    impl_->coroutines.clear();  // frames first: their locals may point into components
+    impl_->objects.clear();
+}
+
+void Scene::Register(GameObject* object) {
+    object->id_ = engine_->NextSerial();
+    impl_->live[object->id_] = object;
+}
+
+void Scene::RegisterComponent(Component* c) {
+    impl_->components.push_back(c);
+    impl_->pendingStart.push_back(c);
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    impl_->objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = impl_->objects.back().get();
+    Register(o);
+    if (parent && parent->scene_ == this && !parent->destroyed_) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    return *o;
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, Vec3 position, GameObject* parent, std::string name,
+                               float rotation) {
+    std::vector<Component*> fresh;
+    auto* outer = impl_->awakeLater;
+    impl_->awakeLater = &fresh;
+    GameObject& root = CreateObject(name.empty() ? "GameObject" : name, parent);
+    if (prefab) prefab(root);
+    impl_->awakeLater = outer;
+    if (!name.empty()) root.name = std::move(name);
+    root.rotation = rotation;
+    root.SetPosition(position);
+    for (auto* c : fresh)
+        if (Live(c)) c->Awake();
+    return root;
+}
+
+void Scene::Destroy(GameObject& object, float delay) {
+    if (object.destroyed_ || object.scene_ != this) return;
+    if (delay > 0) {
+        impl_->delayed.push_back({&object, time_ + delay});
+        return;
+    }
+    DestroyNow(object);
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    // Mark the whole subtree first so handlers below no longer find any of it.
+    std::vector<GameObject*> gone;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_) continue;
+        o->destroyed_ = true;
+        impl_->live.erase(o->id_);
+        gone.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    if (object.parent_ && !impl_->tearingDown) {
+        auto& sib = object.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &object), sib.end());
+    }
+    auto& per = impl_->persistent;
+    per.erase(std::remove(per.begin(), per.end(), &object), per.end());
+    impl_->anyDestroyed = true;
+    for (auto* o : gone) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            StopCoroutines(c);
+            c->OnDestroy();
+        }
+    }
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : impl_->objects)
+        if (!o->destroyed_ && o->tag == tag && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : impl_->objects)
+        if (!o->destroyed_ && o->tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+    for (auto& o : impl_->objects)
+        if (!o->destroyed_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindById(uint64_t id) const {
+    auto it = impl_->live.find(id);
+    return it == impl_->live.end() ? nullptr : it->second;
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : impl_->objects)
+        if (!o->destroyed_ && !o->parent_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<Component*> Scene::AllComponents(bool includeInactive) const {
+    std::vector<Component*> out;
+    out.reserve(impl_->components.size());
+    for (auto* c : impl_->components)
+        if (Live(c) && (includeInactive || c->gameObject().ActiveInHierarchy())) out.push_back(c);
+    return out;
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+    if (object.destroyed_) return;
+    if (object.parent_) object.SetParent(nullptr, true);  // only roots travel
+    auto& per = impl_->persistent;
+    if (std::find(per.begin(), per.end(), &object) == per.end()) per.push_back(&object);
+}
+
+void Scene::AddCoroutine(Component* owner, Co co) {
+    if (!owner || !Live(owner) || !owner->gameObject().ActiveInHierarchy()) return;
+    auto entry = std::make_unique<Impl::CoEntry>(Impl::CoEntry{owner, std::move(co), frames_});
+    Impl::CoEntry* e = entry.get();
+    impl_->coroutines.push_back(std::move(entry));
+    // Runs to its first suspension now; it may stop itself or destroy its owner meanwhile.
+    if (!e->co.Begin()) e->dead = true;
+}
+
+void Scene::StopCoroutines(Component* owner) {
+    // Only marked here: the sequence may be the caller; frames go when nothing runs them.
+    for (auto& e : impl_->coroutines)
+        if (e->owner == owner) e->dead = true;
+}
+
+void Scene::RunStarts() {
+    // Starts created by a Start join the same pass in a later batch (bounded against loops).
+    for (int batch = 0; batch < 64 && !impl_->pendingStart.empty(); ++batch) {
+        std::vector<Component*> ready, waiting;
+        for (auto* c : impl_->pendingStart) {
+            if (!Live(c) || c->started_) continue;
+            (Ticks(c) ? ready : waiting).push_back(c);
+        }
+        impl_->pendingStart = std::move(waiting);
+        if (ready.empty()) break;
+        std::stable_sort(ready.begin(), ready.end(), [](Component* a, Component* b) {
+            return a->startOrder != b->startOrder ? a->startOrder < b->startOrder : a->serial_ < b->serial_;
+        });
+        for (auto* c : ready) {
+            if (!Ticks(c) || c->started_) {
+                if (Live(c) && !c->started_) impl_->pendingStart.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::Tick(float frameDt) {
+    if (frameDt < 0) frameDt = 0;
+    ++frames_;
+    time_ += frameDt;
+    RunStarts();
+
+    accumulator_ += frameDt;
+    int steps = 0;
+    constexpr double kEps = 1e-6;  // summed float frame times land a hair under a step
+    while (accumulator_ + kEps >= kFixedStep && steps < kMaxFixedStepsPerFrame) {
+        accumulator_ -= kFixedStep;
+        fixedTime_ += kFixedStep;
+        ++steps;
+        const size_t n = impl_->components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = impl_->components[i];
+            if (c->started_ && Ticks(c)) c->FixedUpdate(kFixedStep);
+        }
+    }
+    // Time beyond the catch-up bound is dropped so a stall does not snowball.
+    if (steps == kMaxFixedStepsPerFrame && accumulator_ >= kFixedStep)
+        accumulator_ = std::fmod(accumulator_, static_cast<double>(kFixedStep));
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    if (impl_->afterFixed) impl_->afterFixed();
+
+    const size_t n = impl_->components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = impl_->components[i];
+        if (c->started_ && Ticks(c)) c->Update(frameDt);
+    }
+
+    const size_t nc = impl_->coroutines.size();
+    for (size_t i = 0; i < nc; ++i) {
+        Impl::CoEntry* e = impl_->coroutines[i].get();
+        if (e->dead || e->beganFrame == frames_) continue;
+        if (!Live(e->owner) || !e->owner->gameObject().ActiveInHierarchy()) { e->dead = true; continue; }
+        if (!e->co.Step(frameDt)) e->dead = true;
+    }
+
+    auto delayed = impl_->delayed;
+    impl_->delayed.clear();
+    for (auto& d : delayed) {
+        if (d.object->destroyed_) continue;
+        if (d.due <= time_ + 1e-6)
+            DestroyNow(*d.object);
+        else
+            impl_->delayed.push_back(d);
+    }
+    EndOfFrame();
+}
+
+void Scene::EndOfFrame() {
+    auto& cos = impl_->coroutines;
+    cos.erase(std::remove_if(cos.begin(), cos.end(), [](auto& e) { return e->dead; }), cos.end());
+    if (!impl_->anyDestroyed) return;
+    impl_->anyDestroyed = false;
+    auto& comps = impl_->components;
+    comps.erase(std::remove_if(comps.begin(), comps.end(), [](Component* c) { return !Live(c); }), comps.end());
+    auto& pend = impl_->pendingStart;
+    pend.erase(std::remove_if(pend.begin(), pend.end(), [](Component* c) { return !Live(c); }), pend.end());
+    auto& del = impl_->delayed;
+    del.erase(std::remove_if(del.begin(), del.end(), [](auto& d) { return d.object->destroyed_; }), del.end());
+    auto& objs = impl_->objects;
+    // Move the dead out first: their destructors must not see a half-erased vector.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    for (auto& o : objs)
+        if (o->destroyed_) dead.push_back(std::move(o));
+    objs.erase(std::remove(objs.begin(), objs.end(), nullptr), objs.end());
+    dead.clear();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Scene::SetAfterFixedStep(std::function<void()> hook) { impl_->afterFixed = std::move(hook); }
+
+void Scene::MovePersistentTo(Scene& next) {
+    auto& src = *impl_;
+    auto& dst = *next.impl_;
+    std::vector<GameObject*> moving;
+    for (auto* root : src.persistent) {
+        if (root->destroyed_) continue;
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            moving.push_back(o);
+            for (auto* ch : o->children_) stack.push_back(ch);
+        }
+        dst.persistent.push_back(root);
+    }
+    src.persistent.clear();
+    if (moving.empty()) return;
+    auto isMoving = [&](const GameObject* o) { return std::find(moving.begin(), moving.end(), o) != moving.end(); };
+    for (auto& up : src.objects) {
+        if (!up || up->destroyed_ || !isMoving(up.get())) continue;
+        GameObject* o = up.get();
+        o->scene_ = &next;
+        src.live.erase(o->id_);
+        dst.live[o->id_] = o;
+        dst.objects.push_back(std::move(up));
+    }
+    src.objects.erase(std::remove(src.objects.begin(), src.objects.end(), nullptr), src.objects.end());
+    auto moveComps = [&](std::vector<Component*>& from, std::vector<Component*>& to) {
+        for (auto* c : from)
+            if (isMoving(&c->gameObject())) to.push_back(c);
+        from.erase(std::remove_if(from.begin(), from.end(), [&](Component* c) { return isMoving(&c->gameObject()); }),
+                   from.end());
+    };
+    moveComps(src.components, dst.components);
+    moveComps(src.pendingStart, dst.pendingStart);
+    for (auto& e : src.coroutines) {
+        if (!e || e->dead || !isMoving(&e->owner->gameObject())) continue;
+        e->beganFrame = next.frames_;
+        dst.coroutines.push_back(std::move(e));
+    }
+    src.coroutines.erase(std::remove(src.coroutines.begin(), src.coroutines.end(), nullptr), src.coroutines.end());
+    for (auto& d : src.delayed)
+        if (isMoving(d.object)) dst.delayed.push_back({d.object, d.due - time_ + next.time_});
+    src.delayed.erase(std::remove_if(src.delayed.begin(), src.delayed.end(), [&](auto& d) { return isMoving(d.object); }),
+                      src.delayed.end());
+    // Keep creation order in the new scene (ids and serials come from one engine-wide counter).
+    std::stable_sort(dst.objects.begin(), dst.objects.end(), [](auto& a, auto& b) { return a->id_ < b->id_; });
+    auto bySerial = [](Component* a, Component* b) { return a->serial_ < b->serial_; };
+    std::stable_sort(dst.components.begin(), dst.components.end(), bySerial);
+    std::stable_sort(dst.pendingStart.begin(), dst.pendingStart.end(), bySerial);
+}
+
+}  // namespace platform

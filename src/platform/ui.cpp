@@ -1,0 +1,153 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+namespace {
+const UIElement* RectSource(const GameObject& o) { return o.GetComponent<UIElement>(); }
+
+struct CanvasFrame {
+    Vec2 refSize;  // the canvas rectangle in reference pixels
+    float scale;   // reference px -> screen px (Screen) or map units (World)
+};
+
+CanvasFrame FrameOf(const Canvas& c, Vec2 screen) {
+    Vec2 ref{c.referenceSize.x > 0 ? c.referenceSize.x : 1920, c.referenceSize.y > 0 ? c.referenceSize.y : 1080};
+    if (c.mode == Canvas::Mode::World) {
+        Vec3 s = c.gameObject().WorldScale();
+        return {ref, c.worldUnitsPerPixel * std::max(std::fabs(s.x), std::fabs(s.y))};
+    }
+    if (screen.x <= 0 || screen.y <= 0) return {ref, 1};
+    float s = std::min(screen.x / ref.x, screen.y / ref.y);
+    return {{screen.x / s, screen.y / s}, s};
+}
+
+// Rectangle in the canvas's reference pixels, origin top-left, y down.
+Rect RefRect(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
+    if (&o == canvasObject || !o.Parent()) return {0, 0, canvasRef.x, canvasRef.y};
+    Rect p = RefRect(*o.Parent(), canvasObject, canvasRef);
+    const UIElement* e = RectSource(o);
+    if (!e) return p;
+    Vec2 aMin{p.x + e->anchorMin.x * p.w, p.y + e->anchorMin.y * p.h};
+    Vec2 aMax{p.x + e->anchorMax.x * p.w, p.y + e->anchorMax.y * p.h};
+    float w = aMax.x - aMin.x + e->sizeDelta.x, h = aMax.y - aMin.y + e->sizeDelta.y;
+    Vec2 ref{aMin.x + (aMax.x - aMin.x) * e->pivot.x, aMin.y + (aMax.y - aMin.y) * e->pivot.y};
+    Vec2 piv = ref + e->anchoredPosition;
+    return {piv.x - e->pivot.x * w, piv.y - e->pivot.y * h, w, h};
+}
+
+bool Shown(const Component* c) { return c->enabled && !c->gameObject().IsDestroyed() && c->gameObject().ActiveInHierarchy(); }
+
+void Collect(const GameObject& o, std::vector<UIElement*>& out) {
+    if (o.IsDestroyed() || !o.ActiveSelf()) return;
+    for (auto& c : o.Components())
+        if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->enabled) out.push_back(e);
+    for (auto* ch : o.Children()) Collect(*ch, out);
+}
+
+bool HasCanvasAbove(const GameObject& o) {
+    for (auto* p = o.Parent(); p; p = p->Parent())
+        if (p->GetComponent<Canvas>()) return true;
+    return false;
+}
+}  // namespace
+
+Canvas* UIElement::GetCanvas() const {
+    for (const GameObject* o = &gameObject(); o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+float UIElement::CanvasScale() const {
+    const Canvas* c = GetCanvas();
+    if (!c) return 1;
+    Vec2 screen = c->layoutScreen_.x > 0 ? c->layoutScreen_ : engine().ScreenSize();
+    return FrameOf(*c, screen).scale;
+}
+
+Rect UIElement::ScreenRect() const {
+    const Canvas* c = GetCanvas();
+    Vec2 screen = c && c->layoutScreen_.x > 0 ? c->layoutScreen_ : engine().ScreenSize();
+    if (!c) {
+        return RefRect(gameObject(), nullptr, screen);  // no canvas: plain screen pixels
+    }
+    CanvasFrame f = FrameOf(*c, screen);
+    Rect r = RefRect(gameObject(), &c->gameObject(), f.refSize);
+    if (c->mode == Canvas::Mode::Screen) return {r.x * f.scale, r.y * f.scale, r.w * f.scale, r.h * f.scale};
+    // World: the canvas object's position is the centre of its rectangle; y up.
+    Vec2 centre = c->gameObject().Position().xy();
+    return {centre.x + (r.x - f.refSize.x / 2) * f.scale, centre.y + (f.refSize.y / 2 - (r.y + r.h)) * f.scale,
+            r.w * f.scale, r.h * f.scale};
+}
+
+std::string Label::PlainText() const {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 7, "<color=") == 0) {
+            size_t close = text.find('>', i);
+            if (close != std::string::npos) { i = close + 1; continue; }
+        }
+        if (text.compare(i, 8, "</color>") == 0) { i += 8; continue; }
+        out += text[i++];
+    }
+    return out;
+}
+
+void Button::Click() {
+    if (!interactable || !Shown(this)) return;
+    auto handlers = onClick;  // a handler may destroy the button or edit the list
+    for (auto& h : handlers)
+        if (h) h();
+}
+
+float Slider::Normalized() const {
+    if (maxValue == minValue) return 0;
+    return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::SetValue(float v) {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    v = std::clamp(v, lo, hi);
+    if (v == value) return;
+    value = v;
+    if (onValueChanged) onValueChanged(v);
+}
+
+std::vector<UIElement*> UISystem::ElementsOf(const Canvas& canvas) {
+    std::vector<UIElement*> out;
+    if (!Shown(&canvas)) return out;
+    Collect(canvas.gameObject(), out);
+    return out;
+}
+
+std::vector<UIElement*> UISystem::ScreenElements() const {
+    std::vector<Canvas*> canvases;
+    for (auto* c : scene_.FindObjectsOfType<Canvas>())
+        if (c->enabled && c->mode == Canvas::Mode::Screen && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<UIElement*> out;
+    for (auto* c : canvases) {
+        auto part = ElementsOf(*c);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+std::vector<UIElement*> UISystem::RaycastAll(Vec2 px) const {
+    std::vector<UIElement*> out;
+    auto all = ScreenElements();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->raycastTarget && (*it)->ScreenRect().Contains(px)) out.push_back(*it);
+    return out;
+}
+
+void UISystem::Layout(Vec2 screenSize) {
+    for (auto* c : scene_.FindObjectsOfType<Canvas>(true)) c->layoutScreen_ = screenSize;
+}
+
+}  // namespace platform
