@@ -130,7 +130,8 @@ void CameraDrag::MoveCamera() {
     const auto& input = engine().Input();
     if (input.TouchCount() > 1 || !mycamera) return;
     LevelOffCamera();
-    if (!input.PointerHeld()) return;
+    // Movement before the button went down is not part of a drag.
+    if (!input.PointerHeld() || input.PointerPressed()) return;
     const float dt = engine().FrameDuration();
     const Vec2 axis =
         PointerAxis(input.PointerDelta(), mycamera->orthoSize, _heightScreen, dt, CameraSpeed);

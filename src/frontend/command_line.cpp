@@ -51,9 +51,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     auto* shot = app.add_option("--screenshot", o.screenshot,
                                 "Save the last frame as an image before quitting");
     std::string windowed;
-    auto* win = app.add_option("--windowed", windowed, "Window size, e.g. 1280x720");
+    app.add_option("--windowed", windowed, "Window size (headless: screen size), e.g. 1280x720");
     shot->excludes(headless);
-    win->excludes(headless);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,29 @@
+#pragma once
+// Starting the campaign the way the front end hands it over: the persistent choice record, the
+// campaign scene, and the frame-rate overlay on top.
+#include <filesystem>
+#include <string>
+
+#include "frontend/command_line.h"
+#include "platform/engine.h"
+
+namespace frontend {
+
+// Registers the scenes, builds the campaign for a new game on `map` with colour `color`, and
+// adds the overlay. Throws what the scene's data loaders throw (a message naming the file).
+void StartCampaign(platform::Engine& engine, int map, int color);
+
+// The save folder of headless runs: $XDG_DATA_HOME/marchlands, else ~/.local/share/marchlands,
+// else ./marchlands-data.
+std::filesystem::path DefaultHeadlessDataFolder();
+// Creates the folder when missing; throws std::runtime_error naming it when that fails.
+void EnsureFolder(const std::filesystem::path& folder);
+
+// The folders a run uses, defaults filled in.
+std::filesystem::path AssetsFolder(const Options& o);
+std::filesystem::path AudioFolder(const Options& o);
+
+// One line for the log at start: version, seed, map, colour and data folder.
+std::string StartLine(uint64_t seed, const Options& o, const std::filesystem::path& dataFolder);
+
+}  // namespace frontend

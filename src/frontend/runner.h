@@ -1,0 +1,46 @@
+#pragma once
+// Drives the headless game from an input script. Every press goes through the real input path:
+// pointer events pushed into the headless backend at the target's screen position.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "frontend/command_line.h"
+#include "frontend/script.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+
+namespace frontend {
+
+class ScriptRunner {
+public:
+    ScriptRunner(platform::Engine& engine, platform::HeadlessBackend& backend, std::string source)
+        : engine_(engine), backend_(backend), source_(std::move(source)) {}
+
+    // Throws ScriptError "<source>:<line>: ..." when a target is unknown or cannot be pressed.
+    void Run(const std::vector<ScriptCommand>& commands);
+    void Execute(const ScriptCommand& command);
+    void Frames(int n);
+
+    // Screen point that presses the named thing (topmost under the pointer, on screen).
+    platform::Vec2 ProvincePoint(const std::string& name) const;
+    platform::Vec2 ArmyPoint(const std::string& displayName) const;
+    platform::Vec2 ArmyInPoint(const std::string& province) const;
+    platform::Vec2 ButtonPoint(const std::string& name) const;
+
+    static constexpr float kFrameSeconds = 1.0f / 60;
+
+private:
+    void Press(platform::Vec2 at);
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    platform::Engine& engine_;
+    platform::HeadlessBackend& backend_;
+    std::string source_;
+    int line_ = 0;
+};
+
+// The whole headless program: returns the exit status (0 fine, 1 script or data error).
+int RunHeadless(const Options& options, std::ostream& err);
+
+}  // namespace frontend

@@ -1,0 +1,107 @@
+#include "frontend/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+namespace {
+
+using frontend::ParseScript;
+using frontend::ScriptError;
+
+TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
+    const std::string text =
+        "# a comment\n"
+        "\n"
+        "press province Ashford   # trailing comment\n"
+        "press army Army Ashford 0\n"
+        "press army-in Brackwater\n"
+        "press button EndTurn\n"
+        "press at 640 360.5\n"
+        "key Space\n"
+        "key F11\n"
+        "drag 10 20 110 220 5\n"
+        "wheel -3\n"
+        "pinch 640 360 50 120 10\n"
+        "wait 30 frames\n"
+        "wait 1.5 s\n";
+    auto cmds = ParseScript(text, "t.script");
+    ASSERT_EQ(cmds.size(), 12u);
+    EXPECT_EQ(cmds[0].line, 3);
+    auto& p0 = std::get<frontend::PressCommand>(cmds[0].cmd);
+    EXPECT_EQ(p0.target, frontend::PressCommand::Target::Province);
+    EXPECT_EQ(p0.name, "Ashford");
+    auto& p1 = std::get<frontend::PressCommand>(cmds[1].cmd);
+    EXPECT_EQ(p1.target, frontend::PressCommand::Target::Army);
+    EXPECT_EQ(p1.name, "Army Ashford 0");  // display names keep their spaces
+    EXPECT_EQ(std::get<frontend::PressCommand>(cmds[2].cmd).target,
+              frontend::PressCommand::Target::ArmyIn);
+    EXPECT_EQ(std::get<frontend::PressCommand>(cmds[3].cmd).name, "EndTurn");
+    auto& at = std::get<frontend::PressCommand>(cmds[4].cmd);
+    EXPECT_EQ(at.at, (platform::Vec2{640, 360.5f}));
+    EXPECT_EQ(std::get<frontend::KeyCommand>(cmds[5].cmd).key, platform::Key::Space);
+    EXPECT_EQ(std::get<frontend::KeyCommand>(cmds[6].cmd).key, platform::Key::F11);
+    auto& d = std::get<frontend::DragCommand>(cmds[7].cmd);
+    EXPECT_EQ(d.from, (platform::Vec2{10, 20}));
+    EXPECT_EQ(d.to, (platform::Vec2{110, 220}));
+    EXPECT_EQ(d.frames, 5);
+    EXPECT_EQ(std::get<frontend::WheelCommand>(cmds[8].cmd).notches, -3);
+    auto& pinch = std::get<frontend::PinchCommand>(cmds[9].cmd);
+    EXPECT_EQ(pinch.from, 50);
+    EXPECT_EQ(pinch.to, 120);
+    auto& w1 = std::get<frontend::WaitCommand>(cmds[10].cmd);
+    EXPECT_EQ(w1.frames, 30);
+    EXPECT_LT(w1.seconds, 0);
+    EXPECT_FLOAT_EQ(std::get<frontend::WaitCommand>(cmds[11].cmd).seconds, 1.5f);
+    EXPECT_EQ(cmds[11].line, 14);
+}
+
+TEST(Script, ErrorsNameTheSourceAndLine) {
+    struct Case {
+        const char* line;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"press", "press province"},
+        {"press castle X", "unknown press target \"castle\""},
+        {"press province", "missing name"},
+        {"press province   # only a comment", "missing name"},
+        {"press at 10", "press at <x> <y>"},
+        {"press at ten 10", "bad x"},
+        {"key Tab", "unknown key \"Tab\""},
+        {"key", "key <name>"},
+        {"drag 1 2 3 4", "drag <x1>"},
+        {"drag 1 2 3 4 0", "bad frame count"},
+        {"wheel 1.5", "bad notch count"},
+        {"wait 3", "wait <n> frames"},
+        {"wait 3 minutes", "unknown wait unit"},
+        {"wait -1 frames", "bad frame count"},
+        {"wait 2x s", "bad seconds"},
+        {"press at nan 3", "bad x"},
+        {"pinch 1 2 0 5 3", "bad spread1"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("wait 1 frames\n# comment\n") + c.line + "\n";
+        try {
+            ParseScript(text, "moves.script");
+            ADD_FAILURE() << "accepted: " << c.line;
+        } catch (const ScriptError& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("moves.script:3: ", 0), 0u) << msg;
+            EXPECT_NE(msg.find(c.mentions), std::string::npos) << c.line << " -> " << msg;
+        }
+    }
+}
+
+TEST(Script, MissingFileIsAnErrorNamingIt) {
+    try {
+        frontend::LoadScript("/nonexistent/x.script");
+        ADD_FAILURE();
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/x.script"), std::string::npos);
+    }
+}
+
+}  // namespace
