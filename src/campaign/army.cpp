@@ -1,0 +1,316 @@
+#include "campaign/army.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "ai/ai.h"
+#include "audio/common_and_global.h"
+#include "campaign/game_master.h"
+#include "campaign/line.h"
+#include "campaign/province.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::Color;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+// Computer armies march faster so their turns do not drag.
+constexpr float kComputerSpeedFactor = 1.5f;
+// Squared distance under which a march has arrived.
+constexpr float kArrivedSqr = 1e-10f;
+constexpr Color kSpentMove{0.5f, 0.5f, 0.5f, 1};
+constexpr int kLordCode = 3;
+
+void ShowIf(platform::GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+void SetText(platform::Label* l, int value) {
+    if (l) l->text = std::to_string(value);
+}
+}  // namespace
+
+void Army::Start() {
+    Center = gameObject().Find("CentreObj");
+    _gm = scene().FindObjectOfType<GameMaster>(true);
+    _ai = scene().FindObjectOfType<ai::AI>(true);
+    // _sm: the skill controller is looked up here once tech records exist.
+    _commonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>(true);
+
+    MyProvince = CheckProvince();
+    if (MyProvince) {
+        MyProvince->AddArmy(this);
+        const Vec3 c = MyProvince->CenterPosition();
+        const Vec3 p = gameObject().Position();
+        gameObject().SetPosition({c.x, c.y, p.z});
+    }
+    SetDisplayName();
+    if (PlayerOwn != 1) SpeedPlayer *= kComputerSpeedFactor;
+    UpdateArmyStrenght();
+    SetColor();
+    FindIconSprites();
+    if (IsMadeHisMove) ChangeColor();
+}
+
+void Army::SetDisplayName() {
+    if (!MyProvince || !_gm) return;
+    const std::string prefix = PlayerOwn == 1 ? "Army " : "EnemyArmy ";
+    gameObject().name = prefix + MyProvince->gameObject().name + " " + std::to_string(_gm->NumTurn);
+}
+
+void Army::FindIconSprites() {
+    auto spriteOf = [](platform::GameObject* icon) -> platform::Sprite* {
+        if (!icon) return nullptr;
+        auto* part = icon->Find("Army");
+        return part ? part->GetComponent<platform::Sprite>() : nullptr;
+    };
+    LordIconRenderSprite = spriteOf(LordIcon);
+    AloneIconRenderSprite = spriteOf(AloneIcon);
+}
+
+void Army::Update(float dt) {
+    if (IsMove) MoveObj(dt);
+}
+
+void Army::MoveObj(float dt) {
+    const Vec3 pos = gameObject().Position();
+    const Vec2 to = PointDest - pos.xy();
+    const float dist = to.Length();
+    const float step = SpeedPlayer * dt;
+    // The last step lands exactly on the destination, so single precision cannot overshoot it.
+    const Vec2 next = (step >= dist || dist <= 0) ? PointDest : pos.xy() + to * (step / dist);
+    gameObject().SetPosition({next.x, next.y, pos.z});
+
+    if ((PointDest - next).SqrLength() >= kArrivedSqr) return;
+
+    IsMove = false;
+    if (MyProvince) {
+        auto& list = MyProvince->ArmyList;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    MyProvince = CheckProvince();
+    UpdateArmyStrenght();
+    ChangeColor();
+    if (!MyProvince) return;
+    if (!_isDead) MyProvince->AddArmy(this);
+    if (_gm) _gm->SetFlags();
+}
+
+void Army::PuskMove(Vec3 cursorPos) {
+    if (_commonAndGlobal) _commonAndGlobal->MakeMarsh();
+    PointDest = cursorPos.xy();
+    IsMove = true;
+    IsMadeHisMove = true;
+}
+
+Province* Army::CheckProvince() {
+    const Vec2 at = (Center ? Center : &gameObject())->Position().xy();
+    Army* other = nullptr;
+    Province* province = nullptr;
+    for (auto* col : engine().Physics().OverlapCircleAll(at, kLookupRadius)) {
+        auto& obj = col->gameObject();
+        if (auto* a = obj.GetComponent<Army>()) {
+            if (a != this && !a->_isDead && !other) other = a;
+        } else if (auto* p = obj.GetComponent<Province>()) {
+            if (!province) province = p;
+        }
+    }
+    if (other) {
+        if (other->PlayerOwn == PlayerOwn) {
+            Merge(*other);
+        } else {
+            Encounter(*other);
+        }
+        return nullptr;
+    }
+    return province;
+}
+
+void Army::Merge(Army& other) {
+    if (LordGlobal && other.LordGlobal) {
+        // The standing army keeps its lord; the arriving one's is dropped with its code.
+        LordGlobal = nullptr;
+        auto it = std::find(UnitsList.begin(), UnitsList.end(), kLordCode);
+        if (it != UnitsList.end()) UnitsList.erase(it);
+    } else if (LordGlobal) {
+        other.LordGlobal = LordGlobal;
+        LordGlobal = nullptr;
+    }
+    other.UnitsList.insert(other.UnitsList.end(), UnitsList.begin(), UnitsList.end());
+    other.UpdateArmyStrenght();
+    DestroyArmy();
+}
+
+void Army::Encounter(Army& other) {
+    // The pre-battle menu (either side human) and the battle resolved on the map (two computer
+    // players) take over here once they exist; until then the encounter is only reported.
+    engine().Log("Encounter " + gameObject().name + " " + other.gameObject().name);
+}
+
+bool Army::CheckTachUI() const {
+    auto ui = engine().UI();
+    for (const auto& t : engine().Input().Touches())
+        if (ui.IsOverUI(t.position)) return true;
+    return false;
+}
+
+void Army::OnPointerDown() {
+    if (!_gm || _gm->IsGameOver || _gm->IsSliderOpen) return;
+    if (engine().UI().IsOverUI(engine().Input().PointerPosition()) || CheckTachUI()) return;
+
+    _gm->DestroyAllLine();
+    _gm->ResetProvince();
+
+    if (IsSelected) {
+        Unselected();
+        return;
+    }
+
+    Army* selected = _gm->CurrentArmy;
+    if (PlayerOwn == _gm->Player) {
+        if (selected && selected != this) {
+            if (!selected->IsMove && selected->MyProvince && selected->MyProvince->IsNeighbour(MyProvince))
+                MenuExchangeBetweenYourArmies(selected, this);
+            selected->Unselected();
+        }
+        EmphasizeIntrusion();
+        _gm->SetPrice();
+        IsSelected = true;
+        if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
+        if (AnimatorArmy) AnimatorArmy->SetTrigger("Click");
+        // The recruitment menu opens here once recruitment exists.
+        _gm->CurrentArmy = this;
+        _gm->CurrentProvince = MyProvince;
+        return;
+    }
+
+    if (!selected || selected->IsMove) return;
+    // An attack by pressing the enemy army; this path does not look at the spent move.
+    if (selected->MyProvince && selected->MyProvince->IsNeighbour(MyProvince) && MyProvince) {
+        selected->PuskMove(MyProvince->CenterPosition());
+        selected->Unselected();
+        _gm->ResetProvince();
+    }
+}
+
+void Army::Unselected() {
+    IsSelected = false;
+    if (_gm) _gm->CurrentArmy = nullptr;
+}
+
+void Army::EmphasizeIntrusion() {
+    if (IsMadeHisMove || !_gm) return;
+    MyProvince = CheckProvince();
+    if (!MyProvince) return;
+    const Vec3 pos = gameObject().Position();
+    for (auto* n : MyProvince->Neighbours) {
+        if (!n) continue;
+        n->HighLight();
+        if (!LinePrefab) continue;
+        auto& obj = scene().Instantiate(LinePrefab, pos);
+        if (auto* line = obj.GetComponent<Line>()) {
+            line->Draw(pos.xy(), n->CenterPosition().xy(), 0);
+            _gm->LineList.push_back(line);
+        }
+    }
+}
+
+void Army::MenuExchangeBetweenYourArmies(Army* armyCurrent, Army* armyTarget) {
+    // The exchange menu between the two armies opens here once it exists.
+    if (armyCurrent && armyTarget) engine().Log("Exchange " + armyCurrent->gameObject().name + " " +
+                                                armyTarget->gameObject().name);
+}
+
+void Army::UpdateArmyStrenght() {
+    std::array<int, 4> count{};
+    for (int u : UnitsList)
+        if (u >= 0 && u < 4) ++count[u];
+    SetText(TextArmyStrenght, static_cast<int>(UnitsList.size()));
+
+    const bool lord = count[kLordCode] > 0;
+    ShowIf(LordIcon, lord);
+    ShowIf(StarObj, lord);
+    ShowIf(AloneIcon, !lord);
+    // With a lord record attached, StarText shows its level once lord records exist.
+
+    const bool human = PlayerOwn == 1;
+    ShowIf(StrenghtAllObj, !human);
+    ShowIf(ArmyPanelByTypeObj, human);
+    if (!human) return;
+    const std::array<std::pair<platform::GameObject*, platform::Label*>, 3> panels{
+        {{InfObj, InfText}, {ArcObj, ArcText}, {CavObj, CavText}}};
+    for (int t = 0; t < 3; ++t) {
+        ShowIf(panels[t].first, count[t] > 0);
+        if (count[t] > 0) SetText(panels[t].second, count[t]);
+    }
+}
+
+void Army::TintIconPart(const char* part, Color color) {
+    for (auto* icon : {LordIcon, AloneIcon}) {
+        if (!icon) continue;
+        if (auto* o = icon->Find(part))
+            if (auto* s = o->GetComponent<platform::Sprite>()) s->color = color;
+    }
+}
+
+void Army::SetColor() {
+    if (!_gm || PlayerOwn < 0 || PlayerOwn >= static_cast<int>(_gm->PlayerColor.size())) return;
+    TintIconPart("Flag", _gm->PlayerColor[PlayerOwn]);
+    TintIconPart("ShieldColor", _gm->PlayerColor[PlayerOwn]);
+}
+
+void Army::ChangeColor() { TintIconPart("Army", kSpentMove); }
+
+void Army::ResetColor() { TintIconPart("Army", Color::White()); }
+
+void Army::SetStartArmyIsColor() {
+    Center = gameObject().Find("CentreObj");
+    if (!_gm) _gm = scene().FindObjectOfType<GameMaster>(true);
+    MyProvince = CheckProvince();
+    if (MyProvince) {
+        MyProvince->ArmyList.clear();
+        MyProvince->AddArmy(this);
+    }
+    UpdateArmyStrenght();
+    SetColor();
+    SetDisplayName();
+    if (PlayerOwn != 1) SpeedPlayer *= kComputerSpeedFactor;
+}
+
+void Army::Dismiss() {
+    for (auto* p : scene().FindObjectsOfType<Province>(true)) {
+        auto& list = p->ArmyList;
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it == list.end()) continue;
+        list.erase(it);
+        break;
+    }
+    if (MyProvince) {
+        // A province that was hidden or is being torn down is no longer enumerated.
+        auto& list = MyProvince->ArmyList;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    Unselected();
+    IsMove = false;
+    _isDead = true;
+}
+
+void Army::DestroyArmy() {
+    if (_isDead) return;
+    // The lord record's object goes with the army once lord records exist.
+    Dismiss();
+    scene().Destroy(gameObject());
+}
+
+void Army::OnDestroy() {
+    if (!_isDead) Dismiss();
+}
+
+}  // namespace campaign

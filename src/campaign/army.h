@@ -1,0 +1,96 @@
+#pragma once
+// One army token on the campaign map: owner, composition, lord, the province it stands in, its
+// march and what it finds on arrival.
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/types.h"
+
+namespace platform {
+class Animator;
+class Label;
+class Sprite;
+}  // namespace platform
+namespace ai { class AI; }
+namespace audio { class CommonAndGlobal; }
+namespace lords { class LordGlobal; }
+namespace tech { class SkillManager; }
+
+namespace campaign {
+
+class GameMaster;
+class Province;
+
+class Army : public platform::Component {
+public:
+    int PlayerOwn = 1;
+    bool IsSelected = false;
+    bool IsMove = false;
+    Province* MyProvince = nullptr;
+    GameMaster* _gm = nullptr;
+    ai::AI* _ai = nullptr;
+    platform::Vec2 PointDest{};
+    float SpeedPlayer = 5;
+    platform::GameObject* LordIcon = nullptr;
+    platform::GameObject* AloneIcon = nullptr;
+    platform::Sprite* LordIconRenderSprite = nullptr;
+    platform::Sprite* AloneIconRenderSprite = nullptr;
+    platform::GameObject* StrenghtAllObj = nullptr;
+    platform::Label* TextArmyStrenght = nullptr;
+    platform::GameObject* ArmyPanelByTypeObj = nullptr;
+    platform::GameObject* InfObj = nullptr;
+    platform::Label* InfText = nullptr;
+    platform::GameObject* ArcObj = nullptr;
+    platform::Label* ArcText = nullptr;
+    platform::GameObject* CavObj = nullptr;
+    platform::Label* CavText = nullptr;
+    lords::LordGlobal* LordGlobal = nullptr;
+    std::vector<int> UnitsList;
+    platform::GameObject* Center = nullptr;
+    bool IsMadeHisMove = false;
+    platform::Prefab LinePrefab;
+    bool _isDead = false;
+    tech::SkillManager* _sm = nullptr;
+    platform::Prefab PrefabBattleFieldIntro;
+    platform::GameObject* StarObj = nullptr;
+    platform::Label* StarText = nullptr;
+    platform::Animator* AnimatorArmy = nullptr;
+    audio::CommonAndGlobal* _commonAndGlobal = nullptr;
+
+    // Lookup radius around the centre point on arrival.
+    static constexpr float kLookupRadius = 0.01f;
+
+    void Start() override;
+    void Update(float dt) override;
+    void OnPointerDown() override;
+    void OnDestroy() override;
+
+    void MoveObj(float dt);
+    void PuskMove(platform::Vec3 cursorPos);
+    Province* CheckProvince();
+    bool CheckTachUI() const;
+    void Unselected();
+    void EmphasizeIntrusion();
+    void MenuExchangeBetweenYourArmies(Army* armyCurrent, Army* armyTarget);
+    void UpdateArmyStrenght();
+    void SetColor();
+    void ChangeColor();
+    void ResetColor();
+    void SetStartArmyIsColor();
+    // Takes the army off the map: lord, province list, selection, then its object.
+    void DestroyArmy();
+
+    bool IsDead() const { return _isDead; }
+
+private:
+    void Merge(Army& other);
+    void Encounter(Army& other);
+    void SetDisplayName();
+    void FindIconSprites();
+    void TintIconPart(const char* part, platform::Color color);
+    // Steps 2 to 4 of the destruction, safe to repeat.
+    void Dismiss();
+};
+
+}  // namespace campaign

@@ -1,0 +1,205 @@
+#include "campaign/campaign_templates.h"
+
+#include <string>
+
+#include "campaign/army.h"
+#include "campaign/line.h"
+#include "campaign/province.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+constexpr Color kPanelBack{0.08f, 0.07f, 0.06f, 0.78f};
+constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
+// The army icon is about this tall; its foot is 0.4 below the army's position.
+constexpr Vec2 kIconSize{0.8f, 0.8f};
+// Press area of an army around its centre.
+constexpr Vec2 kArmyPressBox{0.7f, 0.85f};
+
+GameObject& Child(GameObject& parent, const char* name, Vec3 local = {}) {
+    GameObject& o = parent.scene().CreateObject(name, &parent);
+    o.localPosition = local;
+    return o;
+}
+
+platform::Sprite& AddSprite(GameObject& o, const std::string& art, Vec2 size, int order) {
+    auto& s = o.AddComponent<platform::Sprite>();
+    s.sprite = art;
+    s.size = size;
+    s.order = order;
+    return s;
+}
+
+platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color) {
+    auto& img = o.AddComponent<platform::Image>();
+    img.sprite = art;
+    img.anchoredPosition = pos;
+    img.sizeDelta = size;
+    img.color = color;
+    return img;
+}
+
+platform::Label& AddLabel(GameObject& o, float fontSize, Vec2 pos = {}, Vec2 size = {}) {
+    auto& l = o.AddComponent<platform::Label>();
+    if (size.x == 0) {
+        l.Stretch();
+    } else {
+        l.anchoredPosition = pos;
+        l.sizeDelta = size;
+    }
+    l.fontSize = fontSize;
+    l.color = kText;
+    l.bold = true;
+    return l;
+}
+
+// One icon of the army: the figure, its flag and its shield (the last two take the owner's colour).
+GameObject& MakeIcon(GameObject& root, const char* name, const std::string& prefix) {
+    GameObject& icon = Child(root, name);
+    AddSprite(Child(icon, "Army"), "army/" + prefix + "_army", kIconSize, draw_order::kArmy);
+    AddSprite(Child(icon, "Flag"), "army/" + prefix + "_flag", kIconSize, draw_order::kArmy + 1);
+    AddSprite(Child(icon, "ShieldColor"), "army/" + prefix + "_shield", kIconSize, draw_order::kArmy + 2);
+    return icon;
+}
+
+// A small count box of the per-type panel: unit icon and number.
+void MakeTypeBox(GameObject& panel, const char* name, const char* art, float y, GameObject*& box,
+                 platform::Label*& text) {
+    GameObject& o = Child(panel, name);
+    AddImage(o, "", {0, y}, {64, 28}, kPanelBack);
+    GameObject& icon = Child(o, "Icon");
+    auto& img = AddImage(icon, art, {-16, 0}, {24, 24}, Color::White());
+    (void)img;
+    GameObject& label = Child(o, "Text");
+    text = &AddLabel(label, 22, {14, 0}, {34, 28});
+    box = &o;
+}
+
+platform::AnimationClip Bounce() {
+    platform::AnimationClip clip;
+    clip.name = "Click";
+    clip.length = 0.25f;
+    clip.scale.keys = {{0, 1}, {0.08f, 1.18f}, {0.16f, 0.94f}, {0.25f, 1}};
+    return clip;
+}
+}  // namespace
+
+platform::Prefab MakeProvincePrefab(const ProvinceData& data) {
+    return [data](GameObject& root) {
+        root.name = data.name;
+        const Vec3 origin{data.spriteRect.x, data.spriteRect.y, 0};
+        auto& sprite = AddSprite(root, data.sprite, {data.spriteRect.w, data.spriteRect.h}, draw_order::kProvince);
+        sprite.pivot = {0, 0};
+        auto& col = root.AddComponent<platform::PolygonCollider2D>();
+        for (const Vec2 p : data.polygon) col.points.push_back({p.x - origin.x, p.y - origin.y});
+
+        auto& prov = root.AddComponent<Province>();
+        prov.PlayerOwn = data.owner;
+        prov.MoneyIncome = data.income;
+        prov.BGNum = data.bgNum;
+        prov.HiglightedColor = data.hoverColor;
+        Child(root, "CentreProvince", {data.center.x - origin.x, data.center.y - origin.y, 0});
+
+        // Income label: a coin and the number, on a small dark plate.
+        GameObject& money = Child(root, "CanvasMoney");
+        GameObject& following = Child(money, "FollowingCanvas");
+        auto& canvas = following.AddComponent<platform::Canvas>();
+        canvas.mode = platform::Canvas::Mode::World;
+        canvas.referenceSize = {84, 30};
+        canvas.worldUnitsPerPixel = 0.01f;
+        canvas.sortOrder = draw_order::kIncomeLabel;
+        GameObject& inner = Child(following, "Canvas");
+        GameObject& panel = Child(inner, "ArmyPanel");
+        GameObject& inf = Child(panel, "InfPanel");
+        AddImage(inf, "", {0, 0}, {84, 30}, kPanelBack);
+        AddImage(Child(inf, "Coin"), "ui/coin", {-24, 0}, {24, 24}, Color::White());
+        AddLabel(Child(inf, "TextMoney"), 22, {12, 0}, {54, 30});
+        prov.CanvasMoney = &money;
+    };
+}
+
+platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
+    return [speed, linePrefab](GameObject& root) {
+        root.name = "Army";
+        auto& army = root.AddComponent<Army>();
+        army.SpeedPlayer = speed;
+        army.LinePrefab = linePrefab;
+        auto& box = root.AddComponent<platform::BoxCollider2D>();
+        box.size = kArmyPressBox;
+        Child(root, "CentreObj");
+
+        army.LordIcon = &MakeIcon(root, "LordIcon", "lord");
+        army.AloneIcon = &MakeIcon(root, "AloneIcon", "alone");
+
+        // Counts beside the icon, the lord's level badge above it.
+        GameObject& canvasObj = Child(root, "Canvas", {0.62f, 0.05f, 0});
+        auto& canvas = canvasObj.AddComponent<platform::Canvas>();
+        canvas.mode = platform::Canvas::Mode::World;
+        canvas.referenceSize = {70, 100};
+        canvas.worldUnitsPerPixel = 0.01f;
+        canvas.sortOrder = draw_order::kArmyCounts;
+
+        GameObject& all = Child(canvasObj, "StrenghtAllObj");
+        AddImage(all, "", {0, 0}, {56, 34}, kPanelBack);
+        army.TextArmyStrenght = &AddLabel(Child(all, "TextArmyStrenght"), 26);
+        army.StrenghtAllObj = &all;
+
+        GameObject& byType = Child(canvasObj, "ArmyPanelByTypeObj");
+        army.ArmyPanelByTypeObj = &byType;
+        MakeTypeBox(byType, "InfObj", "ui/unit_inf", -32, army.InfObj, army.InfText);
+        MakeTypeBox(byType, "ArcObj", "ui/unit_arc", 0, army.ArcObj, army.ArcText);
+        MakeTypeBox(byType, "CavObj", "ui/unit_cav", 32, army.CavObj, army.CavText);
+
+        GameObject& starCanvasObj = Child(root, "StarCanvas", {-0.36f, 0.36f, 0});
+        auto& starCanvas = starCanvasObj.AddComponent<platform::Canvas>();
+        starCanvas.mode = platform::Canvas::Mode::World;
+        starCanvas.referenceSize = {36, 36};
+        starCanvas.worldUnitsPerPixel = 0.01f;
+        starCanvas.sortOrder = draw_order::kArmyCounts;
+        GameObject& star = Child(starCanvasObj, "StarObj");
+        auto& starImg = AddImage(star, "army/star", {0, 0}, {36, 36}, Color::White());
+        starImg.Stretch();
+        army.StarText = &AddLabel(Child(star, "StarText"), 18);
+        army.StarText->color = {0.15f, 0.1f, 0.05f, 1};
+        army.StarObj = &star;
+
+        auto& anim = root.AddComponent<platform::Animator>();
+        anim.states["Idle"] = platform::AnimationClip{"Idle", 1, true, {}, {}, {}, {}, {}};
+        anim.states["Click"] = Bounce();
+        anim.entryState = "Idle";
+        anim.transitions.push_back({"", "Click", platform::AnimatorTransition::When::Trigger, "Click", 0});
+        anim.transitions.push_back({"Click", "Idle", platform::AnimatorTransition::When::ClipEnd, "", 0});
+        army.AnimatorArmy = &anim;
+    };
+}
+
+platform::Prefab MakeLinePrefab() {
+    return [](GameObject& root) {
+        root.name = "Line";
+        auto& line = root.AddComponent<Line>();
+        auto& lr = root.AddComponent<platform::LineRenderer>();
+        lr.texture = "line/dash";
+        lr.width = 0.1f;
+        lr.tileLength = 0.3f;
+        lr.color = {1, 0.96f, 0.85f, 0.95f};
+        lr.order = draw_order::kLine;
+        line.LineRender = &lr;
+        GameObject& start = Child(root, "CircleStart");
+        AddSprite(start, "line/end_start", {0.22f, 0.22f}, draw_order::kLine + 1);
+        GameObject& end = Child(root, "CircleEnd");
+        AddSprite(end, "line/end_target", {0.3f, 0.3f}, draw_order::kLine + 1);
+        line.CircleStart = &start;
+        line.CircleEnd = &end;
+    };
+}
+
+}  // namespace campaign

@@ -1,0 +1,301 @@
+#include "campaign/game_master.h"
+
+#include <string>
+
+#include "ai/ai.h"
+#include "audio/common_and_global.h"
+#include "campaign/army.h"
+#include "campaign/camera_drag.h"
+#include "campaign/cloud.h"
+#include "campaign/line.h"
+#include "campaign/province.h"
+#include "frontend/level_manager.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::Vec3;
+
+namespace {
+// Where the backdrop of map 0 lies when no map list says otherwise.
+constexpr Vec3 kBackdropDefault{-4.3f, 5.6f, 0};
+// First year of the campaign.
+constexpr int kFirstYear = 1184;
+}  // namespace
+
+void GameMaster::Start() {
+    engine().SetTargetFrameRate(60);
+    // _lr: the lord roster is looked up here once it exists.
+    if (!AI) AI = scene().FindObjectOfType<ai::AI>();
+    if (!CommonAndGlobal) CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
+
+    // The human player is paid for what the scene gives index 1, before any colour exchange.
+    SetMoney();
+
+    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    if (!levelManager) {
+        SetStartNewMap();
+        // The tutorial opens here once it exists.
+    } else if (levelManager->StateGame != 0) {
+        engine().Log("NewGame");
+        SetStartNewMap();
+        // The tutorial opens here once it exists.
+    } else {
+        LoadGame();
+    }
+
+    _allNumProv = static_cast<int>(scene().FindObjectsOfType<Province>().size());
+
+    if (auto* b = EndTurnButton()) b->interactable = true;
+    IsGameOver = false;
+
+    SetFlags();
+    SetPrice();
+    ResetArmyAndProvinces();
+
+    if (CommonAndGlobal) CommonAndGlobal->StartBackMusik();
+    if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraOnMyArmy();
+
+    StartCoroutine(RefreshFlagsWhenArmiesStarted());
+}
+
+platform::Co GameMaster::RefreshFlagsWhenArmiesStarted() {
+    // Bounded: an army that never starts (hidden) must not keep this alive for ever.
+    for (int frame = 0; frame < 10; ++frame) {
+        co_await platform::NextFrame{};
+        bool all = true;
+        for (auto* a : scene().FindObjectsOfType<Army>())
+            if (!a->IsStarted()) all = false;
+        if (all) break;
+    }
+    SetFlags();
+}
+
+void GameMaster::Update(float /*dt*/) {
+    const auto& input = engine().Input();
+    if (input.PointerPressed()) EmptyClick();
+    if (input.KeyPressed(platform::Key::Space)) EndTurn();
+}
+
+void GameMaster::SetStartNewMap() {
+    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    platform::Sprite* backdrop = PodlojakaObj ? PodlojakaObj->GetComponent<platform::Sprite>() : nullptr;
+    if (levelManager) {
+        levelManager->HideLoadBar();
+        MapInx = levelManager->MapInx;
+        MyColorInx = levelManager->ColorInx;
+        if (MapInx >= 0 && MapInx < static_cast<int>(PodlojkaList.size())) {
+            const BackdropLook& look = PodlojkaList[MapInx];
+            if (backdrop) {
+                backdrop->sprite = look.sprite;
+                backdrop->size = look.size;
+            }
+            if (PodlojakaObj) PodlojakaObj->SetPosition({look.center, 0});
+        }
+    } else {
+        MapInx = 0;
+        MyColorInx = 1;
+        if (PodlojakaObj)
+            PodlojakaObj->SetPosition(PodlojkaList.empty() ? kBackdropDefault : Vec3{PodlojkaList[0].center, 0});
+    }
+
+    for (size_t i = 0; i < MapList.size(); ++i) {
+        if (!MapList[i]) continue;
+        const bool shown = static_cast<int>(i) == MapInx;
+        MapList[i]->SetActive(shown);
+        // The armies placed on a map not in play would otherwise wait there, unstarted, for ever.
+        if (!shown)
+            for (auto* a : MapList[i]->GetComponentsInChildren<Army>(true)) scene().Destroy(a->gameObject());
+    }
+
+    if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraStart(MapInx);
+    for (auto* cloud : scene().FindObjectsOfType<Cloud>()) cloud->SetCloudStart();
+
+    const int lib = static_cast<int>(PlayerColorLibrary.size());
+    const int inPlay = static_cast<int>(PlayerColor.size());
+    if (MyColorInx >= 0 && MyColorInx < lib && MyColorInx < inPlay && inPlay > 1 && lib > 1) {
+        PlayerColor[1] = PlayerColorLibrary[MyColorInx];
+        PlayerColor[MyColorInx] = PlayerColorLibrary[1];
+    }
+
+    if (MyColorInx != 1) {
+        for (auto* a : scene().FindObjectsOfType<Army>()) {
+            if (a->PlayerOwn == 1)
+                a->PlayerOwn = MyColorInx;
+            else if (a->PlayerOwn == MyColorInx)
+                a->PlayerOwn = 1;
+        }
+    }
+}
+
+void GameMaster::LoadGame() {
+    engine().Log("LoadGame");
+    if (auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>()) levelManager->HideLoadBar();
+    // The save file restores the campaign here once it exists.
+    if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraStart(MapInx);
+    for (auto* cloud : scene().FindObjectsOfType<Cloud>()) cloud->SetCloudStart();
+}
+
+void GameMaster::LoadNumTurnAndKazna(const std::vector<int>& loadKazna) {
+    // A saved list longer than the scene's treasuries gets the missing entries.
+    if (PlayerMoneyList.size() < loadKazna.size()) PlayerMoneyList.resize(loadKazna.size(), 0);
+    for (size_t i = 0; i < loadKazna.size(); ++i) {
+        PlayerMoneyList[i] = loadKazna[i];
+        if (i == 1) RefreshMoneyText();
+    }
+    if (!loadKazna.empty()) NumTurn = loadKazna[0];
+}
+
+void GameMaster::SetMoney() {
+    if (Player < 0) return;
+    while (static_cast<int>(PlayerMoneyList.size()) < Player + 1) PlayerMoneyList.push_back(0);
+    int income = 0;
+    for (auto* p : scene().FindObjectsOfType<Province>())
+        if (p->PlayerOwn == Player) income += p->MoneyIncome;
+    PlayerMoneyList[Player] += income;
+    RefreshMoneyText();
+    // Player 1's income feeds the statistics of its tech record once tech records exist.
+}
+
+std::pair<int, int> GameMaster::GetMoneyFromOwnProvince() const {
+    int income = 0, count = 0;
+    for (auto* p : scene().FindObjectsOfType<Province>()) {
+        if (p->PlayerOwn != Player) continue;
+        income += p->MoneyIncome;
+        ++count;
+    }
+    return {income, count};
+}
+
+void GameMaster::SetFlags() {
+    if (Player >= 0 && Player < static_cast<int>(PlayerColor.size())) {
+        if (Flag) Flag->color = PlayerColor[Player];
+        if (SubstrateBorder) SubstrateBorder->color = PlayerColor[Player];
+    }
+    auto [income, count] = GetMoneyFromOwnProvince();
+    if (TextCoins) TextCoins->text = "<color=#c0c0c0ff>+</color>" + std::to_string(income);
+    if (TextNumProv) TextNumProv->text = std::to_string(count) + "/" + std::to_string(_allNumProv);
+    if (TextNumTurn) TextNumTurn->text = "A.D " + std::to_string(NumTurn + kFirstYear);
+}
+
+void GameMaster::SetPrice() {
+    // Each recruit button's first label shows the human player's price of its unit type, read
+    // from tech record 1 once tech records exist.
+}
+
+void GameMaster::RefreshMoneyText() {
+    if (Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size())) return;
+    const std::string text = std::to_string(PlayerMoneyList[Player]);
+    if (TextKazna) TextKazna->text = text;
+    if (TextKaznaTree) TextKaznaTree->text = text;
+}
+
+platform::Button* GameMaster::EndTurnButton() const {
+    return EndTurnAnimator ? EndTurnAnimator->gameObject().GetComponent<platform::Button>() : nullptr;
+}
+
+void GameMaster::SetEndTurnControlsShown(bool shown) {
+    if (EndTurnAnimator) EndTurnAnimator->SetBool("EndTurn", !shown);
+    if (auto* b = EndTurnButton()) b->interactable = shown;
+    if (SliderMenu) SliderMenu->interactable = shown;
+    for (auto* o : EndTurnFlagOffList)
+        if (o) o->SetActive(shown);
+}
+
+void GameMaster::EndTurn() {
+    if (IsTutorial) return;
+
+    if (NumTurn > 2 && CheckProvincePlayer() == 0) {
+        // Defeat: the game-over screen is shown here once it exists.
+    }
+
+    if (Player == 1) {
+        if (CommonAndGlobal) CommonAndGlobal->MakeEndTurn();
+        SetEndTurnControlsShown(false);
+    }
+
+    DestroyAllLine();
+    if (AI) AI->IsEndAIMove = false;
+    ResetArmyAndProvinces();
+    // An open side menu is closed here once it exists.
+
+    Player += 1;
+    if (Player > PlayerCount()) {
+        Player = 1;
+        NumTurn += 1;
+    }
+
+    SetFlags();
+    SetPrice();
+    SetMoney();
+
+    for (auto* a : scene().FindObjectsOfType<Army>()) {
+        if (a->PlayerOwn != Player) continue;
+        a->IsMadeHisMove = false;
+        a->ResetColor();
+    }
+
+    if (Player > 1) {
+        if (AI) AI->StartAI(Player);
+        return;
+    }
+
+    if (IsGameOver) return;
+    // The campaign is saved here, at the start of every human turn, once the save file exists.
+    if (CommonAndGlobal) CommonAndGlobal->MakeMyTurn();
+    SetEndTurnControlsShown(true);
+}
+
+bool GameMaster::IsPointerOverUIObject() const {
+    return engine().UI().IsOverUI(engine().Input().PointerPosition());
+}
+
+void GameMaster::EmptyClick() {
+    if (IsPointerOverUIObject()) return;
+    auto* cam = engine().MainCamera();
+    if (!cam) return;
+    const platform::Vec2 world = cam->ScreenToWorld(engine().Input().PointerPosition());
+    if (engine().Physics().OverlapPoint(world)) return;
+    if (IsPointerOverUIObject()) return;
+    DestroyAllLine();
+    ResetArmyAndProvinces();
+}
+
+void GameMaster::ResetProvince() {
+    CurrentProvince = nullptr;
+    for (auto* p : scene().FindObjectsOfType<Province>()) p->Reset();
+}
+
+void GameMaster::ResetArmyAndProvinces() {
+    if (CurrentArmy) CurrentArmy->Unselected();
+    ResetProvince();
+    CurrentProvince = nullptr;
+}
+
+int GameMaster::CheckProvincePlayer() const {
+    auto provinces = scene().FindObjectsOfType<Province>();
+    if (provinces.empty()) return -100;
+    int count = 0;
+    for (auto* p : provinces)
+        if (p->PlayerOwn == 1) ++count;
+    return count;
+}
+
+void GameMaster::CheckProvinceEnemysPlayer() {
+    if (Player != 1) return;
+    for (auto* p : scene().FindObjectsOfType<Province>())
+        if (p->PlayerOwn > 1) return;
+    // Victory: the game-over screen is shown here once it exists.
+}
+
+void GameMaster::DestroyAllLine() {
+    if (LineList.empty()) return;
+    for (auto* l : LineList)
+        if (l) l->DestroySelf();
+    LineList.clear();
+}
+
+}  // namespace campaign

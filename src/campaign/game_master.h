@@ -1,0 +1,113 @@
+#pragma once
+// The campaign controller: players, colours, treasuries, whose turn it is, the selection, the
+// status bar, and the turn cycle that runs every player index in order.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/types.h"
+
+namespace platform {
+class Animator;
+class Button;
+class Image;
+class Label;
+}  // namespace platform
+namespace ai { class AI; }
+namespace audio { class CommonAndGlobal; }
+namespace lords { class LordMaster; }
+namespace save { class SaveSystem; }
+namespace tech { class SkillManager; }
+
+namespace campaign {
+
+class Army;
+class CameraDrag;
+class Line;
+class Province;
+
+// The backdrop of one map: its art, the size it is drawn at and where it lies.
+struct BackdropLook {
+    std::string sprite;
+    platform::Vec2 size{1, 1};
+    platform::Vec2 center{};
+};
+
+class GameMaster : public platform::Component {
+public:
+    // The campaign must be set up before the armies placed on the map register with provinces.
+    GameMaster() { startOrder = -100; }
+
+    int Player = 1;
+    std::vector<platform::GameObject*> MapList;
+    platform::GameObject* PodlojakaObj = nullptr;
+    std::vector<BackdropLook> PodlojkaList;
+    std::vector<platform::Color> PlayerColorLibrary;
+    std::vector<platform::Color> PlayerColor;
+    std::vector<int> PlayerMoneyList;
+    int MapInx = 0;
+    int MyColorInx = 1;
+    Army* CurrentArmy = nullptr;
+    Province* CurrentProvince = nullptr;
+    std::vector<std::string> ListSprites;
+    platform::Prefab ArmyPrefab;
+    platform::Image* Flag = nullptr;
+    platform::Image* SubstrateBorder = nullptr;
+    platform::GameObject* MenuRecruit = nullptr;
+    platform::Animator* MenuRecruitAnimator = nullptr;
+    std::vector<Line*> LineList;
+    platform::Label* TextCoins = nullptr;
+    platform::Label* TextKazna = nullptr;
+    platform::Label* TextKaznaTree = nullptr;
+    platform::Label* TextNumProv = nullptr;
+    platform::Label* TextNumTurn = nullptr;
+    int NumTurn = 0;
+    std::vector<platform::GameObject*> Buttons;
+    bool IsSliderOpen = false;
+    ai::AI* AI = nullptr;
+    platform::GameObject* GlobalMap = nullptr;
+    lords::LordMaster* _lr = nullptr;
+    int _allNumProv = 0;
+    tech::SkillManager* SM = nullptr;
+    platform::Animator* EndTurnAnimator = nullptr;
+    audio::CommonAndGlobal* CommonAndGlobal = nullptr;
+    save::SaveSystem* SaveSystem = nullptr;
+    bool IsGameOver = false;
+    platform::Button* SliderMenu = nullptr;
+    bool IsTutorial = false;
+    std::vector<platform::GameObject*> EndTurnFlagOffList;
+
+    void Start() override;
+    void Update(float dt) override;
+
+    void SetStartNewMap();
+    void LoadGame();
+    void LoadNumTurnAndKazna(const std::vector<int>& loadKazna);
+    void SetMoney();
+    std::pair<int, int> GetMoneyFromOwnProvince() const;
+    void SetFlags();
+    void SetPrice();
+    void RefreshMoneyText();
+    void EndTurn();
+    void EmptyClick();
+    bool IsPointerOverUIObject() const;
+    void ResetProvince();
+    void ResetArmyAndProvinces();
+    int CheckProvincePlayer() const;
+    void CheckProvinceEnemysPlayer();
+    void DestroyAllLine();
+
+    // Number of players taking turns (P): the colours in play less the colour of nobody.
+    int PlayerCount() const { return static_cast<int>(PlayerColor.size()) - 1; }
+    // The end-turn button carried by the end-turn control, if any.
+    platform::Button* EndTurnButton() const;
+
+private:
+    // The status bar read the province owners before the placed armies registered; refresh it once
+    // they have.
+    platform::Co RefreshFlagsWhenArmiesStarted();
+    void SetEndTurnControlsShown(bool shown);
+};
+
+}  // namespace campaign
