@@ -1,0 +1,508 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/sdl/draw_math.h"
+#include "platform/sdl/log.h"
+#include "platform/sdl/markup.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sprite_cache.h"
+#include "platform/sdl/text_cache.h"
+
+namespace platform::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+bool IsBlack(Color c) { return c.r <= 0.002f && c.g <= 0.002f && c.b <= 0.002f; }
+
+bool MapKey(SDL_Keycode k, Key& out) {
+    switch (k) {
+        case SDLK_SPACE: out = Key::Space; return true;
+        case SDLK_1: case SDLK_KP_1: out = Key::Num1; return true;
+        case SDLK_2: case SDLK_KP_2: out = Key::Num2; return true;
+        case SDLK_3: case SDLK_KP_3: out = Key::Num3; return true;
+        case SDLK_4: case SDLK_KP_4: out = Key::Num4; return true;
+        case SDLK_ESCAPE: case SDLK_AC_BACK: out = Key::Escape; return true;
+        case SDLK_F3: out = Key::F3; return true;
+        case SDLK_F11: out = Key::F11; return true;
+        case SDLK_RETURN: case SDLK_KP_ENTER: out = Key::Enter; return true;
+        case SDLK_LEFT: out = Key::Left; return true;
+        case SDLK_RIGHT: out = Key::Right; return true;
+        case SDLK_UP: out = Key::Up; return true;
+        case SDLK_DOWN: out = Key::Down; return true;
+        default: return false;
+    }
+}
+
+double Seconds(uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+// A rectangle in screen pixels, with the pivot measured from its top-left corner.
+struct ScreenQuad {
+    float x, y, w, h;
+    SDL_FPoint pivot;
+    bool flipX, flipY;
+};
+
+}  // namespace
+
+SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string title, int width, int height)
+    : assets_(std::move(assetFolder)) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        throw std::runtime_error(std::string("SDL: cannot start video: ") + SDL_GetError());
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 64),
+                               std::max(height, 64), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        Shutdown();
+        throw std::runtime_error("SDL: cannot open a window: " + why);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        Log(std::string("video: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        std::string why = SDL_GetError();
+        Shutdown();
+        throw std::runtime_error("SDL: cannot make a renderer: " + why);
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log(std::string("video: PNG support missing (screenshots fail): ") + IMG_GetError());
+    if (TTF_Init() != 0) Log(std::string("text: cannot start the font engine: ") + TTF_GetError());
+    sprites_ = std::make_unique<SpriteCache>(renderer_, assets_ / "art");
+    texts_ = std::make_unique<TextCache>(renderer_);
+    audio_ = OpenAudioDevice(audioFolder, &realAudio_);
+    if (realAudio_) mixer_ = static_cast<SdlAudioDevice*>(audio_.get());
+    UpdateSize();
+    recent_.reserve(64);
+}
+
+SdlBackend::~SdlBackend() { Shutdown(); }
+
+void SdlBackend::Shutdown() {
+    sprites_.reset();
+    texts_.reset();
+    audio_.reset();
+    mixer_ = nullptr;
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+void SdlBackend::UpdateSize() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
+        SDL_GetWindowSize(window_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    pixels_ = {static_cast<float>(std::max(pw, 1)), static_cast<float>(std::max(ph, 1))};
+    pointScale_ = {ww > 0 ? pixels_.x / static_cast<float>(ww) : 1, wh > 0 ? pixels_.y / static_cast<float>(wh) : 1};
+}
+
+Vec2 SdlBackend::ScreenSize() const { return pixels_; }
+
+Vec2 SdlBackend::PointToPixel(float x, float y) const { return {x * pointScale_.x, y * pointScale_.y}; }
+
+void SdlBackend::SetFrameRate(int fps) { fps_ = fps; }
+
+void SdlBackend::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log(std::string("video: cannot change fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    UpdateSize();
+}
+
+// Holds the frame back to the requested rate when the display does not (no vsync).
+void SdlBackend::Pace() {
+    if (fps_ <= 0 || (vsync_ && !paceAnyway_)) return;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = freq / static_cast<uint64_t>(fps_);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (deadline_ == 0 || now > deadline_ + period) {
+        deadline_ = now;  // fell behind: start afresh rather than rush
+    } else if (now < deadline_) {
+        uint64_t ms = (deadline_ - now) * 1000 / freq;
+        if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+        while (SDL_GetPerformanceCounter() < deadline_) {
+        }
+    }
+    deadline_ += period;
+}
+
+float SdlBackend::BeginFrame(std::vector<InputEvent>& events) {
+    Pace();
+    uint64_t now = SDL_GetPerformanceCounter();
+    float dt = lastFrame_ == 0 ? 1.0f / static_cast<float>(fps_ > 0 ? fps_ : 60)
+                               : static_cast<float>(Seconds(now - lastFrame_));
+    lastFrame_ = now;
+    dt = std::clamp(dt, 1e-4f, 0.25f);
+
+    // A display that claims vsync but presents far faster than asked (some virtual ones) is paced.
+    if (vsync_ && !paceAnyway_ && fps_ > 0) {
+        recent_.push_back(dt);
+        if (recent_.size() >= 60) {
+            std::vector<float> sorted = recent_;
+            std::nth_element(sorted.begin(), sorted.begin() + 30, sorted.end());
+            if (sorted[30] < 0.6f / static_cast<float>(fps_)) {
+                paceAnyway_ = true;
+                Log("video: vsync has no effect here; pacing frames to " + std::to_string(fps_) + " per second");
+            }
+            recent_.clear();
+        }
+    }
+
+    if (mixer_) mixer_->Update();
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent ie;
+        switch (e.type) {
+            case SDL_QUIT:
+                ie.type = InputEvent::Type::Quit;
+                events.push_back(ie);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    Vec2 before = pixels_;
+                    UpdateSize();
+                    if (!(before == pixels_) || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        ie.type = InputEvent::Type::Resize;
+                        ie.position = pixels_;
+                        events.push_back(ie);
+                    }
+                }
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture went with the device.
+                sprites_->Clear();
+                texts_->Clear();
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                ie.type = InputEvent::Type::PointerMove;
+                ie.position = PointToPixel(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                events.push_back(ie);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                ie.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+                ie.position = PointToPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                events.push_back(ie);
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                float y = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                if (y == 0) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                ie.type = InputEvent::Type::Wheel;
+                ie.wheel = y;
+                ie.position = PointToPixel(static_cast<float>(mx), static_cast<float>(my));
+                events.push_back(ie);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                ie.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
+                          : e.type == SDL_FINGERUP   ? InputEvent::Type::TouchUp
+                                                     : InputEvent::Type::TouchMove;
+                ie.position = {std::clamp(e.tfinger.x, 0.0f, 1.0f) * pixels_.x,
+                               std::clamp(e.tfinger.y, 0.0f, 1.0f) * pixels_.y};
+                ie.fingerId = static_cast<int64_t>(e.tfinger.fingerId);
+                events.push_back(ie);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (!MapKey(e.key.keysym.sym, ie.key)) break;
+                ie.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                events.push_back(ie);
+                break;
+            default:
+                break;
+        }
+    }
+    return dt;
+}
+
+// ---- drawing ----
+
+void SdlBackend::SetClip(const DrawItem& item) {
+    if (item.clip.w > 0 && item.clip.h > 0) {
+        SDL_Rect r{static_cast<int>(std::floor(item.clip.x)), static_cast<int>(std::floor(item.clip.y)),
+                   static_cast<int>(std::ceil(item.clip.w)), static_cast<int>(std::ceil(item.clip.h))};
+        SDL_RenderSetClipRect(renderer_, &r);
+        clipOn_ = true;
+    } else if (clipOn_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipOn_ = false;
+    }
+}
+
+void SdlBackend::DrawMissing(float x, float y, float w, float h) {
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+    for (int i = 0; i < 2; ++i) {
+        SDL_FRect r{x + static_cast<float>(i), y + static_cast<float>(i), std::max(w - 2.0f * static_cast<float>(i), 1.0f),
+                    std::max(h - 2.0f * static_cast<float>(i), 1.0f)};
+        SDL_RenderDrawRectF(renderer_, &r);
+    }
+}
+
+namespace {
+// The item's rectangle on screen. World items: pos is the bottom-left corner in map units and
+// the pivot is measured up from it; screen items: pos is the top-left corner in pixels and the
+// pivot is measured down. A negative size mirrors the item.
+ScreenQuad Quad(const DrawItem& item, const View& view) {
+    Vec2 pos = item.pos, size = item.size, pivot = item.pivot;
+    bool fx = false, fy = false;
+    if (size.x < 0) pos.x += size.x, size.x = -size.x, pivot.x = 1 - pivot.x, fx = true;
+    if (size.y < 0) pos.y += size.y, size.y = -size.y, pivot.y = 1 - pivot.y, fy = true;
+    ScreenQuad q{};
+    if (item.screenSpace) {
+        q = {pos.x, pos.y, size.x, size.y, {pivot.x * size.x, pivot.y * size.y}, fx, fy};
+    } else {
+        float ppu = view.PixelsPerUnit();
+        Vec2 tl = view.ToScreen({pos.x, pos.y + size.y});
+        q = {tl.x, tl.y, size.x * ppu, size.y * ppu, {pivot.x * size.x * ppu, (1 - pivot.y) * size.y * ppu}, fx, fy};
+    }
+    return q;
+}
+
+bool OffScreen(const ScreenQuad& q, Vec2 screen) {
+    // Generous bounds cover any rotation about the pivot.
+    float r = q.w + q.h;
+    float cx = q.x + q.pivot.x, cy = q.y + q.pivot.y;
+    return cx + r < 0 || cy + r < 0 || cx - r > screen.x || cy - r > screen.y;
+}
+}  // namespace
+
+void SdlBackend::DrawSprite(const DrawItem& item) {
+    View view{camCenter_, camOrtho_, pixels_};
+    ScreenQuad q = Quad(item, view);
+    if (q.w < 0.01f || q.h < 0.01f || OffScreen(q, pixels_)) return;
+    auto tex = sprites_->Get(item.asset, item.look, {q.w, q.h});
+    if (!tex) {
+        DrawMissing(q.x, q.y, q.w, q.h);
+        return;
+    }
+    bool flipX = item.flipX != q.flipX;
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    double angle = -item.rotation;  // counter-clockwise on screen, as in the world
+    bool scrolled = item.textureOffset.x != 0 || item.textureOffset.y != 0;
+    std::vector<WrapPiece> pieces = scrolled ? WrapPieces(item.textureOffset)
+                                             : std::vector<WrapPiece>{{{0, 0, 1, 1}, {0, 0, 1, 1}}};
+    auto pass = [&] {
+        for (const WrapPiece& p : pieces) {
+            SDL_Rect src{static_cast<int>(std::lround(p.src.x * static_cast<float>(tex->width))),
+                         static_cast<int>(std::lround(p.src.y * static_cast<float>(tex->height))),
+                         static_cast<int>(std::lround(p.src.w * static_cast<float>(tex->width))),
+                         static_cast<int>(std::lround(p.src.h * static_cast<float>(tex->height)))};
+            if (src.w <= 0 || src.h <= 0) continue;
+            // A mirrored quad mirrors where its pieces land too.
+            float dx = flipX ? 1 - (p.dst.x + p.dst.w) : p.dst.x;
+            float dy = q.flipY ? 1 - (p.dst.y + p.dst.h) : p.dst.y;
+            SDL_FRect dst{q.x + dx * q.w, q.y + dy * q.h, p.dst.w * q.w, p.dst.h * q.h};
+            SDL_FPoint centre{q.pivot.x - dx * q.w, q.pivot.y - dy * q.h};
+            SDL_RenderCopyExF(renderer_, tex->texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+        }
+    };
+    SDL_Color c = ToSdl(item.color);
+    SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex->texture, c.a);
+    pass();
+    if (!IsBlack(item.emission)) {
+        SDL_Color e = ToSdl(item.emission);
+        SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(tex->texture, e.r, e.g, e.b);
+        pass();
+        SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlBackend::DrawQuadStrip(SDL_Texture* texture) {
+    if (!verts_.empty())
+        SDL_RenderGeometry(renderer_, texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+}
+
+void SdlBackend::DrawLine(const DrawItem& item) {
+    View view{camCenter_, camOrtho_, pixels_};
+    float ppu = item.screenSpace ? 1 : view.PixelsPerUnit();
+    Vec2 a = item.screenSpace ? item.pos : view.ToScreen(item.pos);
+    Vec2 b = item.screenSpace ? item.end : view.ToScreen(item.end);
+    Vec2 d = b - a;
+    float len = d.Length();
+    float width = std::abs(item.size.x) * ppu;
+    if (len < 0.01f || width < 0.01f) return;
+    Vec2 dir = d / len;
+    Vec2 n = Vec2{-dir.y, dir.x} * (width / 2);
+    if (std::max(a.x, b.x) + width < 0 || std::max(a.y, b.y) + width < 0 ||
+        std::min(a.x, b.x) - width > pixels_.x || std::min(a.y, b.y) - width > pixels_.y)
+        return;
+    float tilePx = item.tileLength > 0 ? item.tileLength * ppu : len;
+    std::optional<SpriteCache::Texture> tex;
+    if (!item.asset.empty()) tex = sprites_->Get(item.asset, Look::Normal, {tilePx, width});
+    SDL_Color c = item.asset.empty() || tex ? ToSdl(item.color) : SDL_Color{255, 0, 255, 255};
+    verts_.clear();
+    indices_.clear();
+    auto add = [&](float s0, float s1, float u0, float u1) {
+        Vec2 p0 = a + dir * (s0 * tilePx), p1 = a + dir * (s1 * tilePx);
+        int base = static_cast<int>(verts_.size());
+        verts_.push_back({{p0.x + n.x, p0.y + n.y}, c, {u0, 0}});
+        verts_.push_back({{p1.x + n.x, p1.y + n.y}, c, {u1, 0}});
+        verts_.push_back({{p1.x - n.x, p1.y - n.y}, c, {u1, 1}});
+        verts_.push_back({{p0.x - n.x, p0.y - n.y}, c, {u0, 1}});
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    };
+    if (tex) {
+        SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex->texture, 255);
+        for (const LineTile& t : LineTiles(len / tilePx, item.textureOffset.x)) add(t.s0, t.s1, t.u0, t.u1);
+        DrawQuadStrip(tex->texture);
+    } else {
+        add(0, len / tilePx, 0, 1);
+        DrawQuadStrip(nullptr);
+    }
+}
+
+void SdlBackend::DrawRect(const DrawItem& item) {
+    View view{camCenter_, camOrtho_, pixels_};
+    ScreenQuad q = Quad(item, view);
+    if (q.w <= 0 || q.h <= 0 || OffScreen(q, pixels_)) return;
+    SDL_Color c = ToSdl(item.color);
+    if (item.rotation == 0) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_FRect r{q.x, q.y, q.w, q.h};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    float rad = -item.rotation * 3.14159265f / 180.0f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    Vec2 pivot{q.x + q.pivot.x, q.y + q.pivot.y};
+    auto corner = [&](float x, float y) {
+        Vec2 r{x - pivot.x, y - pivot.y};
+        // Screen y runs down, so this turns clockwise for a positive angle.
+        return SDL_FPoint{pivot.x + r.x * cs - r.y * sn, pivot.y + r.x * sn + r.y * cs};
+    };
+    verts_.clear();
+    indices_.clear();
+    for (SDL_FPoint p : {corner(q.x, q.y), corner(q.x + q.w, q.y), corner(q.x + q.w, q.y + q.h), corner(q.x, q.y + q.h)})
+        verts_.push_back({p, c, {0, 0}});
+    indices_ = {0, 1, 2, 0, 2, 3};
+    DrawQuadStrip(nullptr);
+}
+
+void SdlBackend::DrawText(const DrawItem& item) {
+    if (item.asset.empty()) return;
+    View view{camCenter_, camOrtho_, pixels_};
+    ScreenQuad q = Quad(DrawItem{item.kind, item.screenSpace, {}, item.pos, item.size}, view);
+    if (OffScreen(q, pixels_)) return;
+    float px = item.screenSpace ? item.fontSize : item.fontSize * view.PixelsPerUnit();
+    if (!(px >= 1)) return;
+    // World text follows the zoom: render at 10 % steps and scale, so a zoom does not make a
+    // texture a frame; screen text is exact.
+    int size = static_cast<int>(std::lround(px));
+    if (!item.screenSpace) size = std::max(1, static_cast<int>(std::lround(std::pow(1.1f, std::round(std::log(px) / std::log(1.1f))))));
+    float scale = px / static_cast<float>(size);
+    int wrap = q.w > 0 ? static_cast<int>(q.w / scale) : 0;
+    auto tex = texts_->Get(item.asset, size, item.color, item.bold, item.align, wrap);
+    if (!tex) {
+        if (StripColorMarkup(item.asset, item.color).find_first_not_of(" \n") != std::string::npos)
+            DrawMissing(q.x, q.y, std::max(q.w, 8.0f), std::max(q.h, 8.0f));
+        return;
+    }
+    float tw = static_cast<float>(tex->width) * scale, th = static_cast<float>(tex->height) * scale;
+    float x = item.align < 0 ? q.x : item.align > 0 ? q.x + q.w - tw : q.x + (q.w - tw) / 2;
+    float y = q.y + (q.h - th) / 2;
+    if (scale == 1) x = std::round(x), y = std::round(y);  // whole pixels keep glyphs sharp
+    SDL_Color c = ToSdl(item.color);
+    if (tex->tinted) SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+    else SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->texture, c.a);
+    SDL_FRect dst{x, y, tw, th};
+    SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+}
+
+void SdlBackend::Draw(const DrawList& list) {
+    UpdateSize();
+    camCenter_ = list.cameraCenter;
+    camOrtho_ = list.cameraOrthoSize > 0 ? list.cameraOrthoSize : 5;
+    sprites_->BeginFrame();
+    texts_->BeginFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    SDL_Color bg = ToSdl(list.clear);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawItem& item : list.items) {
+        SetClip(item);
+        switch (item.kind) {
+            case DrawItem::Kind::Sprite: DrawSprite(item); break;
+            case DrawItem::Kind::Line: DrawLine(item); break;
+            case DrawItem::Kind::Rect: DrawRect(item); break;
+            case DrawItem::Kind::Text: DrawText(item); break;
+        }
+    }
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    sprites_->EndFrame();
+    texts_->EndFrame();
+}
+
+void SdlBackend::Present(const DrawList& list) {
+    Draw(list);
+    SDL_RenderPresent(renderer_);
+    last_ = list;  // element-wise assignment reuses the strings' storage from frame to frame
+    presented_ = true;
+}
+
+bool SdlBackend::SaveScreenshot(const fs::path& path) {
+    if (!presented_) {
+        Log("screenshot: no frame has been presented yet");
+        return false;
+    }
+    sprites_->SetUnlimited(true);
+    Draw(last_);
+    sprites_->SetUnlimited(false);
+    int w = static_cast<int>(pixels_.x), h = static_cast<int>(pixels_.y);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    bool ok = s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
+    if (!ok) {
+        Log(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
+    } else if (IMG_SavePNG(s, path.string().c_str()) != 0) {
+        Log("screenshot: cannot write " + path.string() + ": " + IMG_GetError());
+        ok = false;
+    }
+    if (s) SDL_FreeSurface(s);
+    SDL_RenderPresent(renderer_);
+    return ok;
+}
+
+}  // namespace platform::sdl

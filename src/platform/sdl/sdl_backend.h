@@ -1,0 +1,86 @@
+#pragma once
+// The windowed backend: an SDL2 window and renderer, input from SDL events, drawing of the
+// engine's draw lists (SVG sprites, textured lines, rectangles, text) and SDL_mixer sound.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace platform::sdl {
+
+class SpriteCache;
+class TextCache;
+class SdlAudioDevice;
+
+class SdlBackend : public Backend {
+public:
+    // Opens a resizable, high-DPI window of `width` x `height` points. Art is read from
+    // `<assetFolder>/art`, sound clips from `audioFolder`. Throws std::runtime_error with the
+    // reason when no window or renderer can be made.
+    SdlBackend(std::filesystem::path assetFolder, std::filesystem::path audioFolder, std::string title,
+               int width = 1280, int height = 720);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    float BeginFrame(std::vector<InputEvent>& events) override;
+    void Present(const DrawList& list) override;
+    Vec2 ScreenSize() const override;  // drawable pixels
+    AudioDevice& Audio() override { return *audio_; }
+    void SetFrameRate(int fps) override;
+    void SetFullscreen(bool on) override;
+    bool IsFullscreen() const override { return fullscreen_; }
+    bool IsHeadless() const override { return false; }
+
+    // Draws the last presented list again and writes it as a PNG; false (logged) on failure.
+    bool SaveScreenshot(const std::filesystem::path& path);
+    bool HasSoundDevice() const { return realAudio_; }
+    bool HasVsync() const { return vsync_; }
+
+private:
+    void Draw(const DrawList& list);
+    void DrawSprite(const DrawItem& item);
+    void DrawLine(const DrawItem& item);
+    void DrawRect(const DrawItem& item);
+    void DrawText(const DrawItem& item);
+    void DrawMissing(float x, float y, float w, float h);
+    void SetClip(const DrawItem& item);
+    void UpdateSize();
+    Vec2 PointToPixel(float x, float y) const;
+    void Pace();
+    void DrawQuadStrip(SDL_Texture* texture);
+    void Shutdown();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SpriteCache> sprites_;
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<AudioDevice> audio_;
+    SdlAudioDevice* mixer_ = nullptr;  // audio_ when it is the real device
+    std::filesystem::path assets_;
+    DrawList last_;
+    bool presented_ = false;
+    // Camera of the list being drawn.
+    Vec2 camCenter_{};
+    float camOrtho_ = 5;
+    Vec2 pixels_{1, 1};   // drawable size
+    Vec2 pointScale_{1, 1};  // drawable pixels per window point
+    bool clipOn_ = false;
+    bool fullscreen_ = false, vsync_ = false, realAudio_ = false;
+    bool paceAnyway_ = false;  // vsync is claimed but frames run far faster than asked
+    int fps_ = 60;
+    uint64_t lastFrame_ = 0, deadline_ = 0;
+    std::vector<float> recent_;  // recent frame durations, for the vsync check
+    std::vector<SDL_Vertex> verts_;  // reused geometry buffers
+    std::vector<int> indices_;
+};
+
+}  // namespace platform::sdl

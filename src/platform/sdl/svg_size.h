@@ -1,0 +1,38 @@
+#pragma once
+// What the sprite cache needs to know of an SVG file before rasterising it, and the choice of
+// raster sizes.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform::sdl {
+
+// The intrinsic size in pixels of an SVG document: the root's width and height (px, pt, pc,
+// mm, cm, in at 96 dpi), else its viewBox. Empty when the text has no usable root <svg>.
+std::optional<Vec2> SvgIntrinsicSize(std::string_view svg);
+
+// Raster sizes grow in steps of kBucketStep so a zoom re-rasterises only every 25 %.
+constexpr float kBucketStep = 1.25f;
+constexpr int kMinBucket = -24, kMaxBucket = 24;
+
+// The smallest bucket whose scale covers `scale` (a hair of slack so 1.25 itself is bucket 1).
+int SizeBucket(float scale);
+float BucketScale(int bucket);
+
+// The best stand-in among cached buckets for `want`: the nearest, a larger one winning a tie
+// (downscaling looks better). Empty input gives `want`.
+int NearestBucket(const std::vector<int>& cached, int want);
+
+// Raster size of an art of intrinsic size `intrinsic` drawn at `drawnPx` pixels: the uniform
+// scale that covers both axes, bucketed, clamped to `maxSide` pixels a side.
+struct RasterChoice {
+    int bucket = 0;
+    int width = 1, height = 1;
+};
+RasterChoice ChooseRaster(Vec2 intrinsic, Vec2 drawnPx, int maxSide);
+// The pixel size of a bucket, same clamps.
+RasterChoice RasterForBucket(Vec2 intrinsic, int bucket, int maxSide);
+
+}  // namespace platform::sdl

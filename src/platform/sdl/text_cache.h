@@ -1,0 +1,59 @@
+#pragma once
+// Label textures: DejaVu text rendered blended at the exact pixel size, colour runs side by
+// side, cached by (text, size, colour, bold, wrap width) with a least-recently-used bound.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/types.h"
+
+namespace platform::sdl {
+
+class TextCache {
+public:
+    explicit TextCache(SDL_Renderer* renderer);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool tinted = false;  // plain text: drawn white, coloured at draw time
+    };
+    // The label texture; empty when the font is missing (logged once) or the text is blank.
+    // `align` places lines within the block. `wrapWidth` <= 0: no wrapping.
+    std::optional<Texture> Get(const std::string& text, int pixelSize, Color color, bool bold, int align,
+                               int wrapWidth);
+    void BeginFrame() { ++frame_; }
+    void EndFrame();  // trims over the bound
+    void Clear();
+
+    static constexpr size_t kMaxEntries = 768;
+    static constexpr size_t kBudgetBytes = 64u << 20;
+
+private:
+    TTF_Font* Font(int pixelSize, bool bold);
+    std::optional<Texture> Render(const std::string& text, int pixelSize, Color color, bool bold, int align,
+                                  int wrapWidth);
+
+    struct Entry {
+        Texture tex;
+        size_t bytes = 0;
+        uint64_t lastFrame = 0;
+    };
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::string key_;  // reused so a cache hit allocates nothing
+    size_t bytes_ = 0;
+    uint64_t frame_ = 1;
+};
+
+}  // namespace platform::sdl
