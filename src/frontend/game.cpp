@@ -1,0 +1,47 @@
+#include "frontend/game.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "campaign/campaign_scene.h"
+#include "frontend/fps_counter.h"
+#include "frontend/level_manager.h"
+
+namespace frontend {
+
+namespace fs = std::filesystem;
+
+void StartCampaign(platform::Engine& engine, int map, int color) {
+    campaign::RegisterCampaignScene(engine);
+    platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
+    // The campaign reads the choices at its start-up, which runs with the first frame.
+    CreateLevelManager(scene, /*stateGame=*/1, map, color);
+    AddFpsCounter(scene);
+}
+
+fs::path DefaultHeadlessDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "marchlands";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "marchlands";
+    return fs::current_path() / "marchlands-data";
+}
+
+void EnsureFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder))
+        throw std::runtime_error(fmt::format("{}: cannot use as the data folder: {}", folder.string(),
+                                             ec ? ec.message() : "not a folder"));
+}
+
+fs::path AssetsFolder(const Options& o) { return o.assetsDir.empty() ? fs::path(ML_DATA_DIR) : fs::path(o.assetsDir); }
+fs::path AudioFolder(const Options& o) { return o.audioDir.empty() ? fs::path(ML_AUDIO_DIR) : fs::path(o.audioDir); }
+
+std::string StartLine(uint64_t seed, const Options& o, const fs::path& dataFolder) {
+    return fmt::format("Marchlands {} seed {} map {} colour {} data {}", platform::Engine::Version(),
+                       seed, o.map, o.color, dataFolder.string());
+}
+
+}  // namespace frontend

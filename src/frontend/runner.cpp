@@ -1,0 +1,276 @@
+#include "frontend/runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "campaign/army.h"
+#include "campaign/map_data.h"
+#include "campaign/province.h"
+#include "frontend/dump.h"
+#include "frontend/game.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace frontend {
+
+using platform::Collider2D;
+using platform::GameObject;
+using platform::InputEvent;
+using platform::Vec2;
+
+namespace {
+
+constexpr int kGrid = 24;  // sample points per side when the preferred point is covered
+
+bool IsSelfOrBelow(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+InputEvent Event(InputEvent::Type type, Vec2 pos = {}) {
+    InputEvent e;
+    e.type = type;
+    e.position = pos;
+    return e;
+}
+
+}  // namespace
+
+void ScriptRunner::Fail(const std::string& what) const {
+    throw ScriptError(fmt::format("{}:{}: {}", source_, line_, what));
+}
+
+void ScriptRunner::Frames(int n) {
+    for (int i = 0; i < n && !engine_.QuitRequested(); ++i) engine_.Frame();
+}
+
+// A point of one of `colliders` where a press reaches them: on screen, not under the user
+// interface, and the topmost collider there belongs to `owner`. Tries `preferred` first, then the
+// points of a grid over each collider, nearest to `preferred` first.
+static std::optional<Vec2> PressablePoint(platform::Engine& engine, Vec2 preferred,
+                                          const std::vector<Collider2D*>& colliders,
+                                          const GameObject& owner) {
+    const platform::Camera* cam = engine.MainCamera();
+    if (!cam) return std::nullopt;
+    const Vec2 screen = engine.ScreenSize();
+    const auto physics = engine.Physics();
+    const auto ui = engine.UI();
+    auto reaches = [&](Vec2 world) -> std::optional<Vec2> {
+        const Vec2 px = cam->WorldToScreen(world);
+        if (!(px.x >= 1 && px.y >= 1 && px.x <= screen.x - 1 && px.y <= screen.y - 1)) return std::nullopt;
+        // What the engine will find when it turns the pixel back into the world.
+        const Vec2 back = cam->ScreenToWorld(px);
+        Collider2D* top = physics.OverlapPoint(back);
+        if (!top || !IsSelfOrBelow(&top->gameObject(), &owner)) return std::nullopt;
+        if (ui.IsOverUI(px)) return std::nullopt;
+        return px;
+    };
+    if (auto px = reaches(preferred)) return px;
+    std::vector<Vec2> candidates;
+    for (const Collider2D* c : colliders) {
+        const auto b = c->WorldBounds();
+        for (int i = 0; i < kGrid; ++i)
+            for (int j = 0; j < kGrid; ++j) {
+                const Vec2 p{b.x + b.w * (i + 0.5f) / kGrid, b.y + b.h * (j + 0.5f) / kGrid};
+                if (c->OverlapPoint(p)) candidates.push_back(p);
+            }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [&](Vec2 a, Vec2 b) {
+        return (a - preferred).SqrLength() < (b - preferred).SqrLength();
+    });
+    for (Vec2 p : candidates)
+        if (auto px = reaches(p)) return px;
+    return std::nullopt;
+}
+
+static campaign::Province* FindProvince(platform::Scene& scene, const std::string& name) {
+    for (auto* p : scene.FindObjectsOfType<campaign::Province>())
+        if (p->gameObject().name == name) return p;
+    return nullptr;
+}
+
+static std::vector<Collider2D*> CollidersOf(const GameObject& o) {
+    return o.GetComponentsInChildren<Collider2D>(/*includeInactive=*/false);
+}
+
+Vec2 ScriptRunner::ProvincePoint(const std::string& name) const {
+    auto* scene = engine_.CurrentScene();
+    auto* p = scene ? FindProvince(*scene, name) : nullptr;
+    if (!p) Fail(fmt::format("unknown province \"{}\"", name));
+    const auto cols = CollidersOf(p->gameObject());
+    auto px = PressablePoint(engine_, p->CenterPosition().xy(), cols, p->gameObject());
+    if (!px) Fail(fmt::format("province \"{}\" cannot be pressed: off screen or covered", name));
+    return *px;
+}
+
+static Vec2 ArmyPointOf(const ScriptRunner& runner, platform::Engine& engine, campaign::Army& a,
+                        const std::function<void(const std::string&)>& fail) {
+    (void)runner;
+    auto px = PressablePoint(engine, a.gameObject().Position().xy(), CollidersOf(a.gameObject()),
+                             a.gameObject());
+    if (!px) fail(fmt::format("army \"{}\" cannot be pressed: off screen or covered",
+                              a.gameObject().name));
+    return *px;
+}
+
+Vec2 ScriptRunner::ArmyPoint(const std::string& displayName) const {
+    auto* scene = engine_.CurrentScene();
+    if (scene)
+        for (auto* a : scene->FindObjectsOfType<campaign::Army>())
+            if (a->gameObject().name == displayName)
+                return ArmyPointOf(*this, engine_, *a, [this](const std::string& m) { Fail(m); });
+    Fail(fmt::format("unknown army \"{}\"", displayName));
+}
+
+Vec2 ScriptRunner::ArmyInPoint(const std::string& province) const {
+    auto* scene = engine_.CurrentScene();
+    auto* p = scene ? FindProvince(*scene, province) : nullptr;
+    if (!p) Fail(fmt::format("unknown province \"{}\"", province));
+    for (auto* a : p->ArmyList)
+        if (a && !a->IsDead())
+            return ArmyPointOf(*this, engine_, *a, [this](const std::string& m) { Fail(m); });
+    Fail(fmt::format("no army stands in province \"{}\"", province));
+}
+
+Vec2 ScriptRunner::ButtonPoint(const std::string& name) const {
+    auto* scene = engine_.CurrentScene();
+    platform::Button* button = nullptr;
+    if (scene)
+        for (auto* b : scene->FindObjectsOfType<platform::Button>(true))
+            if (b->gameObject().name == name) { button = b; break; }
+    if (!button) Fail(fmt::format("unknown button \"{}\"", name));
+    if (!button->gameObject().ActiveInHierarchy()) Fail(fmt::format("button \"{}\" is hidden", name));
+    engine_.UI().Layout(engine_.ScreenSize());
+    const Vec2 c = button->ScreenRect().Center();
+    const auto hits = engine_.UI().RaycastAll(c);
+    if (hits.empty() || !IsSelfOrBelow(&hits.front()->gameObject(), &button->gameObject()))
+        Fail(fmt::format("button \"{}\" is covered by \"{}\"", name,
+                         hits.empty() ? std::string("nothing") : hits.front()->gameObject().name));
+    return c;
+}
+
+void ScriptRunner::Press(Vec2 at) {
+    backend_.Push(Event(InputEvent::Type::PointerMove, at));
+    backend_.Push(Event(InputEvent::Type::PointerDown, at));
+    Frames(1);
+    backend_.Push(Event(InputEvent::Type::PointerUp, at));
+    Frames(1);
+}
+
+void ScriptRunner::Execute(const ScriptCommand& sc) {
+    line_ = sc.line;
+    std::visit(
+        [this](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, PressCommand>) {
+                using Target = PressCommand::Target;
+                Vec2 at = c.at;
+                switch (c.target) {
+                    case Target::Province: at = ProvincePoint(c.name); break;
+                    case Target::Army: at = ArmyPoint(c.name); break;
+                    case Target::ArmyIn: at = ArmyInPoint(c.name); break;
+                    case Target::Button: at = ButtonPoint(c.name); break;
+                    case Target::At: break;
+                }
+                Press(at);
+            } else if constexpr (std::is_same_v<T, KeyCommand>) {
+                InputEvent e = Event(InputEvent::Type::KeyDown);
+                e.key = c.key;
+                backend_.Push(e);
+                Frames(1);
+                e.type = InputEvent::Type::KeyUp;
+                backend_.Push(e);
+                Frames(1);
+            } else if constexpr (std::is_same_v<T, DragCommand>) {
+                backend_.Push(Event(InputEvent::Type::PointerMove, c.from));
+                backend_.Push(Event(InputEvent::Type::PointerDown, c.from));
+                Frames(1);
+                for (int i = 1; i <= c.frames; ++i) {
+                    const float t = static_cast<float>(i) / c.frames;
+                    backend_.Push(Event(InputEvent::Type::PointerMove, c.from + (c.to - c.from) * t));
+                    Frames(1);
+                }
+                backend_.Push(Event(InputEvent::Type::PointerUp, c.to));
+                Frames(1);
+            } else if constexpr (std::is_same_v<T, WheelCommand>) {
+                const int n = std::abs(c.notches);
+                for (int i = 0; i < n; ++i) {
+                    InputEvent e = Event(InputEvent::Type::Wheel);
+                    e.wheel = c.notches > 0 ? 1.0f : -1.0f;
+                    backend_.Push(e);
+                    Frames(1);
+                }
+            } else if constexpr (std::is_same_v<T, PinchCommand>) {
+                auto fingers = [&](InputEvent::Type type, float spread) {
+                    for (int f = 0; f < 2; ++f) {
+                        InputEvent e = Event(type, c.center + Vec2{f == 0 ? -spread : spread, 0});
+                        e.fingerId = 101 + f;
+                        backend_.Push(e);
+                    }
+                };
+                fingers(InputEvent::Type::TouchDown, c.from);
+                Frames(1);
+                for (int i = 1; i <= c.frames; ++i) {
+                    fingers(InputEvent::Type::TouchMove,
+                            c.from + (c.to - c.from) * static_cast<float>(i) / c.frames);
+                    Frames(1);
+                }
+                fingers(InputEvent::Type::TouchUp, c.to);
+                Frames(1);
+            } else if constexpr (std::is_same_v<T, WaitCommand>) {
+                if (c.seconds >= 0)
+                    Frames(static_cast<int>(std::ceil(c.seconds / kFrameSeconds - 1e-4f)));
+                else
+                    Frames(c.frames);
+            }
+        },
+        sc.cmd);
+}
+
+void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+    for (const auto& c : commands) {
+        if (engine_.QuitRequested()) break;
+        Execute(c);
+    }
+}
+
+int RunHeadless(const Options& o, std::ostream& err) {
+    try {
+        std::vector<ScriptCommand> script;
+        if (!o.script.empty()) script = LoadScript(o.script);
+        const std::filesystem::path data = o.dataDir.empty() ? DefaultHeadlessDataFolder()
+                                                             : std::filesystem::path(o.dataDir);
+        EnsureFolder(data);
+        const uint64_t seed = o.seed.value_or(1);
+        auto backendOwner = std::make_unique<platform::HeadlessBackend>(
+            Vec2{static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)},
+            ScriptRunner::kFrameSeconds, AudioFolder(o));
+        auto& backend = *backendOwner;
+        platform::Engine engine(std::move(backendOwner), seed, data, AssetsFolder(o));
+        engine.SetLogQuiet(true);
+        engine.Log(StartLine(seed, o, data));
+        StartCampaign(engine, o.map, o.color);
+        ScriptRunner runner(engine, backend, o.script);
+        runner.Frames(1);  // start-up of the scene
+        runner.Run(script);
+        runner.Frames(o.quitAfterFrames);
+        if (!o.dump.empty()) WriteFileAtomically(o.dump, MakeDump(engine).dump(2) + "\n");
+        return 0;
+    } catch (const ScriptError& e) {
+        err << "marchlands: " << e.what() << "\n";
+    } catch (const campaign::MapDataError& e) {
+        err << "marchlands: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "marchlands: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+}  // namespace frontend
