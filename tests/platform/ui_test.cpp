@@ -1,0 +1,246 @@
+#include "fixture.h"
+
+namespace platform::test {
+namespace {
+
+struct UILayout : EngineFixture, ::testing::WithParamInterface<Vec2> {
+    UILayout() : EngineFixture(GetParam()) {}
+};
+
+TEST_P(UILayout, RightAnchoredElementStaysOnScreenAndKeepsItsShape) {
+    Vec2 screen = GetParam();
+    auto& canvasObj = scene().CreateObject("Canvas");
+    canvasObj.AddComponent<Canvas>();
+    auto& panelObj = scene().CreateObject("Panel", &canvasObj);
+    auto& panel = panelObj.AddComponent<Image>();
+    panel.anchorMin = panel.anchorMax = {1, 0.5f};  // right edge, middle
+    panel.pivot = {1, 0.5f};
+    panel.sizeDelta = {400, 300};
+    panel.anchoredPosition = {-20, 0};
+    auto& childObj = scene().CreateObject("Fill", &panelObj);
+    auto& child = childObj.AddComponent<Image>();
+    child.Stretch();
+    engine->Frame();
+
+    float s = std::min(screen.x / 1920, screen.y / 1080);
+    Rect r = panel.ScreenRect();
+    EXPECT_NEAR(r.x + r.w, screen.x - 20 * s, 0.01f);
+    EXPECT_GE(r.x, 0);
+    EXPECT_NEAR(r.w, 400 * s, 0.01f);
+    EXPECT_NEAR(r.h, 300 * s, 0.01f);
+    EXPECT_NEAR(r.y + r.h / 2, screen.y / 2, 0.01f);
+    Rect c = child.ScreenRect();
+    EXPECT_NEAR(c.x, r.x, 0.01f);
+    EXPECT_NEAR(c.w, r.w, 0.01f);
+    // A full-screen panel covers the whole screen at every aspect.
+    auto& bg = scene().CreateObject("Bg", &canvasObj).AddComponent<Image>();
+    bg.Stretch();
+    Rect b = bg.ScreenRect();
+    EXPECT_NEAR(b.w, screen.x, 0.01f);
+    EXPECT_NEAR(b.h, screen.y, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, UILayout,
+                         ::testing::Values(Vec2{1440, 1080}, Vec2{1920, 1080}, Vec2{2520, 1080}, Vec2{800, 600}));
+
+struct UITest : EngineFixture {
+    Button& MakeButton(GameObject& canvas, Vec2 center, int* clicks) {
+        auto& o = scene().CreateObject("Button", &canvas);
+        auto& b = o.AddComponent<Button>();
+        b.anchorMin = b.anchorMax = {0, 0};
+        b.anchoredPosition = center;
+        b.sizeDelta = {200, 100};
+        b.onClick.push_back([clicks] { ++*clicks; });
+        return b;
+    }
+    void Press(Vec2 at) {
+        InputEvent e;
+        e.type = InputEvent::Type::PointerDown;
+        e.position = at;
+        backend->Push(e);
+        e.type = InputEvent::Type::PointerUp;
+        engine->Frame();
+        backend->Push(e);
+        engine->Frame();
+    }
+};
+
+TEST_F(UITest, ButtonClickRoutingAndBlockers) {
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    int clicks = 0;
+    auto& b = MakeButton(canvas, {300, 300}, &clicks);
+    auto& label = scene().CreateObject("Text", &b.gameObject()).AddComponent<Label>();
+    label.Stretch();
+    label.raycastTarget = true;  // a label inside the button presses the button
+    engine->Frame();
+    Press({300, 300});
+    EXPECT_EQ(clicks, 1);
+    Press({600, 600});
+    EXPECT_EQ(clicks, 1);
+    b.interactable = false;
+    Press({300, 300});
+    b.interactable = true;
+    b.gameObject().SetActive(false);
+    Press({300, 300});
+    EXPECT_EQ(clicks, 1);
+    b.gameObject().SetActive(true);
+    // A panel of a higher canvas on top catches the press.
+    auto& top = scene().CreateObject("Top");
+    top.AddComponent<Canvas>().sortOrder = 5;
+    auto& blocker = scene().CreateObject("Blocker", &top).AddComponent<Image>();
+    blocker.Stretch();
+    blocker.raycastTarget = true;
+    Press({300, 300});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(engine->UI().IsOverUI({10, 10}));
+}
+
+TEST_F(UITest, SliderDragSetsValue) {
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& s = scene().CreateObject("Slider", &canvas).AddComponent<Slider>();
+    s.anchorMin = s.anchorMax = {0, 0};
+    s.pivot = {0, 0};
+    s.sizeDelta = {1000, 50};
+    s.minValue = 10;
+    s.maxValue = 20;
+    float reported = 0;
+    s.onValueChanged = [&](float v) { reported = v; };
+    InputEvent e;
+    e.type = InputEvent::Type::PointerDown;
+    e.position = {250, 25};
+    backend->Push(e);
+    engine->Frame();
+    EXPECT_FLOAT_EQ(s.value, 12.5f);
+    e.type = InputEvent::Type::PointerMove;
+    e.position = {5000, 900};  // dragging past the end clamps
+    backend->Push(e);
+    engine->Frame();
+    EXPECT_FLOAT_EQ(s.value, 20);
+    EXPECT_FLOAT_EQ(reported, 20);
+}
+
+TEST_F(UITest, WorldCanvasCentresOnItsObject) {
+    auto& o = scene().CreateObject("Income");
+    o.localPosition = {5, 2, 0};
+    auto& c = o.AddComponent<Canvas>();
+    c.mode = Canvas::Mode::World;
+    c.referenceSize = {200, 100};
+    c.worldUnitsPerPixel = 0.01f;
+    auto& l = scene().CreateObject("Text", &o).AddComponent<Label>();
+    l.Stretch();
+    l.text = "<color=#ff0000>+</color>12";
+    Rect r = l.ScreenRect();
+    EXPECT_NEAR(r.x, 4, 1e-4f);
+    EXPECT_NEAR(r.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(r.w, 2, 1e-4f);
+    EXPECT_EQ(l.PlainText(), "+12");
+    l.raycastTarget = true;  // world canvases never catch presses
+    EXPECT_FALSE(engine->UI().IsOverUI({960, 540}));
+}
+
+TEST_F(UITest, DrawListOrdersWorldThenScreen) {
+    auto& cam = scene().CreateObject("Camera").AddComponent<Camera>();
+    cam.orthoSize = 5;
+    auto& late = scene().CreateObject("late").AddComponent<Sprite>();
+    late.sprite = "a";
+    auto& front = scene().CreateObject("front").AddComponent<Sprite>();
+    front.sprite = "b";
+    front.order = 3;
+    auto& early = scene().CreateObject("early").AddComponent<Sprite>();
+    early.sprite = "c";
+    auto& off = scene().CreateObject("off").AddComponent<Sprite>();
+    off.sprite = "d";
+    off.gameObject().localPosition = {100, 0, 0};  // outside the view
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& img = scene().CreateObject("I", &canvas).AddComponent<Image>();
+    img.sprite = "ui/panel";
+    engine->Frame();
+    auto& items = backend->LastDrawList().items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].asset, "a");
+    EXPECT_EQ(items[1].asset, "c");
+    EXPECT_EQ(items[2].asset, "b");
+    EXPECT_EQ(items[3].asset, "ui/panel");
+    EXPECT_TRUE(items[3].screenSpace);
+    (void)late;
+    (void)early;
+}
+
+// Pointer events on colliders.
+struct PointerTest : UITest {
+    std::vector<std::string> j;
+    Camera* cam = nullptr;
+    void SetUp() override {
+        cam = &scene().CreateObject("Camera").AddComponent<Camera>();
+        cam->orthoSize = 5;  // 1080 px = 10 units: 108 px per unit, centre (960, 540)
+    }
+    GameObject& Target(const std::string& name, Vec3 at, int order) {
+        auto& o = scene().CreateObject(name);
+        o.localPosition = at;
+        o.AddComponent<BoxCollider2D>().size = {2, 2};
+        o.AddComponent<Sprite>().order = order;
+        o.AddComponent<Recorder>(&j, name);
+        return o;
+    }
+    void MoveTo(Vec2 px) {
+        InputEvent e;
+        e.type = InputEvent::Type::PointerMove;
+        e.position = px;
+        backend->Push(e);
+        engine->Frame();
+    }
+};
+
+TEST_F(PointerTest, EnterExitDownGoToTopmostColliderNotThroughUI) {
+    Target("low", {0, 0, 0}, 0);
+    Target("high", {0.5f, 0, 0}, 2);
+    Frames(1);
+    j.clear();
+    MoveTo({960 - 108, 540});  // over "low" only
+    MoveTo({960 + 54, 540});   // both: "high" draws on top
+    Press({960 + 54, 540});
+    EXPECT_EQ(j, (std::vector<std::string>{"low.Enter", "low.Exit", "high.Enter", "high.Down"}));
+    j.clear();
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& panel = scene().CreateObject("Panel", &canvas).AddComponent<Image>();
+    panel.Stretch();
+    panel.raycastTarget = true;
+    Press({960 + 54, 540});
+    EXPECT_EQ(j, (std::vector<std::string>{"high.Exit"}));
+}
+
+TEST_F(PointerTest, TouchOnlyPointerLeavesWhenLifted) {
+    Target("t", {0, 0, 0}, 0);
+    Frames(1);
+    j.clear();
+    InputEvent e;
+    e.type = InputEvent::Type::TouchDown;
+    e.position = {960, 540};
+    e.fingerId = 3;
+    backend->Push(e);
+    engine->Frame();
+    e.type = InputEvent::Type::TouchUp;
+    backend->Push(e);
+    Frames(2);
+    EXPECT_EQ(j, (std::vector<std::string>{"t.Enter", "t.Down", "t.Exit"}));
+}
+
+TEST_F(PointerTest, CameraMapping) {
+    cam->gameObject().localPosition = {10, 20, -10};
+    Vec2 w = cam->ScreenToWorld({960 + 108, 540 + 216});
+    EXPECT_NEAR(w.x, 11, 1e-4f);
+    EXPECT_NEAR(w.y, 18, 1e-4f);
+    Vec2 s = cam->WorldToScreen(w);
+    EXPECT_NEAR(s.x, 1068, 1e-3f);
+    EXPECT_NEAR(s.y, 756, 1e-3f);
+    Rect v = cam->ViewRect();
+    EXPECT_NEAR(v.w, 10 * 1920.0f / 1080, 1e-4f);
+    EXPECT_NEAR(v.y, 15, 1e-4f);
+}
+
+}  // namespace
+}  // namespace platform::test
