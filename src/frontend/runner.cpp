@@ -156,6 +156,26 @@ Vec2 ScriptRunner::ButtonPoint(const std::string& name) const {
     return c;
 }
 
+Vec2 ScriptRunner::EmptyPoint() const {
+    const platform::Camera* cam = engine_.MainCamera();
+    if (!cam) Fail("no camera");
+    engine_.UI().Layout(engine_.ScreenSize());
+    const Vec2 screen = engine_.ScreenSize();
+    const Vec2 mid = screen / 2;
+    std::vector<Vec2> candidates;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 36; ++j)
+            candidates.push_back({screen.x * (i + 0.5f) / 64, screen.y * (j + 0.5f) / 36});
+    std::stable_sort(candidates.begin(), candidates.end(), [&](Vec2 a, Vec2 b) {
+        return (a - mid).SqrLength() < (b - mid).SqrLength();
+    });
+    const auto physics = engine_.Physics();
+    const auto ui = engine_.UI();
+    for (Vec2 px : candidates)
+        if (!physics.OverlapPoint(cam->ScreenToWorld(px)) && !ui.IsOverUI(px)) return px;
+    Fail("no empty point on screen");
+}
+
 void ScriptRunner::Press(Vec2 at) {
     backend_.Push(Event(InputEvent::Type::PointerMove, at));
     backend_.Push(Event(InputEvent::Type::PointerDown, at));
@@ -177,6 +197,7 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     case Target::Army: at = ArmyPoint(c.name); break;
                     case Target::ArmyIn: at = ArmyInPoint(c.name); break;
                     case Target::Button: at = ButtonPoint(c.name); break;
+                    case Target::Empty: at = EmptyPoint(); break;
                     case Target::At: break;
                 }
                 Press(at);

@@ -27,6 +27,7 @@ public:
     platform::Vec2 ArmyPoint(const std::string& displayName) const;
     platform::Vec2 ArmyInPoint(const std::string& province) const;
     platform::Vec2 ButtonPoint(const std::string& name) const;
+    platform::Vec2 EmptyPoint() const;  // no collider, no interface; nearest the screen centre
 
     static constexpr float kFrameSeconds = 1.0f / 60;
 

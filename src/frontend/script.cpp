@@ -88,10 +88,13 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
     sc.text = text;
     const std::string& verb = w[0];
     if (verb == "press") {
-        if (w.size() < 2) p.Fail("expected \"press province|army|army-in|button|at ...\"");
+        if (w.size() < 2) p.Fail("expected \"press province|army|army-in|button|at|empty ...\"");
         PressCommand c;
         const std::string& kind = w[1];
-        if (kind == "at") {
+        if (kind == "empty") {
+            p.Count(w, 2, "press empty");
+            c.target = PressCommand::Target::Empty;
+        } else if (kind == "at") {
             p.Count(w, 4, "press at <x> <y>");
             c.target = PressCommand::Target::At;
             c.at = {p.Float(w[2], "x", -kMaxCoordinate, kMaxCoordinate),
@@ -101,7 +104,7 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
             else if (kind == "army") c.target = PressCommand::Target::Army;
             else if (kind == "army-in") c.target = PressCommand::Target::ArmyIn;
             else if (kind == "button") c.target = PressCommand::Target::Button;
-            else p.Fail("unknown press target \"" + kind + "\" (province, army, army-in, button, at)");
+            else p.Fail("unknown press target \"" + kind + "\" (province, army, army-in, button, at, empty)");
             c.name = Rest(text, 2);
             if (c.name.empty()) p.Fail("press " + kind + ": missing name");
         }

@@ -3,6 +3,7 @@
 //
 //   press province <name>        press army <display name>     press army-in <province>
 //   press button <object name>   press at <x> <y>              (screen pixels)
+//   press empty                  (a point of the screen with no collider and no interface)
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>
 //   wheel <notches>              (positive zooms in; one notch per frame)
@@ -24,7 +25,7 @@ public:
 };
 
 struct PressCommand {
-    enum class Target { Province, Army, ArmyIn, Button, At } target = Target::At;
+    enum class Target { Province, Army, ArmyIn, Button, At, Empty } target = Target::At;
     std::string name;        // province, army or button name
     platform::Vec2 at{};     // Target::At
 };

@@ -25,9 +25,10 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
         "wheel -3\n"
         "pinch 640 360 50 120 10\n"
         "wait 30 frames\n"
-        "wait 1.5 s\n";
+        "wait 1.5 s\n"
+        "press empty\n";
     auto cmds = ParseScript(text, "t.script");
-    ASSERT_EQ(cmds.size(), 12u);
+    ASSERT_EQ(cmds.size(), 13u);
     EXPECT_EQ(cmds[0].line, 3);
     auto& p0 = std::get<frontend::PressCommand>(cmds[0].cmd);
     EXPECT_EQ(p0.target, frontend::PressCommand::Target::Province);
@@ -55,6 +56,8 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_LT(w1.seconds, 0);
     EXPECT_FLOAT_EQ(std::get<frontend::WaitCommand>(cmds[11].cmd).seconds, 1.5f);
     EXPECT_EQ(cmds[11].line, 14);
+    EXPECT_EQ(std::get<frontend::PressCommand>(cmds[12].cmd).target,
+              frontend::PressCommand::Target::Empty);
 }
 
 TEST(Script, ErrorsNameTheSourceAndLine) {
@@ -67,6 +70,7 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"press", "press province"},
         {"press castle X", "unknown press target \"castle\""},
         {"press province", "missing name"},
+        {"press empty now", "press empty"},
         {"press province   # only a comment", "missing name"},
         {"press at 10", "press at <x> <y>"},
         {"press at ten 10", "bad x"},
