@@ -90,6 +90,8 @@ void Army::MoveObj(float dt) {
 
     if ((PointDest - next).SqrLength() >= kArrivedSqr) return;
 
+    // Arrived: stand exactly on the destination, not a rounding error short of it.
+    gameObject().SetPosition({PointDest.x, PointDest.y, pos.z});
     IsMove = false;
     if (MyProvince) {
         auto& list = MyProvince->ArmyList;

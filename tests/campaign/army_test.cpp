@@ -1,0 +1,200 @@
+// Map armies: marching, arrival (taking, merging, encounters), counts, names, destruction.
+#include "campaign_fixture.h"
+
+namespace campaign::test {
+namespace {
+
+// Lord records come from the roster; a merge only moves the pointer, so a stand-in address serves.
+alignas(16) unsigned char gLordA[16], gLordB[16];
+lords::LordGlobal* LordA() { return reinterpret_cast<lords::LordGlobal*>(gLordA); }
+lords::LordGlobal* LordB() { return reinterpret_cast<lords::LordGlobal*>(gLordB); }
+
+bool Shown(platform::GameObject* o) { return o && o->ActiveSelf(); }
+
+TEST_F(CampaignTest, MarchThroughTheInputTakesTheProvinceAndUpdatesTheStatusBar) {
+    Build();
+    Army* a = ArmyIn("Middle");
+    PressWorld(a->gameObject().Position().xy());
+    ASSERT_EQ(gm->CurrentArmy, a) << "the press lands on the army, above its province";
+    EXPECT_EQ(gm->CurrentProvince, P("Middle"));
+    EXPECT_EQ(a->AnimatorArmy->CurrentState(), "Click");
+
+    PressWorld({0.4f, 1.6f});  // in Westmark, away from its centre
+    EXPECT_TRUE(a->IsMove);
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    MarchOut(a);
+    const auto dest = P("Westmark")->CenterPosition();
+    EXPECT_EQ(a->gameObject().Position().xy(), dest.xy()) << "lands exactly on the centre";
+    EXPECT_EQ(a->MyProvince, P("Westmark"));
+    EXPECT_EQ(P("Westmark")->ArmyList, (std::vector<Army*>{a}));
+    EXPECT_TRUE(P("Middle")->ArmyList.empty());
+    EXPECT_EQ(P("Middle")->PlayerOwn, 1) << "the old province keeps its owner";
+    EXPECT_EQ(P("Westmark")->PlayerOwn, 1);
+    EXPECT_EQ(P("Westmark")->_rend->color, gm->PlayerColor[1]);
+    EXPECT_EQ(gm->TextNumProv->text, "2/4");
+    EXPECT_EQ(gm->TextCoins->PlainText(), "+30");
+    EXPECT_EQ(a->AloneIconRenderSprite->color, (platform::Color{0.5f, 0.5f, 0.5f, 1}));
+
+    // The move is spent: a press on the next province gives no order.
+    PressWorld(a->gameObject().Position().xy());
+    PressWorld(P("Middle")->CenterPosition().xy());
+    EXPECT_FALSE(a->IsMove);
+}
+
+struct MergeCase {
+    const char* what;
+    bool arrivingLord, standingLord;
+    std::vector<int> arriving, standing, expected;
+    bool expectLordA, expectLordB;  // which lord the standing army holds afterwards
+};
+
+class Merge : public CampaignTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(Merge, ArrivingArmyJoinsTheStandingOne) {
+    const MergeCase c = GetParam();
+    Options opt;
+    opt.armies = {{1, "Middle", c.arriving}, {1, "Westmark", c.standing}};
+    Build(opt);
+    Army* arriving = ArmyIn("Middle");
+    Army* standing = ArmyIn("Westmark");
+    if (c.arrivingLord) arriving->LordGlobal = LordA();
+    if (c.standingLord) standing->LordGlobal = LordB();
+    gm->CurrentArmy = arriving;
+    arriving->PuskMove(P("Westmark")->CenterPosition());
+    MarchOut(arriving);
+    EXPECT_TRUE(arriving->IsDead()) << c.what;
+    EXPECT_EQ(standing->UnitsList, c.expected) << c.what;
+    EXPECT_EQ(standing->LordGlobal, c.expectLordA ? LordA() : c.expectLordB ? LordB() : nullptr) << c.what;
+    EXPECT_EQ(P("Westmark")->ArmyList, (std::vector<Army*>{standing}));
+    EXPECT_TRUE(P("Middle")->ArmyList.empty());
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(scene().FindObjectsOfType<Army>().size(), 1u);
+    engine->Frame();
+    EXPECT_EQ(standing->TextArmyStrenght->text, std::to_string(c.expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lords, Merge,
+    ::testing::Values(MergeCase{"both lords", true, true, {0, 3, 1}, {3, 2}, {3, 2, 0, 1}, false, true},
+                      MergeCase{"arriving lord", true, false, {1, 3}, {0}, {0, 1, 3}, true, false},
+                      MergeCase{"standing lord", false, true, {1, 1}, {3}, {3, 1, 1}, false, true},
+                      MergeCase{"no lord", false, false, {0}, {2}, {2, 0}, false, false}));
+
+TEST_F(CampaignTest, HumanArmyShowsCountsPerTypeAndEnemiesOneTotal) {
+    Options opt;
+    opt.armies = {{1, "Middle", {0, 0, 1, 3}}, {2, "Eastmark", {0, 0, 3}}};
+    Build(opt);
+    Army* h = ArmyIn("Middle");
+    EXPECT_TRUE(Shown(h->ArmyPanelByTypeObj));
+    EXPECT_FALSE(Shown(h->StrenghtAllObj));
+    EXPECT_TRUE(Shown(h->InfObj));
+    EXPECT_EQ(h->InfText->text, "2");
+    EXPECT_TRUE(Shown(h->ArcObj));
+    EXPECT_EQ(h->ArcText->text, "1");
+    EXPECT_FALSE(Shown(h->CavObj));
+    EXPECT_TRUE(Shown(h->LordIcon));
+    EXPECT_TRUE(Shown(h->StarObj));
+    EXPECT_FALSE(Shown(h->AloneIcon));
+
+    Army* e = ArmyIn("Eastmark");
+    EXPECT_TRUE(Shown(e->StrenghtAllObj));
+    EXPECT_FALSE(Shown(e->ArmyPanelByTypeObj));
+    EXPECT_EQ(e->TextArmyStrenght->text, "3") << "the total counts the lord";
+
+    e->UnitsList = {1};
+    e->UpdateArmyStrenght();
+    EXPECT_FALSE(Shown(e->LordIcon));
+    EXPECT_FALSE(Shown(e->StarObj));
+    EXPECT_TRUE(Shown(e->AloneIcon));
+}
+
+TEST_F(CampaignTest, ComputerArmiesMarchHalfAgainAsFast) {
+    Options opt;
+    opt.armies = {{1, "Westmark", {0}}, {2, "Eastmark", {0}}};
+    Build(opt);
+    Army* h = ArmyIn("Westmark");
+    Army* e = ArmyIn("Eastmark");
+    EXPECT_FLOAT_EQ(h->SpeedPlayer, 5);
+    EXPECT_FLOAT_EQ(e->SpeedPlayer, 7.5f);
+    const auto h0 = h->gameObject().Position(), e0 = e->gameObject().Position();
+    h->PuskMove(P("Middle")->CenterPosition());
+    e->PuskMove(P("Middle")->CenterPosition());
+    engine->Frame();
+    const float dh = (h->gameObject().Position() - h0).xy().Length();
+    const float de = (e->gameObject().Position() - e0).xy().Length();
+    EXPECT_NEAR(de / dh, 1.5f, 1e-4f);
+}
+
+TEST_F(CampaignTest, ArmyIsNamedAfterItsProvinceAndTheTurnItStarts) {
+    Build();
+    EXPECT_EQ(ArmyIn("Middle")->gameObject().name, "Army Middle 0");
+    EXPECT_EQ(ArmyIn("Eastmark")->gameObject().name, "EnemyArmy Eastmark 0");
+    gm->NumTurn = 4;
+    Army* late = Place(1, "Westmark", {0});
+    engine->Frame();
+    EXPECT_EQ(late->gameObject().name, "Army Westmark 4");
+}
+
+TEST_F(CampaignTest, EncounterIsReportedAndHoldsNoComputerTurn) {
+    Build();
+    Army* a = ArmyIn("Middle");
+    Army* e = ArmyIn("Eastmark");
+    a->PuskMove(P("Eastmark")->CenterPosition());
+    MarchOut(a);
+    EXPECT_TRUE(Logged("Encounter Army Middle 0 EnemyArmy Eastmark 0"));
+    EXPECT_EQ(a->MyProvince, nullptr) << "an encounter is pending";
+    EXPECT_FALSE(a->IsDead());
+    EXPECT_FALSE(e->IsDead());
+    EXPECT_EQ(P("Eastmark")->PlayerOwn, 2);
+    EXPECT_EQ(P("Eastmark")->ArmyList, (std::vector<Army*>{e}));
+    EXPECT_FALSE(ai->IsBattleWithPlayer);
+}
+
+TEST_F(CampaignTest, PressOnAnEnemyArmyAttacksEvenWithTheMoveSpent) {
+    Build();
+    Army* a = ArmyIn("Middle");
+    Select(a);
+    a->IsMadeHisMove = true;
+    ArmyIn("Eastmark")->OnPointerDown();
+    EXPECT_TRUE(a->IsMove);
+    EXPECT_EQ(a->PointDest, P("Eastmark")->CenterPosition().xy());
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+}
+
+TEST_F(CampaignTest, PressOnAnOwnArmySelectsAndASecondPressDeselects) {
+    Options opt;
+    opt.armies = {{1, "Middle", {0}}, {1, "North", {0}}, {2, "Eastmark", {0}}};
+    Build(opt);
+    Army* m = ArmyIn("Middle");
+    Army* n = ArmyIn("North");
+    m->OnPointerDown();
+    EXPECT_TRUE(m->IsSelected);
+    n->OnPointerDown();  // neighbour of the selected army: the exchange path, then n is selected
+    EXPECT_FALSE(m->IsSelected);
+    EXPECT_TRUE(n->IsSelected);
+    EXPECT_EQ(gm->CurrentArmy, n);
+    EXPECT_TRUE(Logged("Exchange Army Middle 0 Army North 0"));
+    n->OnPointerDown();
+    EXPECT_FALSE(n->IsSelected);
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    // Not the current player's: no selection.
+    ArmyIn("Eastmark")->OnPointerDown();
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+}
+
+TEST_F(CampaignTest, DestroyingAnArmyClearsItsProvinceAndTheSelectionOnce) {
+    Build();
+    Army* a = ArmyIn("Middle");
+    a->OnPointerDown();
+    ASSERT_EQ(gm->CurrentArmy, a);
+    a->DestroyArmy();
+    a->DestroyArmy();
+    EXPECT_TRUE(a->IsDead());
+    EXPECT_TRUE(P("Middle")->ArmyList.empty());
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_TRUE(scene().FindObjectsOfType<Army>().size() == 1);
+    Frames(2);
+}
+
+}  // namespace
+}  // namespace campaign::test
