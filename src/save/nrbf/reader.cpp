@@ -492,6 +492,7 @@ class Builder {
 
   const Node& Class(const Node* n, TypeId want, const Val& v, const Node& owner, const char* what) {
     if (!n) Fail(v.Offset, owner.Rec, fmt::format("{} is null", what));
+    if (busy_[IndexOf(*n)]) Fail(v.Offset, owner.Rec, fmt::format("reference cycle through object {}", n->Id));
     if (n->K != Node::kClass || TypeOf(*n) != TypeRef{want})
       Fail(n->Offset, n->Rec, fmt::format("{} has the wrong type for its place", what));
     return *n;
@@ -524,6 +525,7 @@ class Builder {
   const Node& ItemsArray(const Val& v, const Node& owner) {
     const Node* a = Deref(v, owner, "_items");
     if (!a) Fail(v.Offset, owner.Rec, "_items is null");
+    if (busy_[IndexOf(*a)]) Fail(v.Offset, owner.Rec, fmt::format("reference cycle through object {}", a->Id));
     if (a->K != Node::kArray) Fail(a->Offset, a->Rec, "_items is not an array");
     return *a;
   }
