@@ -146,6 +146,11 @@ std::shared_ptr<SdlAudioDevice::Sound> SdlAudioDevice::LoadOriginal(const std::s
         LogOnce("audio: bad clip name \"" + clip + "\"");
         return nullptr;
     }
+    std::error_code ec;
+    if (!fs::exists(*path, ec)) {
+        LogOnce("audio: missing " + path->string());
+        return nullptr;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path->string().c_str());
     if (!chunk) {
         LogOnce("audio: cannot load " + path->string() + ": " + Mix_GetError());

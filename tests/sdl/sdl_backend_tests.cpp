@@ -1,0 +1,218 @@
+// Draws through the real backend with the offscreen video driver and plays to the dummy sound
+// driver; colours are read back from a screenshot.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/sdl/log.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "wav_writer.h"
+
+namespace platform::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Without a display these run on SDL's offscreen and dummy drivers.
+const bool kDrivers = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+fs::path TempDir(const char* name) {
+    fs::path d = fs::temp_directory_path() / (std::string("ml_sdl_") + name + "_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+::testing::AssertionResult Near(Rgb got, Rgb want, const char* what) {
+    if (std::abs(got.r - want.r) <= 40 && std::abs(got.g - want.g) <= 40 && std::abs(got.b - want.b) <= 40)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": got " << got.r << "," << got.g << "," << got.b << " want "
+                                         << want.r << "," << want.g << "," << want.b;
+}
+
+DrawItem Sprite(const char* art, Vec2 pos, Vec2 size, Color color) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Sprite;
+    it.asset = art;
+    it.pos = pos;
+    it.size = size;
+    it.color = color;
+    return it;
+}
+
+TEST(SdlBackend, DrawsSpritesLinesRectsAndTextWhereTheCameraSays) {
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& l) { log.push_back(l); });
+    fs::path tmp = TempDir("draw");
+    {
+        SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
+        ASSERT_EQ(backend.ScreenSize(), (Vec2{320, 180}));
+        EXPECT_FALSE(backend.SaveScreenshot(tmp / "none.png"));  // nothing presented yet
+
+        DrawList list;
+        list.clear = Color::Black();
+        list.cameraCenter = {0, 0};
+        list.cameraOrthoSize = 5;  // 18 px per map unit at 180 px high
+        list.items.push_back(Sprite("test/square", {-8, -1}, {2, 2}, {1, 0, 0, 1}));
+        DrawItem outline = Sprite("test/square", {-4, -1}, {2, 2}, Color::White());
+        outline.look = Look::Outline;  // its own (blue) outline file
+        list.items.push_back(outline);
+        DrawItem scrolled = Sprite("test/halves", {0, -1}, {4, 2}, Color::White());
+        scrolled.textureOffset = {0.5f, 0};  // green|blue scrolled by half: blue|green
+        list.items.push_back(scrolled);
+        list.items.push_back(Sprite("test/missing", {4, -1}, {2, 2}, Color::White()));
+        DrawItem glow = Sprite("test/square", {-8, 2}, {2, 2}, Color::Black());
+        glow.emission = {0, 0, 1, 1};  // black art plus blue glow reads blue
+        list.items.push_back(glow);
+        DrawItem line;
+        line.kind = DrawItem::Kind::Line;
+        line.asset = "test/square";
+        line.pos = {-8, -4};
+        line.end = {8, -4};
+        line.size = {0.5f, 0};
+        line.tileLength = 0.3f;
+        line.color = {1, 1, 0, 1};
+        list.items.push_back(line);
+        DrawItem rect;
+        rect.kind = DrawItem::Kind::Rect;
+        rect.screenSpace = true;
+        rect.pos = {0, 0};
+        rect.size = {20, 10};
+        rect.color = {0, 1, 0, 1};
+        list.items.push_back(rect);
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.screenSpace = true;
+        text.asset = "<color=#ff0000>HHH</color>";
+        text.pos = {200, 140};
+        text.size = {100, 30};
+        text.fontSize = 24;
+        text.color = Color::White();
+        list.items.push_back(text);
+
+        std::vector<InputEvent> events;
+        for (int i = 0; i < 3; ++i) {
+            backend.BeginFrame(events);
+            backend.Present(list);
+        }
+        ASSERT_TRUE(backend.SaveScreenshot(tmp / "shot.png"));
+    }
+    SDL_Surface* shot = IMG_Load((tmp / "shot.png").string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 320);
+    EXPECT_TRUE(Near(PixelAt(shot, 34, 90), {255, 0, 0}, "tinted sprite"));
+    EXPECT_TRUE(Near(PixelAt(shot, 106, 90), {0, 0, 255}, "outline look"));
+    EXPECT_TRUE(Near(PixelAt(shot, 170, 90), {0, 0, 255}, "scrolled, left half"));
+    EXPECT_TRUE(Near(PixelAt(shot, 220, 90), {0, 255, 0}, "scrolled, right half"));
+    EXPECT_TRUE(Near(PixelAt(shot, 232, 90), {255, 0, 255}, "missing art frame"));
+    EXPECT_TRUE(Near(PixelAt(shot, 250, 90), {0, 0, 0}, "inside the missing frame"));
+    EXPECT_TRUE(Near(PixelAt(shot, 34, 36), {0, 0, 255}, "emission"));
+    EXPECT_TRUE(Near(PixelAt(shot, 160, 162), {255, 255, 0}, "line"));
+    EXPECT_TRUE(Near(PixelAt(shot, 5, 5), {0, 255, 0}, "screen rect"));
+    int red = 0;
+    for (int y = 140; y < 170; ++y)
+        for (int x = 200; x < 300; ++x) {
+            Rgb p = PixelAt(shot, x, y);
+            red += p.r > 200 && p.g < 60 && p.b < 60;
+        }
+    EXPECT_GT(red, 30) << "marked-up text";
+    SDL_FreeSurface(shot);
+    fs::remove_all(tmp);
+    SetLogSink({});
+    int missing = 0;
+    for (const std::string& l : log) missing += l.find("test/missing.svg") != std::string::npos;
+    EXPECT_EQ(missing, 1) << "a missing art is logged once, not every frame";
+}
+
+TEST(SdlBackend, BrokenArtIsLoggedAndFramed) {
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& l) { log.push_back(l); });
+    fs::path tmp = TempDir("broken");
+    {
+        SdlBackend backend(ML_SDL_FIXTURES, tmp, "sdl_tests", 160, 90);
+        DrawList list;
+        list.clear = Color::Black();
+        list.items.push_back(Sprite("test/broken", {-2, -2}, {4, 4}, Color::White()));
+        list.items.push_back(Sprite("../../etc/passwd", {-2, -2}, {4, 4}, Color::White()));
+        std::vector<InputEvent> events;
+        backend.BeginFrame(events);
+        backend.Present(list);
+        ASSERT_TRUE(backend.SaveScreenshot(tmp / "shot.png"));
+    }
+    SetLogSink({});
+    SDL_Surface* shot = IMG_Load((tmp / "shot.png").string().c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(Near(PixelAt(shot, 62, 45), {255, 0, 255}, "frame of the unreadable art"));
+    SDL_FreeSurface(shot);
+    fs::remove_all(tmp);
+    bool broken = false, refused = false;
+    for (const std::string& l : log) {
+        broken |= l.find("test/broken.svg") != std::string::npos;
+        refused |= l.find("bad sprite name") != std::string::npos;
+    }
+    EXPECT_TRUE(broken);
+    EXPECT_TRUE(refused);
+}
+
+TEST(SdlAudio, VoicesStartStopAndGoStaleOnTheDummyDriver) {
+    fs::path dir = TempDir("audio");
+    test::WriteWav(dir / "music" / "map_0.wav", 8000, 1, 80000);  // 10 s
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    bool real = false;
+    {
+        auto dev = OpenAudioDevice(dir, &real);
+        ASSERT_TRUE(real) << "the dummy driver opens";
+        auto& mixer = static_cast<SdlAudioDevice&>(*dev);
+        EXPECT_NEAR(dev->ClipLength("music/map_0"), 10, 0.01);
+        EXPECT_EQ(dev->Play("music/none", 1, 1, false), 0u);
+
+        uint64_t a = dev->Play("music/map_0", 0.5f, 1, true);
+        uint64_t b = dev->Play("music/map_0", 0.5f, 1.5f, false);  // a cross-fade partner, pitched
+        ASSERT_NE(a, 0u);
+        ASSERT_NE(b, 0u);
+        EXPECT_TRUE(dev->IsPlaying(a));
+        EXPECT_TRUE(dev->IsPlaying(b));
+        dev->SetPitch(a, 1.2f);  // restarts on the same channel from where it was
+        EXPECT_TRUE(dev->IsPlaying(a));
+        dev->Stop(a);
+        EXPECT_FALSE(dev->IsPlaying(a));
+        dev->Stop(a);  // twice is harmless
+        EXPECT_TRUE(dev->IsPlaying(b));
+        // More voices than the 32 channels: the mixer grows, every id stays distinct.
+        std::vector<uint64_t> ids;
+        for (int i = 0; i < 40; ++i) ids.push_back(dev->Play("music/map_0", 0.1f, 1, false));
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+        EXPECT_EQ(ids.front() == 0, false);
+        dev->SetMasterVolume(0.5f);
+        EXPECT_FLOAT_EQ(dev->MasterVolume(), 0.5f);
+        mixer.Update();
+        EXPECT_GT(mixer.CachedBytes(), 0u);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform::sdl
