@@ -63,10 +63,11 @@ CommonAndGlobal& AddSoundDirectors(platform::Scene& scene, GameObject* parent) {
         lib.DeadVoplList.push_back(Source(libObj, Numbered("Dead", i), Numbered("sfx/dead_", i), 0.3f));
     lib.FormationSound = Source(libObj, "FormationSound", "sfx/formation", 0.5f);
     lib.LordDeathSound = Source(libObj, "LordDeathSound", "sfx/lord_death", 0.6f);
-    // A battle can outlast its track: battle music loops until the end of the battle.
+    // A battle can outlast its track: battle music loops until the end of the battle. Kept
+    // at 0.4 so its fade-out drops below 0.16 in time for the end track to reach full volume.
     for (int i = 0; i < kBattleTracks; ++i)
         lib.BattleBackList.push_back(
-            &Source(libObj, Numbered("BattleBack", i), Numbered("music/battle_", i), 0.5f, true)->gameObject());
+            &Source(libObj, Numbered("BattleBack", i), Numbered("music/battle_", i), 0.4f, true)->gameObject());
     lib.EndBattle = {&Source(libObj, "Victory", "music/victory", 0.6f)->gameObject(),
                      &Source(libObj, "Defeat", "music/defeat", 0.55f)->gameObject()};
 

@@ -45,7 +45,7 @@ std::vector<Effect> MapEffects() {
         Add(m, Pluck(MidiToHz(57), 0.2, 0.4f, 0.2f, 2), 0.005, 0.5f);
         return m;
     }});
-    e.push_back({"sfx/button_short", [] { return Knock(1100, 6, 0.015f, 3); }});
+    e.push_back({"sfx/button_short", [] { return Knock(1100, 6, 0.02f, 3); }});
     e.push_back({"sfx/button_click", [] {
         Mono m = Knock(800, 5, 0.02f, 4);
         Add(m, Pluck(MidiToHz(69), 0.12, 0.5f, 0.1f, 5), 0.003, 0.3f);
