@@ -339,15 +339,21 @@ def generate(cfg, used_names):
     prov = []
     name_list = names.pick(rng, n, used_names)
     homes, spread = place_factions([sorted(s) for s in nb], centers, rng)
+    coastal = set(o[0] for o in edges.values() if len(o) == 1)
+    heights = []
     for i in range(n):
         c = centers[i]
         inland = min(math.dist(c, q) for q in coast_pts)
         noise = 0.5 + 0.25 * math.sin(c[0] * 0.31 + ph[0]) * math.cos(c[1] * 0.43 + ph[1]) + \
             0.25 * math.sin(c[0] * 0.17 + c[1] * 0.23 + ph[2])
-        height = min(1.0, max(0.0, 0.55 * min(1.0, inland / 6.0) + 0.45 * noise))
-        income = int(round(20 - 15 * height + rng.uniform(-1.5, 1.5)))
+        heights.append((min(1.0, max(0.0, 0.55 * min(1.0, inland / 6.0) + 0.45 * noise)), noise))
+    rank = {i: r for r, i in enumerate(sorted(range(n), key=lambda i: heights[i][0]))}
+    for i in range(n):
+        height, noise = heights[i]
+        # Lowlands pay best: income falls with the province's rank in height, 20 down to 5.
+        income = int(round(20 - 15 * rank[i] / (n - 1) + rng.uniform(-1.2, 1.2)))
         income = max(5, min(20, income))
-        if inland < 1.8 and height < 0.45:
+        if i in coastal and noise < 0.42:
             bg = 3          # shore and marsh
         elif height > 0.62:
             bg = 2          # highland
@@ -355,7 +361,7 @@ def generate(cfg, used_names):
             bg = 1          # forest
         else:
             bg = 0          # open fields
-        prov.append(dict(name=name_list[i], poly=polys[i], center=c, income=income, bg=bg,
+        prov.append(dict(name=name_list[i], poly=polys[i], center=centers[i], income=income, bg=bg,
                          nb=sorted(nb[i], key=lambda j: name_list[j])))
     owner_of = {h: k + 1 for k, h in enumerate(homes)}
     return dict(cfg=cfg, box=box, shape=shape, provinces=prov, owner_of=owner_of, lines=lines, edges=edges,

@@ -11,15 +11,17 @@ ENDINGS = ["mere", "holt", "wick", "moor", "dale", "stead", "garth", "reach", "f
 
 def pick(rng, n, used):
     out = []
+    stems = set()
     while len(out) < n:
         stem = rng.choice(STEMS)
         end = rng.choice(ENDINGS)
         if stem[-1] == end[0]:
             continue
         name = stem + end
-        if name in used or any(name[:4] == o[:4] for o in out):
+        if name in used or stem in stems:
             continue
         used.add(name)
+        stems.add(stem)
         out.append(name)
     return out
 
