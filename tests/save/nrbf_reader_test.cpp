@@ -180,7 +180,7 @@ std::vector<Bad> BadInputs() {
   {
     Bytes b;
     b.Header().ListIntRecord(1, 2, 0, 0).U8(15).I32(2).I32(1).U8(1).U8(2).End();
-    out.push_back({"boolean of 2", b.B, "primitive"});
+    out.push_back({"boolean of 2", b.B, "boolean value 2"});
   }
   {
     Bytes b;
