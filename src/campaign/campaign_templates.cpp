@@ -18,7 +18,6 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
-constexpr Color kPanelBack{0.08f, 0.07f, 0.06f, 0.78f};
 constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
 // The army icon is about this tall; its foot is 0.4 below the army's position.
 constexpr Vec2 kIconSize{0.8f, 0.8f};
@@ -75,7 +74,7 @@ GameObject& MakeIcon(GameObject& root, const char* name, const std::string& pref
 void MakeTypeBox(GameObject& panel, const char* name, const char* art, float y, GameObject*& box,
                  platform::Label*& text) {
     GameObject& o = Child(panel, name);
-    AddImage(o, "", {0, y}, {64, 28}, kPanelBack);
+    AddImage(o, "ui/badge", {0, y}, {66, 30}, Color::White());
     GameObject& icon = Child(o, "Icon");
     auto& img = AddImage(icon, art, {-16, 0}, {24, 24}, Color::White());
     (void)img;
@@ -120,7 +119,7 @@ platform::Prefab MakeProvincePrefab(const ProvinceData& data) {
         GameObject& inner = Child(following, "Canvas");
         GameObject& panel = Child(inner, "ArmyPanel");
         GameObject& inf = Child(panel, "InfPanel");
-        AddImage(inf, "", {0, 0}, {84, 30}, kPanelBack);
+        AddImage(inf, "ui/badge", {0, 0}, {84, 30}, Color::White());
         AddImage(Child(inf, "Coin"), "ui/coin", {-24, 0}, {24, 24}, Color::White());
         AddLabel(Child(inf, "TextMoney"), 22, {12, 0}, {54, 30});
         prov.CanvasMoney = &money;
@@ -149,15 +148,15 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
         canvas.sortOrder = draw_order::kArmyCounts;
 
         GameObject& all = Child(canvasObj, "StrenghtAllObj");
-        AddImage(all, "", {0, 0}, {56, 34}, kPanelBack);
+        AddImage(all, "ui/badge", {0, 0}, {60, 34}, Color::White());
         army.TextArmyStrenght = &AddLabel(Child(all, "TextArmyStrenght"), 26);
         army.StrenghtAllObj = &all;
 
         GameObject& byType = Child(canvasObj, "ArmyPanelByTypeObj");
         army.ArmyPanelByTypeObj = &byType;
-        MakeTypeBox(byType, "InfObj", "ui/unit_inf", -32, army.InfObj, army.InfText);
-        MakeTypeBox(byType, "ArcObj", "ui/unit_arc", 0, army.ArcObj, army.ArcText);
-        MakeTypeBox(byType, "CavObj", "ui/unit_cav", 32, army.CavObj, army.CavText);
+        MakeTypeBox(byType, "InfObj", "ui/icon_inf", -32, army.InfObj, army.InfText);
+        MakeTypeBox(byType, "ArcObj", "ui/icon_arc", 0, army.ArcObj, army.ArcText);
+        MakeTypeBox(byType, "CavObj", "ui/icon_cav", 32, army.CavObj, army.CavText);
 
         GameObject& starCanvasObj = Child(root, "StarCanvas", {-0.36f, 0.36f, 0});
         auto& starCanvas = starCanvasObj.AddComponent<platform::Canvas>();

@@ -60,9 +60,10 @@ TEST_P(Merge, ArrivingArmyJoinsTheStandingOne) {
     if (c.arrivingLord) arriving->LordGlobal = LordA();
     if (c.standingLord) standing->LordGlobal = LordB();
     gm->CurrentArmy = arriving;
+    const uint64_t id = arriving->gameObject().Id();
     arriving->PuskMove(P("Westmark")->CenterPosition());
     MarchOut(arriving);
-    EXPECT_TRUE(arriving->IsDead()) << c.what;
+    EXPECT_FALSE(Alive(id)) << c.what;
     EXPECT_EQ(standing->UnitsList, c.expected) << c.what;
     EXPECT_EQ(standing->LordGlobal, c.expectLordA ? LordA() : c.expectLordB ? LordB() : nullptr) << c.what;
     EXPECT_EQ(P("Westmark")->ArmyList, (std::vector<Army*>{standing}));

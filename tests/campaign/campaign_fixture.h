@@ -155,10 +155,13 @@ protected:
         engine->Frame();
         Push(platform::InputEvent::Type::KeyUp, {}, key);
     }
-    // Frames until the army stops marching (bounded).
+    // Frames until the army stops marching or is gone (bounded). A merged army's memory goes at
+    // the end of its frame, so it is looked up by id.
     void MarchOut(Army* a) {
-        for (int i = 0; i < 600 && a->IsMove && !a->IsDead(); ++i) engine->Frame();
+        const uint64_t id = a->gameObject().Id();
+        for (int i = 0; i < 600 && Alive(id) && a->IsMove; ++i) engine->Frame();
     }
+    bool Alive(uint64_t id) { return scene().FindById(id) != nullptr; }
     bool Logged(const std::string& line) const {
         for (const auto& l : engine->LogLines())
             if (l == line) return true;

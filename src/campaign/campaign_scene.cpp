@@ -1,0 +1,221 @@
+#include "campaign/campaign_scene.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "ai/ai.h"
+#include "audio/common_and_global.h"
+#include "audio/sound_scene.h"
+#include "campaign/army.h"
+#include "campaign/camera_drag.h"
+#include "campaign/campaign_templates.h"
+#include "campaign/cloud.h"
+#include "campaign/game_master.h"
+#include "campaign/map_data.h"
+#include "campaign/province.h"
+#include "platform/animation.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+constexpr int kMapCount = 3;
+constexpr Color kSea{0.11f, 0.2f, 0.27f, 1};
+constexpr Color kText{0.23f, 0.18f, 0.13f, 1};  // ink on the parchment bar
+constexpr Vec2 kCloudSize{5.0f, 2.4f};
+constexpr float kCloudAlpha = 0.55f;
+
+struct CampaignData {
+    CampaignConfig config;
+    std::array<MapData, kMapCount> maps;
+};
+
+std::optional<CampaignData> LoadAll(platform::Scene& scene) {
+    const auto folder = scene.engine().AssetFolder();
+    try {
+        CampaignData d;
+        d.config = LoadCampaignConfig((folder / "campaign.json").string());
+        for (int i = 0; i < kMapCount; ++i)
+            d.maps[i] = LoadMapData((folder / "maps" / ("map" + std::to_string(i) + ".json")).string(),
+                                    d.config.PlayerCount());
+        return d;
+    } catch (const MapDataError& e) {
+        scene.engine().Log(e.what());
+        return std::nullopt;
+    }
+}
+
+GameObject& Child(platform::Scene& scene, GameObject& parent, const char* name) {
+    return scene.CreateObject(name, &parent);
+}
+
+platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size) {
+    auto& img = o.AddComponent<platform::Image>();
+    img.sprite = art;
+    img.anchoredPosition = pos;
+    img.sizeDelta = size;
+    return img;
+}
+
+platform::Label& AddLabel(GameObject& o, Vec2 pos, Vec2 size, float fontSize, int align) {
+    auto& l = o.AddComponent<platform::Label>();
+    l.anchoredPosition = pos;
+    l.sizeDelta = size;
+    l.fontSize = fontSize;
+    l.align = align;
+    l.color = kText;
+    l.bold = true;
+    return l;
+}
+
+// The provinces of one map and the armies placed on it, under the map's object.
+void BuildMap(platform::Scene& scene, GameMaster& gm, GameObject& mapObj, const MapData& map) {
+    std::map<std::string, Province*> byName;
+    for (const auto& d : map.provinces) {
+        auto& obj = scene.Instantiate(MakeProvincePrefab(d), {d.spriteRect.x, d.spriteRect.y, 0}, &mapObj, d.name);
+        byName[d.name] = obj.GetComponent<Province>();
+    }
+    for (const auto& d : map.provinces) {
+        Province* p = byName[d.name];
+        for (const auto& n : d.neighbours)
+            if (auto it = byName.find(n); it != byName.end()) p->Neighbours.push_back(it->second);
+    }
+    for (const auto& a : map.armies) {
+        auto& obj = scene.Instantiate(gm.ArmyPrefab, {a.position, 0}, &mapObj);
+        auto* army = obj.GetComponent<Army>();
+        army->PlayerOwn = a.owner;
+        army->UnitsList = a.units;
+    }
+}
+
+void BuildClouds(platform::Scene& scene, GameObject& mapObj, GameObject& backdrop, const MapData& map,
+                 const CloudConfig& cfg, int count) {
+    auto& rng = scene.engine().Rng();
+    const auto bounds = map.backdrop.Bounds();
+    for (int i = 0; i < count; ++i) {
+        auto& obj = Child(scene, mapObj, "Cloud");
+        auto& s = obj.AddComponent<platform::Sprite>();
+        s.sprite = cfg.Sprites.empty() ? "cloud/cloud_0" : cfg.Sprites[i % cfg.Sprites.size()];
+        s.size = kCloudSize;
+        s.order = draw_order::kCloud;
+        s.color.a = kCloudAlpha;
+        obj.SetPosition({rng.Range(bounds.x, bounds.x + bounds.w), rng.Range(bounds.y, bounds.y + bounds.h), 0});
+        auto& cloud = obj.AddComponent<Cloud>();
+        cloud.MinSpeed = cfg.MinSpeed;
+        cloud.MaxSpeed = cfg.MaxSpeed;
+        cloud.BG = &backdrop;
+    }
+}
+
+// Status bar along the top edge and the end-turn control in the bottom-right corner.
+void BuildInterface(platform::Scene& scene, GameMaster& gm) {
+    auto& root = scene.CreateObject("CampaignCanvas");
+    root.AddComponent<platform::Canvas>().sortOrder = 10;
+
+    auto& bar = Child(scene, root, "StatusBar");
+    auto& barImg = AddImage(bar, "ui/status_bar", {0, 8}, {1180, 104});
+    barImg.anchorMin = barImg.anchorMax = {0.5f, 0};
+    barImg.pivot = {0.5f, 0};
+    barImg.raycastTarget = true;  // presses on the bar do not reach the map
+
+    gm.SubstrateBorder = &AddImage(Child(scene, bar, "SubstrateBorder"), "ui/border", {-528, 0}, {96, 96});
+    gm.Flag = &AddImage(Child(scene, bar, "Flag"), "ui/flag", {-528, 0}, {66, 78});
+    AddImage(Child(scene, bar, "CoinIcon"), "ui/coin", {-420, 0}, {54, 54});
+    gm.TextKazna = &AddLabel(Child(scene, bar, "TextKazna"), {-318, 0}, {140, 60}, 40, -1);
+    gm.TextCoins = &AddLabel(Child(scene, bar, "TextCoins"), {-160, 0}, {140, 60}, 40, -1);
+    AddImage(Child(scene, bar, "ProvinceIcon"), "ui/province", {0, 0}, {54, 54});
+    gm.TextNumProv = &AddLabel(Child(scene, bar, "TextNumProv"), {106, 0}, {140, 60}, 40, -1);
+    AddImage(Child(scene, bar, "YearIcon"), "ui/year", {236, 0}, {54, 54});
+    gm.TextNumTurn = &AddLabel(Child(scene, bar, "TextNumTurn"), {390, 0}, {230, 60}, 40, -1);
+
+    auto& endTurn = Child(scene, root, "EndTurn");
+    auto& endImg = AddImage(endTurn, "ui/end_turn", {-40, -40}, {170, 170});
+    endImg.anchorMin = endImg.anchorMax = {1, 1};
+    endImg.pivot = {1, 1};
+    auto& button = endTurn.AddComponent<platform::Button>();
+    GameMaster* gmp = &gm;
+    button.onClick.push_back([gmp] { gmp->EndTurn(); });
+    auto& anim = endTurn.AddComponent<platform::Animator>();
+    anim.states["MyTurn"] = platform::AnimationClip{"MyTurn", 1, true, {}, {}, {}, {}, {}};
+    anim.states["Waiting"] = platform::AnimationClip{"Waiting", 1, true, {}, {}, {}, {}, {}};
+    anim.entryState = "MyTurn";
+    anim.transitions.push_back({"MyTurn", "Waiting", platform::AnimatorTransition::When::FlagTrue, "EndTurn", 0});
+    anim.transitions.push_back({"Waiting", "MyTurn", platform::AnimatorTransition::When::FlagFalse, "EndTurn", 0});
+    gm.EndTurnAnimator = &anim;
+    // The end-turn control is out of reach while the computer players move.
+    gm.EndTurnFlagOffList.push_back(&endTurn);
+}
+}  // namespace
+
+platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
+    progress = 0;
+    auto data = LoadAll(scene);
+    if (!data) {
+        // Without its data the campaign cannot be laid out; the reason is in the log.
+        progress = 1;
+        co_return;
+    }
+    const CampaignConfig& cfg = data->config;
+    progress = 0.1f;
+    co_await platform::NextFrame{};
+
+    auto& gmObj = scene.CreateObject("GameMaster");
+    auto& gm = gmObj.AddComponent<GameMaster>();
+    gm.PlayerColorLibrary = cfg.PlayerColorLibrary;
+    gm.PlayerColor = cfg.PlayerColor;
+    gm.PlayerMoneyList = cfg.PlayerMoneyList;
+    gm.ArmyPrefab = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab());
+
+    gm.AI = &scene.CreateObject("AI").AddComponent<ai::AI>();
+    gm.CommonAndGlobal = &audio::AddSoundDirectors(scene);
+
+    auto& globalMap = scene.CreateObject("GlobalMap");
+    gm.GlobalMap = &globalMap;
+    auto& backdrop = Child(scene, globalMap, "Podlojka");
+    auto& backSprite = backdrop.AddComponent<platform::Sprite>();
+    backSprite.sprite = data->maps[0].backdrop.sprite;
+    backSprite.size = data->maps[0].backdrop.size;
+    backSprite.order = draw_order::kBackdrop;
+    backdrop.SetPosition({data->maps[0].backdrop.center, 0});
+    gm.PodlojakaObj = &backdrop;
+
+    for (int i = 0; i < kMapCount; ++i) {
+        const MapData& map = data->maps[i];
+        gm.PodlojkaList.push_back({map.backdrop.sprite, map.backdrop.size, map.backdrop.center});
+        auto& mapObj = Child(scene, globalMap, ("Map" + std::to_string(i)).c_str());
+        gm.MapList.push_back(&mapObj);
+        BuildMap(scene, gm, mapObj, map);
+        const int clouds = i < static_cast<int>(cfg.Cloud.CountPerMap.size()) ? cfg.Cloud.CountPerMap[i] : 0;
+        BuildClouds(scene, mapObj, backdrop, map, cfg.Cloud, clouds);
+        progress = 0.1f + 0.25f * static_cast<float>(i + 1);
+        co_await platform::NextFrame{};
+    }
+    // Map 0 is the map of a campaign started on its own; the controller shows the chosen one.
+    for (int i = 1; i < kMapCount; ++i) gm.MapList[i]->SetActive(false);
+
+    auto& camObj = scene.CreateObject("Main Camera");
+    camObj.SetPosition({data->maps[0].backdrop.center, -10});
+    auto& cam = camObj.AddComponent<platform::Camera>();
+    cam.background = kSea;
+    auto& drag = camObj.AddComponent<CameraDrag>();
+    drag.mycamera = &cam;
+    drag.MapRender = &backSprite;
+    drag.CameraSpeed = cfg.CameraSpeed;
+    drag.SpeedZoom = cfg.SpeedZoom;
+    drag.MinZoomWheel = cfg.MinZoomWheel;
+    drag.MaxZoomWheel = cfg.maxZoomWheelMap1;
+
+    BuildInterface(scene, gm);
+    progress = 1;
+}
+
+void RegisterCampaignScene(platform::Engine& engine) { engine.RegisterScene(kCampaignSceneName, BuildCampaignScene); }
+
+}  // namespace campaign

@@ -1,0 +1,158 @@
+// The campaign scene built from the real data files, driven through the engine's input.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "campaign/army.h"
+#include "campaign/campaign_scene.h"
+#include "campaign/game_master.h"
+#include "campaign/line.h"
+#include "campaign/map_data.h"
+#include "campaign/province.h"
+#include "frontend/level_manager.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace campaign::test {
+namespace {
+
+using platform::Vec2;
+
+struct Choice {
+    int map, color;
+};
+
+class CampaignScene : public ::testing::Test {
+protected:
+    void Load(std::optional<Choice> choice = std::nullopt, Vec2 screen = {1920, 1080}) {
+        auto b = std::make_unique<platform::HeadlessBackend>(screen, 1.0f / 60);
+        backend = b.get();
+        engine = std::make_unique<platform::Engine>(std::move(b), 3, "", ML_DATA_DIR);
+        engine->SetLogQuiet(true);
+        RegisterCampaignScene(*engine);
+        engine->NewScene("StartScene");
+        if (choice) frontend::CreateLevelManager(*engine->CurrentScene(), 1, choice->map, choice->color);
+        engine->LoadSceneNow(kCampaignSceneName);
+        engine->Frame();
+        engine->Frame();
+        gm = engine->CurrentScene()->FindObjectOfType<GameMaster>();
+        ASSERT_NE(gm, nullptr) << (engine->LogLines().empty() ? "" : engine->LogLines().back());
+    }
+    void TearDown() override { engine.reset(); }
+    platform::Scene& scene() { return *engine->CurrentScene(); }
+    void Press(Vec2 px) {
+        platform::InputEvent e;
+        e.type = platform::InputEvent::Type::PointerMove;
+        e.position = px;
+        backend->Push(e);
+        e.type = platform::InputEvent::Type::PointerDown;
+        backend->Push(e);
+        engine->Frame();
+        e.type = platform::InputEvent::Type::PointerUp;
+        backend->Push(e);
+        engine->Frame();
+    }
+    Army* HumanArmy() {
+        for (auto* a : scene().FindObjectsOfType<Army>())
+            if (a->PlayerOwn == 1) return a;
+        return nullptr;
+    }
+    Vec2 ScreenOf(Vec2 world) { return engine->MainCamera()->WorldToScreen(world); }
+
+    platform::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<platform::Engine> engine;
+    GameMaster* gm = nullptr;
+};
+
+TEST_F(CampaignScene, StartedOnItsOwnShowsMapZeroWithItsArmies) {
+    Load();
+    ASSERT_EQ(gm->MapList.size(), 3u);
+    EXPECT_TRUE(gm->MapList[0]->ActiveSelf());
+    EXPECT_FALSE(gm->MapList[1]->ActiveSelf());
+    EXPECT_FALSE(gm->MapList[2]->ActiveSelf());
+    EXPECT_EQ(scene().FindObjectsOfType<Province>().size(), 20u);
+    EXPECT_EQ(scene().FindObjectsOfType<Army>(true).size(), 5u) << "placed armies of other maps are gone";
+    Army* human = HumanArmy();
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(human->gameObject().name, "Army Kestmere 0");
+    EXPECT_EQ(human->MyProvince->gameObject().name, "Kestmere");
+    EXPECT_EQ(gm->TextNumProv->text, "1/20");
+    EXPECT_EQ(gm->TextNumTurn->text, "A.D 1184");
+    EXPECT_EQ(gm->TextCoins->PlainText(), "+" + std::to_string(human->MyProvince->MoneyIncome));
+    for (auto* a : scene().FindObjectsOfType<Army>()) {
+        EXPECT_NE(a->MyProvince, nullptr) << a->gameObject().name;
+        EXPECT_EQ(a->MyProvince->PlayerOwn, a->PlayerOwn);
+    }
+}
+
+TEST_F(CampaignScene, ChosenMapAndColourTakeEffectBeforeTheArmiesRegister) {
+    Load(Choice{1, 3});
+    EXPECT_EQ(gm->MapInx, 1);
+    EXPECT_FALSE(gm->MapList[0]->ActiveSelf());
+    EXPECT_TRUE(gm->MapList[1]->ActiveSelf());
+    EXPECT_EQ(scene().FindObjectsOfType<Province>().size(), 30u);
+    EXPECT_EQ(gm->PodlojakaObj->Position(), (platform::Vec3{0.55f, 2.46f, 0}));
+    Army* human = HumanArmy();
+    ASSERT_NE(human, nullptr);
+    std::string placedAsThree;
+    for (const auto& a : LoadMapData(std::string(ML_DATA_DIR) + "/maps/map1.json").armies)
+        if (a.owner == 3) placedAsThree = a.province;
+    EXPECT_EQ(human->MyProvince->gameObject().name, placedAsThree) << "the faction placed with colour 3";
+    EXPECT_EQ(human->MyProvince->PlayerOwn, 1);
+    EXPECT_EQ(gm->PlayerColor[1], gm->PlayerColorLibrary[3]);
+    EXPECT_EQ(gm->Flag->color, gm->PlayerColorLibrary[3]);
+}
+
+TEST_F(CampaignScene, PressingTheHumanArmyShowsItsMovesAndEndTurnCyclesThePlayers) {
+    Load();
+    Army* human = HumanArmy();
+    ASSERT_NE(human, nullptr);
+    Press(ScreenOf(human->gameObject().Position().xy()));
+    ASSERT_EQ(gm->CurrentArmy, human);
+    EXPECT_EQ(gm->LineList.size(), human->MyProvince->Neighbours.size());
+
+    // March to an empty neighbour and take it.
+    Province* target = nullptr;
+    for (auto* n : human->MyProvince->Neighbours)
+        if (n->ArmyList.empty()) target = n;
+    ASSERT_NE(target, nullptr);
+    Press(ScreenOf(target->CenterPosition().xy()));
+    for (int i = 0; i < 600 && human->IsMove; ++i) engine->Frame();
+    EXPECT_EQ(human->MyProvince, target);
+    EXPECT_EQ(target->PlayerOwn, 1);
+    EXPECT_EQ(gm->TextNumProv->text, "2/20");
+
+    auto* button = scene().FindByName("EndTurn")->GetComponent<platform::Button>();
+    const auto r = button->ScreenRect();
+    Press(r.Center());
+    for (int i = 0; i < 100 && (gm->Player != 1 || gm->NumTurn == 0); ++i) engine->Frame();
+    EXPECT_EQ(gm->Player, 1);
+    EXPECT_EQ(gm->NumTurn, 1);
+    EXPECT_EQ(gm->TextNumTurn->text, "A.D 1185");
+    EXPECT_FALSE(human->IsMadeHisMove);
+}
+
+class CampaignLayout : public CampaignScene, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(CampaignLayout, StatusBarAndEndTurnStayWholeOnScreen) {
+    const Vec2 screen = GetParam();
+    Load(std::nullopt, screen);
+    const platform::Rect full{0, 0, screen.x, screen.y};
+    for (const char* name : {"StatusBar", "EndTurn"}) {
+        auto* el = scene().FindByName(name)->GetComponent<platform::UIElement>();
+        const auto r = el->ScreenRect();
+        EXPECT_TRUE(full.Contains({r.x, r.y}) && full.Contains({r.x + r.w, r.y + r.h})) << name;
+        EXPECT_GT(r.w, 0) << name;
+    }
+    const auto bar = scene().FindByName("StatusBar")->GetComponent<platform::UIElement>()->ScreenRect();
+    EXPECT_LT(bar.y, screen.y * 0.05f) << "along the top edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, CampaignLayout,
+                         ::testing::Values(Vec2{1024, 768}, Vec2{1920, 1080}, Vec2{2520, 1080}));
+
+}  // namespace
+}  // namespace campaign::test
