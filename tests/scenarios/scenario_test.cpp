@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "campaign/map_data.h"
 #include "frontend/runner.h"
 
 namespace {
@@ -21,17 +22,23 @@ struct Outcome {
     json dump;
 };
 
+// Runs `script` (a file in this folder, or the text of a script when it holds a newline).
 Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int color = 1) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const fs::path work = fs::temp_directory_path() / ("ml_scenario_" + name);
     fs::remove_all(work);
     fs::create_directories(work);
+    std::string scriptPath = std::string(SCENARIO_DIR) + "/" + script;
+    if (script.find('\n') != std::string::npos) {
+        scriptPath = (work / "generated.script").string();
+        std::ofstream(scriptPath) << script;
+    }
     frontend::Options o;
     o.headless = true;
     o.seed = seed;
     o.map = map;
     o.color = color;
-    o.script = std::string(SCENARIO_DIR) + "/" + script;
+    o.script = scriptPath;
     o.dump = (work / "dump.json").string();
     o.dataDir = (work / "data").string();
     Outcome out;
@@ -55,20 +62,54 @@ std::vector<json> ArmiesOf(const json& dump, int owner) {
     return out;
 }
 
+// What map 0 gives the human player: the province of its army and an empty neighbour.
+struct HumanStart {
+    const campaign::ProvinceData* home = nullptr;
+    const campaign::ProvinceData* emptyNeighbour = nullptr;
+    int provinces = 0;
+};
+
+const campaign::MapData& Map0() {
+    static const campaign::MapData map = campaign::LoadMapData(std::string(ML_DATA_DIR) + "/maps/map0.json");
+    return map;
+}
+
+HumanStart FindHumanStart() {
+    const auto& map = Map0();
+    HumanStart h;
+    h.provinces = static_cast<int>(map.provinces.size());
+    auto occupied = [&](const std::string& name) {
+        for (const auto& a : map.armies)
+            if (a.province == name) return true;
+        return false;
+    };
+    for (const auto& a : map.armies)
+        if (a.owner == 1) { h.home = map.FindProvince(a.province); break; }
+    if (!h.home) return h;
+    for (const auto& n : h.home->neighbours) {
+        const auto* p = map.FindProvince(n);
+        if (p && p->owner == 0 && !occupied(n)) { h.emptyNeighbour = p; break; }
+    }
+    return h;
+}
+
 TEST(Scenario, MarchIntoAnEmptyNeighbourTakesIt) {
-    const auto r = Play("march.script");
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home && h.emptyNeighbour) << "map 0 gives the human player an army with an empty neighbour";
+    const auto r = Play("# march into an empty neighbour\npress army-in " + h.home->name +
+                        "\npress province " + h.emptyNeighbour->name + "\nwait 3 s\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& d = r.dump;
-    ASSERT_NE(Province(d, "Caeldale"), nullptr);
-    EXPECT_EQ((*Province(d, "Caeldale"))["owner"], 1);
-    EXPECT_EQ((*Province(d, "Gwyrgate"))["owner"], 1);  // the old province keeps its owner
+    ASSERT_NE(Province(d, h.emptyNeighbour->name), nullptr);
+    EXPECT_EQ((*Province(d, h.emptyNeighbour->name))["owner"], 1);
+    EXPECT_EQ((*Province(d, h.home->name))["owner"], 1);  // the old province keeps its owner
     const auto mine = ArmiesOf(d, 1);
     ASSERT_EQ(mine.size(), 1u);
-    EXPECT_EQ(mine[0]["province"], "Caeldale");
+    EXPECT_EQ(mine[0]["province"], h.emptyNeighbour->name);
     EXPECT_EQ(mine[0]["moved"], true);
     EXPECT_EQ(mine[0]["marching"], false);
-    EXPECT_EQ(d["statusBar"]["numProv"], "2/20");
-    EXPECT_EQ(d["statusBar"]["coins"], "+24");  // 11 from Gwyrgate and 13 from Caeldale
+    EXPECT_EQ(d["statusBar"]["numProv"], "2/" + std::to_string(h.provinces));
+    EXPECT_EQ(d["statusBar"]["coins"], "+" + std::to_string(h.home->income + h.emptyNeighbour->income));
     EXPECT_EQ(d["selectedArmy"], nullptr);
     EXPECT_EQ(d["lines"], 0);
 }
@@ -81,10 +122,13 @@ TEST(Scenario, EndTurnRunsEveryComputerPlayerAndComesBack) {
     EXPECT_EQ(d["turn"], 1);
     EXPECT_EQ(d["year"], "A.D 1185");
     EXPECT_EQ(d["statusBar"]["numTurn"], "A.D 1185");
-    // Paid 11 for Gwyrgate at the start and again at the start of the new turn.
+    // Paid for the home province at the start and again at the start of the new turn.
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home);
+    const int expected = 100 + 2 * h.home->income;
     ASSERT_GE(d["treasuries"].size(), 6u);
-    EXPECT_EQ(d["treasuries"][1], 100 + 11 + 11);
-    EXPECT_EQ(d["statusBar"]["kazna"], "122");
+    EXPECT_EQ(d["treasuries"][1], expected);
+    EXPECT_EQ(d["statusBar"]["kazna"], std::to_string(expected));
     for (int p = 2; p <= 5; ++p) {
         // Each computer player was paid and may have spent it on soldiers.
         int soldiers = 0;
@@ -102,15 +146,19 @@ TEST(Scenario, SpaceDuringAComputerTurnEndsItAtOnce) {
 }
 
 TEST(Scenario, PressOnTheArmySelectsItAndShowsItsMoves) {
-    const auto r = Play("select_army.script");
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home);
+    const auto r = Play("press army-in " + h.home->name + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.dump["selectedArmy"], "Army Gwyrgate 0");
-    EXPECT_EQ(r.dump["selectedProvince"], "Gwyrgate");
-    EXPECT_EQ(r.dump["lines"], 4);  // one per neighbour of Gwyrgate
+    EXPECT_EQ(r.dump["selectedArmy"], "Army " + h.home->name + " 0");
+    EXPECT_EQ(r.dump["selectedProvince"], h.home->name);
+    EXPECT_EQ(r.dump["lines"], h.home->neighbours.size());  // one per neighbour
 }
 
 TEST(Scenario, PressOnEmptyMapDeselects) {
-    const auto r = Play("deselect.script");
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home);
+    const auto r = Play("press army-in " + h.home->name + "\npress empty\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.dump["selectedArmy"], nullptr);
     EXPECT_EQ(r.dump["selectedProvince"], nullptr);
