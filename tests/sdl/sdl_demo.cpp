@@ -1,5 +1,6 @@
-// A small scene in a real window: art from data/art when there is some, the test art otherwise.
-//   sdl_demo [--frames N] [--screenshot FILE]
+// A small scene in a real window: the test art, or with --map a map file's backdrop and
+// provinces drawn from data/art (tinted by owner colour stand-ins).
+//   sdl_demo [--frames N] [--screenshot FILE] [--map data/maps/map0.json] [--ortho SIZE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,24 +8,61 @@
 #include <filesystem>
 #include <string>
 
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "platform/sdl/sdl_backend.h"
 
 using namespace platform;
 
 int main(int argc, char** argv) {
     int frames = 0;  // 0: until the window closes
-    std::string shot;
+    std::string shot, mapFile;
+    float startOrtho = 5, zoom = 1;  // --zoom: factor on the camera size each frame
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--map") && i + 1 < argc) mapFile = argv[++i];
+        else if (!std::strcmp(argv[i], "--ortho") && i + 1 < argc) startOrtho = std::strtof(argv[++i], nullptr);
+        else if (!std::strcmp(argv[i], "--zoom") && i + 1 < argc) zoom = std::strtof(argv[++i], nullptr);
+    }
+    // The map's sprites, read once.
+    std::vector<DrawItem> mapItems;
+    Vec2 mapCenter{};
+    if (!mapFile.empty()) {
+        std::ifstream in(mapFile);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded()) {
+            std::fprintf(stderr, "sdl_demo: %s is not JSON\n", mapFile.c_str());
+            return 1;
+        }
+        auto& b = j["backdrop"];
+        DrawItem bd;
+        bd.asset = b["sprite"];
+        mapCenter = {b["center"][0], b["center"][1]};
+        bd.size = {b["size"][0], b["size"][1]};
+        bd.pos = mapCenter - bd.size / 2;
+        mapItems.push_back(bd);
+        int k = 0;
+        for (auto& p : j["provinces"]) {
+            DrawItem d;
+            d.asset = p["sprite"];
+            d.pos = {p["spriteRect"][0], p["spriteRect"][1]};
+            d.size = {p["spriteRect"][2], p["spriteRect"][3]};
+            const Color tints[] = {{0.85f, 0.8f, 0.7f, 1}, {0.4f, 0.6f, 1, 1}, {1, 0.45f, 0.4f, 1}, {0.5f, 0.85f, 0.45f, 1}};
+            d.color = tints[k++ % 4];
+            mapItems.push_back(d);
+        }
     }
     namespace fs = std::filesystem;
     std::string art = "test/square";
-    fs::path assets = ML_SDL_FIXTURES;
+    fs::path assets = mapFile.empty() ? fs::path(ML_SDL_FIXTURES) : fs::path(ML_DATA_DIR);
     try {
-        sdl::SdlBackend backend(assets, "", "sdl_demo", 960, 540);
+        sdl::SdlBackend backend(assets, "", "sdl_demo", 1280, 720);
         std::vector<InputEvent> events;
-        float t = 0, ortho = 5;
+        float t = 0, ortho = startOrtho;
+        double slowest = 0;
         for (int f = 0; frames == 0 || f < frames; ++f) {
             events.clear();
             t += backend.BeginFrame(events);
@@ -37,8 +75,11 @@ int main(int argc, char** argv) {
             if (quit) break;
             DrawList list;
             list.clear = {0.1f, 0.12f, 0.16f, 1};
+            ortho *= zoom;
             list.cameraOrthoSize = ortho;
-            for (int i = 0; i < 12; ++i) {
+            list.cameraCenter = mapCenter;
+            list.items = mapItems;
+            for (int i = 0; i < (mapItems.empty() ? 12 : 0); ++i) {
                 DrawItem s;
                 s.asset = i % 3 == 2 ? "test/halves" : art;
                 s.pos = {-7.0f + static_cast<float>(i) * 1.2f, -0.5f + std::sin(t + static_cast<float>(i))};
@@ -49,6 +90,7 @@ int main(int argc, char** argv) {
                 s.look = i % 5 == 0 ? Look::Outline : Look::Normal;
                 list.items.push_back(s);
             }
+            if (mapItems.empty()) {
             DrawItem line;
             line.kind = DrawItem::Kind::Line;
             line.asset = "test/halves";
@@ -67,8 +109,13 @@ int main(int argc, char** argv) {
             text.fontSize = 28;
             text.bold = true;
             list.items.push_back(text);
+            }
+            auto before = std::chrono::steady_clock::now();
             backend.Present(list);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            if (f > 2) slowest = std::max(slowest, ms);
         }
+        std::printf("sdl_demo: slowest present after the third frame %.1f ms\n", slowest);
         if (!shot.empty() && !backend.SaveScreenshot(shot)) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sdl_demo: %s\n", e.what());

@@ -102,7 +102,15 @@ void SpriteCache::BeginFrame() {
     {
         std::lock_guard lock(mutex_);
         workerFrame_ = frame_;
-        size_t n = std::min(done_.size(), static_cast<size_t>(kUploadsPerFrame));
+        // A few uploads a frame, and only one big one: a 4096-pixel texture is slow to hand over.
+        size_t n = 0, bytes = 0;
+        while (n < done_.size() && n < static_cast<size_t>(kUploadsPerFrame)) {
+            const SDL_Surface* s = done_[n].surface;
+            size_t b = s ? static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4 : 0;
+            if (n > 0 && bytes + b > kUploadBytesPerFrame) break;
+            bytes += b;
+            ++n;
+        }
         finished.assign(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.begin() + n));
         done_.erase(done_.begin(), done_.begin() + n);
         for (const Done& d : finished) jobs_.erase({d.file, d.bucket});
@@ -111,7 +119,7 @@ void SpriteCache::BeginFrame() {
         auto it = arts_.find(d.file);
         if (!d.surface) {
             LogOnce("art: cannot rasterise " + d.file + ".svg: " + d.error);
-            if (it != arts_.end()) it->second.ok = false;
+            if (it != arts_.end()) it->second.ok = false, it->second.waiting = false;
             continue;
         }
         if (it != arts_.end() && it->second.ok && !it->second.rasters.count(d.bucket))
@@ -178,6 +186,7 @@ bool SpriteCache::Upload(Art& art, const std::string& file, int bucket, SDL_Surf
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     Raster r{t, s->w, s->h, frame_};
     art.rasters[bucket] = r;
+    art.waiting = false;
     bytes_ += static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
     return true;
 }
@@ -217,12 +226,13 @@ std::optional<SpriteCache::Texture> SpriteCache::Get(const std::string& name, Lo
     int want = ChooseRaster(art.intrinsic, drawnPx, maxSide_).bucket;
     auto hit = art.rasters.find(want);
     if (hit == art.rasters.end()) {
-        if (unlimited_ || (art.rasters.empty() && spentMs_ < kNewArtMs)) {
+        if (unlimited_ || (art.rasters.empty() && !art.waiting && spentMs_ < kNewArtMs)) {
             double start = NowMs();
             if (Rasterise(art, file, want)) hit = art.rasters.find(want);
             spentMs_ += NowMs() - start;
         } else if (art.ok) {
             Request(art, file, want);
+            art.waiting = art.rasters.empty();
         }
         if (hit == art.rasters.end()) {
             if (art.rasters.empty()) return std::nullopt;  // shown once the worker has it

@@ -46,6 +46,7 @@ public:
     // Time a frame may spend rasterising art that has nothing to stand in for it.
     static constexpr double kNewArtMs = 40;
     static constexpr int kUploadsPerFrame = 4;  // finished rasters turned into textures a frame
+    static constexpr size_t kUploadBytesPerFrame = 8u << 20;
     size_t PendingJobs();
 
 private:
@@ -59,6 +60,7 @@ private:
         std::shared_ptr<const std::string> text;
         Vec2 intrinsic{};
         std::map<int, Raster> rasters;  // by bucket
+        bool waiting = false;           // nothing cached yet, the worker has it
     };
     Art& Load(const std::string& file);
     const std::string& Resolve(const std::string& name, Look look);
