@@ -140,7 +140,7 @@ void Engine::Run() {
 }
 
 Camera* Engine::MainCamera() const {
-    for (auto* c : scene_->FindObjectsOfType<Camera>())
+    for (auto* c : scene_->CachedObjectsOfType<Camera>())
         if (c->enabled) return c;
     return nullptr;
 }

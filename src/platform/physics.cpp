@@ -161,7 +161,7 @@ std::vector<RaycastHit> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float
     float len = direction.Length();
     if (len <= 0 || maxDistance < 0) return hits;
     Vec2 d = direction / len;
-    for (auto* c : scene_.FindObjectsOfType<Collider2D>()) {
+    for (auto* c : scene_.CachedObjectsOfType<Collider2D>()) {
         if (!Counts(c)) continue;
         float t = RayDistance(c, origin, d, maxDistance);
         if (t >= 0) hits.push_back({c, origin + d * t, t});
@@ -178,7 +178,7 @@ RaycastHit Physics2D::Raycast(Vec2 origin, Vec2 direction, float maxDistance) co
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point) const {
     struct Hit { Collider2D* c; int order; size_t index; };
     std::vector<Hit> hits;
-    auto all = scene_.FindObjectsOfType<Collider2D>();
+    const auto& all = scene_.CachedObjectsOfType<Collider2D>();
     for (size_t i = 0; i < all.size(); ++i)
         if (Counts(all[i]) && all[i]->OverlapPoint(point)) hits.push_back({all[i], DrawOrderOf(all[i]), i});
     std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.order != b.order ? a.order > b.order : a.index > b.index; });
@@ -194,7 +194,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point) const {
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) const {
     std::vector<Collider2D*> out;
-    for (auto* c : scene_.FindObjectsOfType<Collider2D>())
+    for (auto* c : scene_.CachedObjectsOfType<Collider2D>())
         if (Counts(c) && (c->ClosestPoint(center) - center).SqrLength() <= radius * radius) out.push_back(c);
     return out;
 }

@@ -87,7 +87,7 @@ struct DrawItem {
     Vec2 textureOffset{};
     float tileLength = 0;      // Line
     bool flipX = false;
-    float fontSize = 0;        // Text: pixel height
+    float fontSize = 0;        // Text: height in the item's space (pixels; map units in the world)
     int align = 0;             // Text: -1 left, 0 centre, 1 right
     bool bold = false;
     Rect clip{};               // screen-space clip rectangle when w > 0

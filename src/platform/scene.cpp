@@ -91,6 +91,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++scene_->generation_;
     if (keepWorldPosition) {
         Vec3 ps = parent_ ? parent_->WorldScale() : Vec3{1, 1, 1};
         localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)};
@@ -140,6 +141,7 @@ void GameObject::SetActive(bool active) {
     if (active == active_) return;
     bool wasShown = ActiveInHierarchy();
     active_ = active;
+    ++scene_->generation_;
     // Hiding an object ends the timed sequences below it, as the usual engines do.
     if (wasShown && !active) StopSubtreeCoroutines(*this);
 }
@@ -173,11 +175,13 @@ void Scene::Register(GameObject* object) {
 }
 
 void Scene::RegisterComponent(Component* c) {
+    ++generation_;
     impl_->components.push_back(c);
     impl_->pendingStart.push_back(c);
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    ++generation_;
     impl_->objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* o = impl_->objects.back().get();
     Register(o);
@@ -234,6 +238,7 @@ void Scene::DestroyNow(GameObject& object) {
     auto& per = impl_->persistent;
     per.erase(std::remove(per.begin(), per.end(), &object), per.end());
     impl_->anyDestroyed = true;
+    ++generation_;
     for (auto* o : gone) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -423,6 +428,8 @@ void Scene::MovePersistentTo(Scene& next) {
     }
     src.persistent.clear();
     if (moving.empty()) return;
+    ++generation_;
+    ++next.generation_;
     auto isMoving = [&](const GameObject* o) { return std::find(moving.begin(), moving.end(), o) != moving.end(); };
     for (auto& up : src.objects) {
         if (!up || up->destroyed_ || !isMoving(up.get())) continue;

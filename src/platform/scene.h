@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/coroutine.h"
@@ -210,6 +211,22 @@ public:
 
     // Components in creation order (live objects only); used by the lookups above.
     std::vector<Component*> AllComponents(bool includeInactive) const;
+    // FindObjectsOfType<T>() kept until the scene changes shape (objects or components added or
+    // destroyed, shown or hidden, re-parented). For hot queries (physics); do not hold the
+    // reference across calls that may change the scene.
+    template <class T>
+    const std::vector<T*>& CachedObjectsOfType() const {
+        struct Entry { uint64_t generation = ~0ull; std::vector<T*> items; };
+        auto& slot = typeCache_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<Entry>();
+        auto* e = static_cast<Entry*>(slot.get());
+        if (e->generation != generation_) {
+            e->items = FindObjectsOfType<T>();
+            e->generation = generation_;
+        }
+        return e->items;
+    }
+    uint64_t Generation() const { return generation_; }
 
     // Object that survives a change of scene (moved to the next scene by the Engine).
     void DontDestroyOnLoad(GameObject& object);
@@ -237,6 +254,8 @@ private:
     std::string name_;
     double time_ = 0, fixedTime_ = 0, accumulator_ = 0;  // double: long sessions keep precision
     uint64_t frames_ = 0;
+    uint64_t generation_ = 0;  // bumped on every change of shape
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeCache_;
     std::unique_ptr<Impl> impl_;
 };
 

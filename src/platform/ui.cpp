@@ -127,7 +127,7 @@ std::vector<UIElement*> UISystem::ElementsOf(const Canvas& canvas) {
 
 std::vector<UIElement*> UISystem::ScreenElements() const {
     std::vector<Canvas*> canvases;
-    for (auto* c : scene_.FindObjectsOfType<Canvas>())
+    for (auto* c : scene_.CachedObjectsOfType<Canvas>())
         if (c->enabled && c->mode == Canvas::Mode::Screen && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UIElement*> out;
