@@ -110,9 +110,10 @@ void Engine::StepSceneLoads() {
 void Engine::Frame() {
     std::vector<InputEvent> events;
     float dt = backend_->BeginFrame(events);
-    // A stalled frame (debugger, window drag) must not launch everything forward at once.
+    // A stalled frame (debugger, window drag) must not launch everything forward at once;
+    // the headless clock is exact as configured.
     if (!(dt >= 0)) dt = 0;
-    dt = std::min(dt, 1.0f / 3);
+    if (!backend_->IsHeadless()) dt = std::min(dt, 1.0f / 3);
     frameDt_ = dt;
     pending_->inFrame = true;
 

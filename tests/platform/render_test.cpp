@@ -1,0 +1,70 @@
+#include "fixture.h"
+
+namespace platform::test {
+namespace {
+
+struct RenderTest : EngineFixture {};
+
+TEST_F(RenderTest, SpriteResolverFindsLibraryAmongAncestors) {
+    GameObject* partObj = nullptr;
+    scene().Instantiate(
+        [&](GameObject& root) {
+            auto& lib = root.AddComponent<SpriteLibrary>();
+            lib.entries[{"Helmet", "Iron"}] = "units/helmet_iron";
+            lib.entries[{"Helmet", "Gold"}] = "units/helmet_gold";
+            auto& body = scene().CreateObject("Body", &root);
+            partObj = &scene().CreateObject("Helmet", &body);
+            partObj->AddComponent<Sprite>();
+            auto& r = partObj->AddComponent<SpriteResolver>();
+            r.category = "Helmet";
+            r.label = "Iron";
+        },
+        {});
+    auto* sprite = partObj->GetComponent<Sprite>();
+    auto* resolver = partObj->GetComponent<SpriteResolver>();
+    EXPECT_EQ(sprite->sprite, "units/helmet_iron");  // applied at Awake, after the prefab
+    EXPECT_TRUE(resolver->SetCategoryAndLabel("Helmet", "Gold"));
+    EXPECT_EQ(sprite->sprite, "units/helmet_gold");
+    EXPECT_FALSE(resolver->SetCategoryAndLabel("Helmet", "Wood"));
+    EXPECT_EQ(sprite->sprite, "units/helmet_gold");
+    EXPECT_EQ(resolver->label, "Gold");
+}
+
+TEST_F(RenderTest, SpriteBoundsFollowScalePivotAndFlip) {
+    auto& parent = scene().CreateObject("p");
+    parent.localScale = {-2, 1, 1};
+    auto& o = scene().CreateObject("s", &parent);
+    o.localPosition = {1, 1, 0};
+    auto& s = o.AddComponent<Sprite>();
+    s.sprite = "x";
+    s.size = {1, 2};
+    s.pivot = {0.5f, 0};
+    Rect b = s.WorldBounds();
+    EXPECT_FLOAT_EQ(b.x, -3);
+    EXPECT_FLOAT_EQ(b.y, 1);
+    EXPECT_FLOAT_EQ(b.w, 2);
+    EXPECT_FLOAT_EQ(b.h, 2);
+    scene().CreateObject("cam").AddComponent<Camera>();
+    engine->Frame();
+    ASSERT_EQ(backend->LastDrawList().items.size(), 1u);
+    EXPECT_TRUE(backend->LastDrawList().items[0].flipX);  // negative world scale mirrors
+}
+
+TEST_F(RenderTest, LogKeepsPlainLinesAndFpsCoversRecentFrames) {
+    Frames(3);
+    engine->Log("NewGame");
+    EXPECT_EQ(engine->LogLines().back(), "NewGame");
+    backend->SetFrameSeconds(1.0f / 30);
+    Frames(1);
+    auto fps = engine->Fps();
+    EXPECT_NEAR(fps.highest, 60, 0.01f);
+    EXPECT_NEAR(fps.lowest, 30, 0.01f);
+    EXPECT_NEAR(fps.average, 4 / (3.0f / 60 + 1.0f / 30), 0.01f);
+    backend->SetFrameSeconds(1.0f / 60);
+    Frames(120);
+    EXPECT_NEAR(engine->Fps().lowest, 60, 0.01f);  // the slow frame has left the window
+    EXPECT_STRNE(Engine::Version(), "");
+}
+
+}  // namespace
+}  // namespace platform::test
