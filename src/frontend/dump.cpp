@@ -7,6 +7,7 @@
 #include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace frontend {
@@ -60,6 +61,10 @@ json MakeDump(platform::Engine& engine) {
     }
     d["provinces"] = std::move(provinces);
     d["armies"] = std::move(armies);
+    if (const auto* cam = engine.MainCamera()) {
+        const auto p = cam->gameObject().Position();
+        d["camera"] = {{"x", p.x}, {"y", p.y}, {"size", cam->orthoSize}};
+    }
     json sounds = json::array();
     for (const auto& s : engine.SoundsPlayed()) sounds.push_back(s.clip);
     d["sounds"] = std::move(sounds);

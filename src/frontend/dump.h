@@ -1,6 +1,6 @@
 #pragma once
 // A JSON snapshot of the campaign for scripted runs: whose turn, treasuries, provinces, armies,
-// the status bar as the player reads it, the selection, lines, sounds and the log.
+// the status bar as the player reads it, the selection, lines, the camera, sounds and the log.
 #include <string>
 
 #include <nlohmann/json.hpp>

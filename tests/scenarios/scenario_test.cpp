@@ -182,3 +182,23 @@ TEST(Scenario, AnUnknownNameStopsTheRunNamingTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scenario, DraggingMovesTheMapWithThePointerAndTheWheelZooms) {
+    const auto still = Play("wait 2 frames\n");
+    const auto dragged = Play("drag 700 400 600 350 6\n");
+    const auto zoomed = Play("wheel 2\n");
+    ASSERT_EQ(still.status, 0) << still.err;
+    ASSERT_EQ(dragged.status, 0) << dragged.err;
+    ASSERT_EQ(zoomed.status, 0) << zoomed.err;
+    const auto& c0 = still.dump["camera"];
+    const auto& c1 = dragged.dump["camera"];
+    // 100 px left and 50 px up on a 720 px high screen: the view moves right and down.
+    const double unitsPerPixel = 2 * c0["size"].get<double>() / 720;
+    EXPECT_NEAR(c1["x"].get<double>() - c0["x"].get<double>(), 100 * unitsPerPixel, 1e-3);
+    EXPECT_NEAR(c1["y"].get<double>() - c0["y"].get<double>(), -50 * unitsPerPixel, 1e-3);
+    EXPECT_NEAR(zoomed.dump["camera"]["size"].get<double>(), c0["size"].get<double>() - 0.3, 1e-4);
+}
+
+}  // namespace
