@@ -61,6 +61,7 @@ void Animator::Enter(const std::string& state) {
     current_ = state;
     time_ = 0;
     entered_ = true;
+    passEnded_ = false;
 }
 
 void Animator::Fire(const std::string& event) {
@@ -107,6 +108,7 @@ void Animator::Advance(float dt) {
     const std::string state = current_;
     float len = std::max(clip.length, 1e-4f);
     float from = time_, to = time_ + dt * speed;
+    passEnded_ = false;
     bool inclusiveStart = entered_;
     entered_ = false;
     auto fireBetween = [&](float a, float b, bool withA) {
@@ -126,11 +128,13 @@ void Animator::Advance(float dt) {
     }
     // Each pass fires its events once; a long frame covers at most a few passes.
     bool incl = inclusiveStart;
-    for (int pass = 0; pass < 4 && to >= len; ++pass) {
+    constexpr float kEps = 1e-5f;  // summed float frame times land a hair short of the end
+    for (int pass = 0; pass < 4 && to + kEps >= len; ++pass) {
         if (!fireBetween(from, len, incl)) return;
-        to -= len;
+        to = std::max(to - len, 0.0f);
         from = 0;
         incl = true;  // the new pass begins at 0
+        passEnded_ = true;
     }
     if (to >= len) to = std::fmod(to, len);
     time_ = to;
@@ -151,7 +155,8 @@ void Animator::Update(float dt) {
         case AnimatorTransition::When::FloatLess: go = GetFloat(tr.parameter) < tr.threshold; break;
         case AnimatorTransition::When::ClipEnd: {
             auto it = states.find(current_);
-            go = it != states.end() && !it->second.loop && time_ >= it->second.length - 1e-5f;
+            go = it != states.end() &&
+                 (it->second.loop ? passEnded_ : time_ >= it->second.length - 1e-5f);
             break;
         }
         }

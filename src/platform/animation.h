@@ -32,6 +32,7 @@ struct AnimatorTransition {
     std::string from;  // state name, "" = any state
     std::string to;
     // Condition: a trigger fired, a flag equal to `flagValue`, or a float above/below a value.
+    // ClipEnd: a clip that does not loop has reached its end; a looping one has finished a pass.
     enum class When { Trigger, FlagTrue, FlagFalse, FloatGreater, FloatLess, ClipEnd } when;
     std::string parameter;
     float threshold = 0;
@@ -63,6 +64,7 @@ private:
     std::string current_;
     float time_ = 0;
     bool entered_ = false;          // events at time 0 of a fresh state still fire
+    bool passEnded_ = false;        // the last advance finished a pass (ClipEnd of a loop)
     Vec3 basePosition_{};
     Vec3 baseScale_{1, 1, 1};
     Vec2 appliedOffset_{};          // track offsets currently added to the object

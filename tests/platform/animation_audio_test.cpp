@@ -76,6 +76,19 @@ TEST_F(AnimatorTest, LoopingEventsFireOncePerPass) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "u.Event:Step"), 2);
 }
 
+TEST_F(AnimatorTest, ClipEndOfALoopFiresAfterAPass) {
+    AnimationClip walk = anim->states["Idle"];
+    walk.name = "Walk";
+    anim->states["Walk"] = walk;
+    anim->transitions = {{"", "Walk", AnimatorTransition::When::Trigger, "Go"},
+                         {"Walk", "Idle", AnimatorTransition::When::ClipEnd, ""}};
+    anim->SetTrigger("Go");
+    Frames(59);
+    EXPECT_EQ(anim->CurrentState(), "Walk");
+    Frames(2);
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+}
+
 TEST(HeadlessAudio, VoicesEndAfterLengthOverPitch) {
     HeadlessAudio dev;
     dev.RegisterClip("sfx/hit", 1.0f);
