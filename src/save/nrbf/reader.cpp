@@ -63,11 +63,57 @@ size_t PrimSize(uint8_t p) { return p == kPrimBoolean ? 1 : 4; }
 
 class RecordReader {
  public:
-  RecordReader(std::span<const uint8_t> d, size_t offset) : d_(d), pos_(offset) {}
+  RecordReader(std::span<const uint8_t> d, size_t offset)
+      : ById(std::min<size_t>(d.size() - offset, 1 << 20) + 16), d_(d), pos_(offset) {}
 
   std::vector<Node> Nodes;
   std::vector<Meta> Metas;
-  std::unordered_map<int32_t, uint32_t> ById;
+
+  // Object ids: .NET hands them out densely from 1 (negative for value types), so small ones go
+  // in tables and only odd ones in a map.
+  class IdTable {
+   public:
+    explicit IdTable(size_t bound) : bound_(bound) {}
+    bool Insert(int32_t id, uint32_t node) {
+      if (uint32_t* s = Slot(id)) {
+        if (*s) return false;
+        *s = node + 1;
+        return true;
+      }
+      return other_.emplace(id, node).second;
+    }
+    const uint32_t* Find(int32_t id) const {
+      int64_t k = id;
+      const auto& t = k > 0 ? pos_ : neg_;
+      uint64_t i = static_cast<uint64_t>(k > 0 ? k : -k);
+      if (i < t.size()) return t[i] ? &t[i] : nullptr;
+      auto it = other_.find(id);
+      return it == other_.end() ? nullptr : &it->second;
+    }
+    // Node index of a defined id.
+    uint32_t At(int32_t id) const {
+      int64_t k = id;
+      const auto& t = k > 0 ? pos_ : neg_;
+      uint64_t i = static_cast<uint64_t>(k > 0 ? k : -k);
+      if (i < t.size()) return t[i] - 1;
+      return other_.at(id);
+    }
+    bool Has(int32_t id) const { return Find(id) != nullptr; }
+
+   private:
+    uint32_t* Slot(int32_t id) {
+      int64_t k = id;
+      auto& t = k > 0 ? pos_ : neg_;
+      uint64_t i = static_cast<uint64_t>(k > 0 ? k : -k);
+      if (i >= bound_) return nullptr;
+      if (i >= t.size()) t.resize(std::min<uint64_t>(bound_, std::max<uint64_t>(i + 1, t.size() * 2 + 16)), 0);
+      return &t[i];
+    }
+    size_t bound_;
+    std::vector<uint32_t> pos_, neg_;
+    std::unordered_map<int32_t, uint32_t> other_;
+  };
+  IdTable ById;
   int32_t RootId = 0;
   size_t HeaderOffset = 0;
   size_t End() const { return pos_; }
@@ -96,8 +142,7 @@ class RecordReader {
       Object(r, at, 0);
     }
     CheckReferences();
-    auto it = ById.find(RootId);
-    if (it == ById.end()) Fail(HeaderOffset, kHeader, fmt::format("root object id {} is never defined", RootId));
+    if (!ById.Has(RootId)) Fail(HeaderOffset, kHeader, fmt::format("root object id {} is never defined", RootId));
   }
 
  private:
@@ -139,7 +184,7 @@ class RecordReader {
 
   void Define(int32_t id, size_t at, uint8_t rec, uint32_t node) {
     if (id == 0) Fail(at, rec, "object id 0");
-    if (!ById.emplace(id, node).second) Fail(at, rec, fmt::format("object id {} defined twice", id));
+    if (!ById.Insert(id, node)) Fail(at, rec, fmt::format("object id {} defined twice", id));
   }
 
   void Library(size_t at) {
@@ -399,7 +444,7 @@ class RecordReader {
   void CheckReferences() {
     for (const Node& n : Nodes)
       for (const Val& v : n.Vals)
-        if (v.T == Val::kRef && !ById.count(v.A))
+        if (v.T == Val::kRef && !ById.Has(v.A))
           Fail(v.Offset, kMemberReference, fmt::format("object id {} is referred to but never defined", v.A));
   }
 
@@ -443,7 +488,7 @@ class Builder {
         cache_(r.Nodes.size()) {}
 
   Message Root() {
-    const Node& root = r_.Nodes[r_.ById.at(r_.RootId)];
+    const Node& root = r_.Nodes[r_.ById.At(r_.RootId)];
     if (root.K != Node::kClass)
       Fail(root.Offset, root.Rec, "the root object is not one of the shapes");
     switch (TypeOf(root).Id) {
@@ -474,7 +519,7 @@ class Builder {
     switch (v.T) {
       case Val::kNull: return nullptr;
       case Val::kNode: return &r_.Nodes[static_cast<size_t>(v.A)];
-      case Val::kRef: return &r_.Nodes[r_.ById.at(v.A)];
+      case Val::kRef: return &r_.Nodes[r_.ById.At(v.A)];
       default: Fail(v.Offset, owner.Rec, fmt::format("{} is a primitive value, expected an object", what));
     }
   }
