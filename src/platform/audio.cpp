@@ -8,6 +8,8 @@ void AudioSource::Play() {
     AudioDevice& dev = engine().Audio();
     if (voice_) dev.Stop(voice_);  // Play restarts
     voice_ = engine().PlaySound(clip, volume, pitch, loop);
+    sentVolume_ = volume;
+    sentPitch_ = pitch;
 }
 
 void AudioSource::Stop() {
@@ -18,13 +20,19 @@ void AudioSource::Stop() {
 bool AudioSource::IsPlaying() const { return voice_ && engine().Audio().IsPlaying(voice_); }
 
 void AudioSource::SetVolume(float v) {
-    volume = v;
+    volume = sentVolume_ = v;
     if (voice_) engine().Audio().SetVolume(voice_, v);
 }
 
 void AudioSource::SetPitch(float p) {
-    pitch = p;
+    pitch = sentPitch_ = p;
     if (voice_) engine().Audio().SetPitch(voice_, p);
+}
+
+void AudioSource::Update(float) {
+    if (!voice_) return;
+    if (volume != sentVolume_) SetVolume(volume);
+    if (pitch != sentPitch_) SetPitch(pitch);
 }
 
 void AudioSource::Awake() {

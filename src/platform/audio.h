@@ -43,9 +43,12 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Fields written directly (`volume = ...`) reach the playing voice once a frame.
+    void Update(float dt) override;
 
 private:
     uint64_t voice_ = 0;
+    float sentVolume_ = 1, sentPitch_ = 1;  // what the device voice has
 };
 
 // A record of every clip started, kept by the Engine for tests and the dump.

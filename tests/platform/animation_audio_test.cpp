@@ -141,9 +141,13 @@ TEST_F(AudioSourceTest, PlayRecordsRestartsFollowsVolumeAndStopsOnDestroy) {
     auto& voices = backend->HeadlessAudioDevice().Voices();
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_FLOAT_EQ(voices.begin()->second.volume, 0.25f);
+    src.pitch = 1.5f;  // a plain field write reaches the voice within a frame
+    Frames(1);
+    EXPECT_FLOAT_EQ(voices.begin()->second.pitch, 1.5f);
     src.Play();  // restart: still one voice
     EXPECT_EQ(voices.size(), 1u);
     ASSERT_EQ(engine->SoundsPlayed().size(), 2u);
+    EXPECT_FLOAT_EQ(engine->SoundsPlayed()[1].pitch, 1.5f);
     EXPECT_EQ(engine->SoundsPlayed()[0].clip, "music/map_0");
     EXPECT_NEAR(engine->SoundsPlayed()[0].time, 0.1f, 1e-4f);
     scene().Destroy(src.gameObject());
