@@ -1,4 +1,4 @@
-// Draws through the real backend with the offscreen video driver and plays to the dummy sound
+// Draws through the real backend with the dummy video driver (software rendering) and plays to the dummy sound
 // driver; colours are read back from a screenshot.
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Without a display these run on SDL's offscreen and dummy drivers.
+// Without a display these run on SDL's dummy video and sound drivers.
 const bool kDrivers = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     return true;
 }();

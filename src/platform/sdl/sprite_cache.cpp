@@ -145,20 +145,13 @@ SpriteCache::Art& SpriteCache::Load(const std::string& file) {
     std::ostringstream ss;
     ss << in.rdbuf();
     art.text = std::make_shared<const std::string>(ss.str());
-    if (auto size = SvgIntrinsicSize(*art.text)) {
-        art.intrinsic = *size;
-    } else {
-        // No usable size on the root: the loader's own reading decides.
-        SDL_RWops* rw = SDL_RWFromConstMem(art.text->data(), static_cast<int>(art.text->size()));
-        SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (!s) {
-            LogOnce("art: " + path.string() + " is not a readable SVG: " + IMG_GetError());
-            return art;
-        }
-        art.intrinsic = {static_cast<float>(s->w), static_cast<float>(s->h)};
-        SDL_FreeSurface(s);
+    // The size decides every raster; art without one would come out at the loader's whim.
+    auto size = SvgIntrinsicSize(*art.text);
+    if (!size) {
+        LogOnce("art: " + path.string() + " is not a usable SVG: its root <svg> needs width and height or a viewBox");
+        return art;
     }
+    art.intrinsic = *size;
     art.ok = art.intrinsic.x >= 1 && art.intrinsic.y >= 1;
     if (!art.ok) LogOnce("art: " + path.string() + " has no size");
     return art;
