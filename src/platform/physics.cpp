@@ -84,13 +84,12 @@ float CircleRadius(const CircleCollider2D& c) {
 // Entry distance of the segment origin + dir * [0, maxDist] into the shape, or < 0 for a miss.
 float SegmentPolygon(const std::vector<Vec2>& poly, Vec2 o, Vec2 d, float maxDist) {
     float best = -1;
-    Vec2 seg = d * maxDist;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         Vec2 a = poly[j], e = poly[i] - poly[j];
-        float den = Cross(seg, e);
-        if (std::fabs(den) < 1e-12f) continue;
-        float t = Cross(a - o, e) / den, u = Cross(a - o, seg) / den;
-        if (t >= 0 && t <= 1 && u >= 0 && u <= 1 && (best < 0 || t * maxDist < best)) best = t * maxDist;
+        float den = Cross(d, e);
+        if (std::fabs(den) < 1e-12f) continue;  // parallel to this edge
+        float t = Cross(a - o, e) / den, u = Cross(a - o, d) / den;
+        if (t >= 0 && t <= maxDist && u >= 0 && u <= 1 && (best < 0 || t < best)) best = t;
     }
     return best;
 }
