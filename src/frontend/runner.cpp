@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -110,13 +109,10 @@ Vec2 ScriptRunner::ProvincePoint(const std::string& name) const {
     return *px;
 }
 
-static Vec2 ArmyPointOf(const ScriptRunner& runner, platform::Engine& engine, campaign::Army& a,
-                        const std::function<void(const std::string&)>& fail) {
-    (void)runner;
-    auto px = PressablePoint(engine, a.gameObject().Position().xy(), CollidersOf(a.gameObject()),
+Vec2 ScriptRunner::PointOfArmy(campaign::Army& a) const {
+    auto px = PressablePoint(engine_, a.gameObject().Position().xy(), CollidersOf(a.gameObject()),
                              a.gameObject());
-    if (!px) fail(fmt::format("army \"{}\" cannot be pressed: off screen or covered",
-                              a.gameObject().name));
+    if (!px) Fail(fmt::format("army \"{}\" cannot be pressed: off screen or covered", a.gameObject().name));
     return *px;
 }
 
@@ -125,7 +121,7 @@ Vec2 ScriptRunner::ArmyPoint(const std::string& displayName) const {
     if (scene)
         for (auto* a : scene->FindObjectsOfType<campaign::Army>())
             if (a->gameObject().name == displayName)
-                return ArmyPointOf(*this, engine_, *a, [this](const std::string& m) { Fail(m); });
+                return PointOfArmy(*a);
     Fail(fmt::format("unknown army \"{}\"", displayName));
 }
 
@@ -135,7 +131,7 @@ Vec2 ScriptRunner::ArmyInPoint(const std::string& province) const {
     if (!p) Fail(fmt::format("unknown province \"{}\"", province));
     for (auto* a : p->ArmyList)
         if (a && !a->IsDead())
-            return ArmyPointOf(*this, engine_, *a, [this](const std::string& m) { Fail(m); });
+            return PointOfArmy(*a);
     Fail(fmt::format("no army stands in province \"{}\"", province));
 }
 

@@ -10,6 +10,8 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 
+namespace campaign { class Army; }
+
 namespace frontend {
 
 class ScriptRunner {
@@ -33,6 +35,7 @@ public:
 
 private:
     void Press(platform::Vec2 at);
+    platform::Vec2 PointOfArmy(campaign::Army& army) const;
     [[noreturn]] void Fail(const std::string& what) const;
 
     platform::Engine& engine_;
