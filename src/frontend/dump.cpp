@@ -46,10 +46,11 @@ json MakeDump(platform::Engine& engine) {
     json provinces = json::array();
     json armies = json::array();
     if (scene) {
-        for (auto* p : scene->FindObjectsOfType<campaign::Province>(true))
+        // Only the map in play: the other maps are hidden.
+        for (auto* p : scene->FindObjectsOfType<campaign::Province>())
             provinces.push_back(
                 {{"name", Name(p)}, {"owner", p->PlayerOwn}, {"income", p->MoneyIncome}});
-        for (auto* a : scene->FindObjectsOfType<campaign::Army>(true)) {
+        for (auto* a : scene->FindObjectsOfType<campaign::Army>()) {
             if (a->IsDead()) continue;
             armies.push_back({{"name", Name(a)},
                               {"owner", a->PlayerOwn},

@@ -202,3 +202,25 @@ TEST(Scenario, DraggingMovesTheMapWithThePointerAndTheWheelZooms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scenario, TheChosenMapAndColourReachTheCampaign) {
+    struct Case { int map, color; };
+    for (Case c : {Case{0, 3}, Case{1, 1}, Case{2, 5}}) {
+        const auto r = Play("wait 1 frames\n", 1, c.map, c.color);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto map = campaign::LoadMapData(std::string(ML_DATA_DIR) + "/maps/map" +
+                                               std::to_string(c.map) + ".json");
+        EXPECT_EQ(r.dump["provinces"].size(), map.provinces.size()) << "map " << c.map;
+        // The human player takes over the faction of the chosen colour.
+        std::string expected;
+        for (const auto& a : map.armies)
+            if (a.owner == c.color) { expected = a.province; break; }
+        const auto mine = ArmiesOf(r.dump, 1);
+        ASSERT_FALSE(mine.empty()) << "map " << c.map << " colour " << c.color;
+        EXPECT_EQ(mine[0]["province"], expected) << "map " << c.map << " colour " << c.color;
+    }
+}
+
+}  // namespace
