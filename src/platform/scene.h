@@ -179,18 +179,21 @@ public:
     // Gone from every lookup now; freed at the end of the frame (or after `delay` seconds).
     void Destroy(GameObject& object, float delay = 0);
 
+    // Lookups of shown objects come from a per-type cache (see CachedObjectsOfType).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto* c : AllComponents(includeInactive))
+        if (!includeInactive) {
+            const auto& all = CachedObjectsOfType<T>();
+            return all.empty() ? nullptr : all.front();
+        }
+        for (auto* c : AllComponents(true))
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (auto* c : AllComponents(includeInactive))
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-        return out;
+        if (!includeInactive) return CachedObjectsOfType<T>();
+        return ScanObjectsOfType<T>(true);
     }
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
@@ -221,12 +224,19 @@ public:
         if (!slot) slot = std::make_shared<Entry>();
         auto* e = static_cast<Entry*>(slot.get());
         if (e->generation != generation_) {
-            e->items = FindObjectsOfType<T>();
+            e->items = ScanObjectsOfType<T>(false);
             e->generation = generation_;
         }
         return e->items;
     }
     uint64_t Generation() const { return generation_; }
+    template <class T>
+    std::vector<T*> ScanObjectsOfType(bool includeInactive) const {
+        std::vector<T*> out;
+        for (auto* c : AllComponents(includeInactive))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
 
     // Object that survives a change of scene (moved to the next scene by the Engine).
     void DontDestroyOnLoad(GameObject& object);

@@ -75,9 +75,17 @@ TEST_F(SceneTest, InactiveObjectsWaitForStartAndTicks) {
     EXPECT_EQ(scene().FindObjectOfType<Recorder>(), nullptr);
     EXPECT_EQ(scene().FindObjectOfType<Recorder>(true), &r);
     r.gameObject().SetActive(true);
+    EXPECT_EQ(scene().FindObjectOfType<Recorder>(), &r);
     Frames(1);
     EXPECT_EQ(j.back(), "r.Start");
     EXPECT_EQ(r.updates, 1);
+    // Moving under a hidden parent hides it from lookups too; a new component shows at once.
+    auto& hidden = scene().CreateObject("hidden");
+    hidden.SetActive(false);
+    r.gameObject().SetParent(&hidden);
+    EXPECT_EQ(scene().FindObjectOfType<Recorder>(), nullptr);
+    auto& other = Make("other");
+    EXPECT_EQ(scene().FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&other}));
 }
 
 TEST_F(SceneTest, FixedStepsOverOddFrameDurationsAndCatchUpBound) {
