@@ -88,14 +88,19 @@ void CameraDrag::SetCameraOnMyArmy() {
     LevelOffCamera();
 }
 
-void CameraDrag::LevelOffCamera() {
-    if (!mycamera || !MapRender) return;
+bool CameraDrag::RecomputeLimits() {
+    if (!mycamera || !MapRender) return false;
     const float s = mycamera->orthoSize;
     const Vec2 m = MapRender->WorldBounds().Center();
     minZoomX = m.x - BoundX / 2 + s * CoofWH;
     maxZoomX = m.x + BoundX / 2 - s * CoofWH;
     minZoomY = m.y - BoundY / 2 + s;
     maxZoomY = m.y + BoundY / 2 - s;
+    return true;
+}
+
+void CameraDrag::LevelOffCamera() {
+    if (!RecomputeLimits()) return;
     auto& cam = mycamera->gameObject();
     const Vec3 p = cam.Position();
     cam.SetPosition({ClampView(p.x, minZoomX, maxZoomX), ClampView(p.y, minZoomY, maxZoomY), p.z});
@@ -128,8 +133,7 @@ void CameraDrag::ZoomCameraToch() {
 
 void CameraDrag::MoveCamera() {
     const auto& input = engine().Input();
-    if (input.TouchCount() > 1 || !mycamera) return;
-    LevelOffCamera();
+    if (input.TouchCount() > 1 || !RecomputeLimits()) return;
     // Movement before the button went down is not part of a drag.
     if (!input.PointerHeld() || input.PointerPressed()) return;
     const float dt = engine().FrameDuration();

@@ -45,6 +45,7 @@ public:
 
 private:
     void ReadBounds();
+    bool RecomputeLimits();  // false without a camera or backdrop
     void ReadScreen();  // again whenever the window changes size
 };
 
