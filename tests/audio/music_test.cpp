@@ -128,7 +128,10 @@ TEST_P(EndTrack, BattleMusicFadesIntoTheEndTrackThenBackToTheMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefeatAndVictory, EndTrack,
-                         ::testing::Values(EndCase{1, "music/defeat", 0.55f}, EndCase{2, "music/victory", 0.6f}));
+                         ::testing::Values(EndCase{1, "music/defeat", 0.55f}, EndCase{2, "music/victory", 0.6f}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return info.index == 0 ? std::string("Defeat") : std::string("Victory");
+                         });
 
 TEST_F(SoundScene, AutomaticResolutionRunsBothCrossfadesSideBySide) {
     Build();

@@ -79,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MergeCase{"both lords", true, true, {0, 3, 1}, {3, 2}, {3, 2, 0, 1}, false, true},
                       MergeCase{"arriving lord", true, false, {1, 3}, {0}, {0, 1, 3}, true, false},
                       MergeCase{"standing lord", false, true, {1, 1}, {3}, {3, 1, 1}, false, true},
-                      MergeCase{"no lord", false, false, {0}, {2}, {2, 0}, false, false}));
+                      MergeCase{"no lord", false, false, {0}, {2}, {2, 0}, false, false}),
+    [](const ::testing::TestParamInfo<MergeCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
 
 TEST_F(CampaignTest, HumanArmyShowsCountsPerTypeAndEnemiesOneTotal) {
     Options opt;
