@@ -52,7 +52,14 @@ run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
 step "real window under Xvfb" tools/xvfb_check.sh build/test
-step "fuzzing the save-format reader" fuzz/run.sh "${ML_FUZZ_SECONDS:-60}"
+fuzz_log="$root/build/fuzz.log"
+fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it
+  local rc=0
+  fuzz/run.sh "${ML_FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 || rc=$?
+  grep -v -E '^#[0-9]+' "$fuzz_log" | tail -n 25
+  return "$rc"
+}
+step "fuzzing the save-format reader (full output in build/fuzz.log)" fuzz
 
 echo "== benchmarks (one short pass each)"
 for b in build/test/bench/bench_*; do
