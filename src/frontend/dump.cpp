@@ -7,6 +7,7 @@
 #include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
+#include "frontend/fps_counter.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -66,6 +67,9 @@ json MakeDump(platform::Engine& engine) {
         const auto p = cam->gameObject().Position();
         d["camera"] = {{"x", p.x}, {"y", p.y}, {"size", cam->orthoSize}};
     }
+    const auto* fps = scene ? scene->FindObjectOfType<FpsCounter>() : nullptr;
+    d["fpsCounter"] = fps && fps->IsShown() ? json(fps->Text->text) : json(nullptr);
+    d["quitRequested"] = engine.QuitRequested();
     json sounds = json::array();
     for (const auto& s : engine.SoundsPlayed()) sounds.push_back(s.clip);
     d["sounds"] = std::move(sounds);

@@ -224,3 +224,18 @@ TEST(Scenario, TheChosenMapAndColourReachTheCampaign) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scenario, F3ShowsTheFrameRateAndEscapeClosesItWithoutQuitting) {
+    const auto shown = Play("key F3\nwait 0.5 s\n");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.dump["fpsCounter"], "FPS 60 (max 60, min 60)");
+    const auto closed = Play("key F3\nkey Escape\nkey Escape\nwait 2 frames\n");
+    ASSERT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(closed.dump["fpsCounter"], nullptr);
+    EXPECT_EQ(closed.dump["quitRequested"], false);  // Escape never quits
+    EXPECT_EQ(closed.dump["currentPlayer"], 1);
+}
+
+}  // namespace
