@@ -82,7 +82,12 @@ platform::Key ParseKey(const std::string& w, const LineParser& p) {
 ScriptCommand ParseLine(const std::string& raw, const std::string& source, int line) {
     LineParser p(source, line);
     const std::string text = Trim(raw);
-    const auto w = Words(text);
+    auto w = Words(text);
+    // "touch pinch ..." is the long form of "pinch ...".
+    if (w[0] == "touch") {
+        if (w.size() < 2 || w[1] != "pinch") p.Fail("expected \"touch pinch <cx> <cy> <spread1> <spread2> <frames>\"");
+        w.erase(w.begin());
+    }
     ScriptCommand sc;
     sc.line = line;
     sc.text = text;

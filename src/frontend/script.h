@@ -7,7 +7,8 @@
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>
 //   wheel <notches>              (positive zooms in; one notch per frame)
-//   pinch <cx> <cy> <spread1> <spread2> <frames>   (two fingers, spread = half their distance)
+//   pinch <cx> <cy> <spread1> <spread2> <frames>   (two fingers, spread = half their distance;
+//                                                  also written "touch pinch ...")
 //   wait <n> frames              wait <s> s
 #include <stdexcept>
 #include <string>

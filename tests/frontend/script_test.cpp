@@ -26,9 +26,10 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
         "pinch 640 360 50 120 10\n"
         "wait 30 frames\n"
         "wait 1.5 s\n"
-        "press empty\n";
+        "press empty\n"
+        "touch pinch 1 2 3 4 5\n";
     auto cmds = ParseScript(text, "t.script");
-    ASSERT_EQ(cmds.size(), 13u);
+    ASSERT_EQ(cmds.size(), 14u);
     EXPECT_EQ(cmds[0].line, 3);
     auto& p0 = std::get<frontend::PressCommand>(cmds[0].cmd);
     EXPECT_EQ(p0.target, frontend::PressCommand::Target::Province);
@@ -58,6 +59,7 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(cmds[11].line, 14);
     EXPECT_EQ(std::get<frontend::PressCommand>(cmds[12].cmd).target,
               frontend::PressCommand::Target::Empty);
+    EXPECT_EQ(std::get<frontend::PinchCommand>(cmds[13].cmd).frames, 5);
 }
 
 TEST(Script, ErrorsNameTheSourceAndLine) {
@@ -85,6 +87,7 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"wait 2x s", "bad seconds"},
         {"press at nan 3", "bad x"},
         {"pinch 1 2 0 5 3", "bad spread1"},
+        {"touch 1 2", "expected \"touch pinch"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("wait 1 frames\n# comment\n") + c.line + "\n";
