@@ -11,6 +11,8 @@
 //
 // A sequence runs synchronously up to its first co_await when started, then is resumed by the
 // scene once per frame (after Update) when its wait is over. Seconds are scene time (frame dt).
+// `co_await Other();` runs a nested sequence to its end (the caller resumes in the frame the
+// nested one finishes).
 #include <coroutine>
 #include <exception>
 #include <utility>
@@ -22,6 +24,7 @@ public:
     struct promise_type {
         float waitSeconds = 0;  // > 0: resume once this much scene time has passed
         bool waitFrame = false; // resume next frame
+        Co* child = nullptr;    // a nested sequence being awaited
         Co get_return_object() { return Co{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -47,6 +50,12 @@ public:
     bool Step(float dt) {
         if (Done()) return false;
         auto& p = h_.promise();
+        if (p.child) {
+            if (p.child->Step(dt)) return true;
+            p.child = nullptr;
+            h_.resume();
+            return !h_.done();
+        }
         if (p.waitFrame) { p.waitFrame = false; h_.resume(); return !h_.done(); }
         if (p.waitSeconds > 0) {
             p.waitSeconds -= dt;
@@ -67,6 +76,19 @@ private:
     void Reset() { if (h_) { h_.destroy(); h_ = {}; } }
     Handle h_{};
 };
+
+// Awaiting a sequence: it starts at once; the awaiting one waits until it has finished.
+struct CoAwaiter {
+    Co child;
+    bool await_ready() { return !child.Begin(); }
+    void await_suspend(Co::Handle h) noexcept {
+        h.promise().child = &child;
+        h.promise().waitSeconds = 0;
+        h.promise().waitFrame = false;
+    }
+    void await_resume() const noexcept {}
+};
+inline CoAwaiter operator co_await(Co&& co) { return CoAwaiter{std::move(co)}; }
 
 struct WaitSeconds {
     float seconds;

@@ -181,6 +181,23 @@ TEST_F(SceneTest, CoroutinesRunToFirstWaitThenPerFrame) {
     EXPECT_EQ(j.back(), "waited");
 }
 
+Co Outer(Journal* j) {
+    j->push_back("outer");
+    co_await Sequence(j, 0.1f);
+    j->push_back("outer done");
+}
+
+TEST_F(SceneTest, AwaitedSequenceRunsToItsEndFirst) {
+    auto& r = Make("r");
+    r.StartCoroutine(Outer(&j));
+    EXPECT_EQ(j.back(), "begin");
+    Frames(1);
+    EXPECT_EQ(j.back(), "frame");
+    Frames(6);  // 0.1 s: the nested wait ends and the caller goes on in the same frame
+    EXPECT_EQ(j.back(), "outer done");
+    EXPECT_EQ(std::count(j.begin(), j.end(), "waited"), 1);
+}
+
 TEST_F(SceneTest, CoroutinesStopWithOwner) {
     auto& a = Make("a");
     auto& b = Make("b");
