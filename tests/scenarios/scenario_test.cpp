@@ -138,11 +138,13 @@ TEST(Scenario, EndTurnRunsEveryComputerPlayerAndComesBack) {
     }
 }
 
-TEST(Scenario, SpaceDuringAComputerTurnEndsItAtOnce) {
-    const auto r = Play("space_in_computer_turn.script");
+// Space during a held computer turn is covered by the campaign tests, where the turn can be held.
+TEST(Scenario, SpaceEndsTheHumanTurn) {
+    const auto r = Play("space_ends_turn.script");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.dump["currentPlayer"], 3);
-    EXPECT_EQ(r.dump["turn"], 0);
+    EXPECT_EQ(r.dump["currentPlayer"], 1);
+    EXPECT_EQ(r.dump["turn"], 1);
+    EXPECT_EQ(r.dump["statusBar"]["numTurn"], "A.D 1185");
 }
 
 TEST(Scenario, PressOnTheArmySelectsItAndShowsItsMoves) {
