@@ -48,27 +48,49 @@ void BM_WindowedStartupToFirstFrame(benchmark::State& state) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
+        // The program logs "First frame presented ..." on stderr right after its first frame;
+        // the time until that line arrives is the start-up (tearing down is not part of it).
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("cannot make a pipe");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         const auto t0 = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        if (spawned != 0) {
+            close(pipeFds[0]);
             state.SkipWithError("cannot start the program");
             break;
         }
+        std::string err;
+        auto t1 = t0;
+        bool seen = false;
+        char buf[4096];
+        for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) {
+            err.append(buf, static_cast<size_t>(n));
+            if (!seen && err.find("First frame presented") != std::string::npos) {
+                t1 = std::chrono::steady_clock::now();
+                seen = true;
+            }
+        }
+        close(pipeFds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen) {
+            state.SkipWithError("the program failed or never presented a frame");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_WindowedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -27,6 +27,13 @@ std::filesystem::path WindowedDataFolder(const frontend::Options& o) {
     return frontend::DefaultHeadlessDataFolder();
 }
 
+const auto gProcessStart = std::chrono::steady_clock::now();
+
+long long MillisecondsSinceStart() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gProcessStart)
+        .count();
+}
+
 int RunWindowed(const frontend::Options& o) {
     try {
         const auto data = WindowedDataFolder(o);
@@ -39,9 +46,13 @@ int RunWindowed(const frontend::Options& o) {
         auto& backend = *backendOwner;
         platform::Engine engine(std::move(backendOwner), seed, data, assets);
         engine.Log(frontend::StartLine(seed, o, data));
+        engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         frontend::StartCampaign(engine, o.map, o.color);
+        engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         for (int frames = 0; !engine.QuitRequested();) {
             engine.Frame();
+            if (frames == 0)
+                engine.Log("First frame presented " + std::to_string(MillisecondsSinceStart()) + " ms after start");
             if (o.quitAfterFrames > 0 && ++frames >= o.quitAfterFrames) break;
         }
         if (!o.screenshot.empty() && !backend.SaveScreenshot(o.screenshot)) {

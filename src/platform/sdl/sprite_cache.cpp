@@ -35,7 +35,9 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, fs::path artDir) : renderer_(re
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
         maxSide_ = std::min({maxSide_, info.max_texture_width, info.max_texture_height});
-    worker_ = std::thread([this] { Work(); });
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const int n = std::clamp(static_cast<int>(cores) - 1, 1, kMaxWorkers);
+    for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 SpriteCache::~SpriteCache() {
@@ -44,7 +46,7 @@ SpriteCache::~SpriteCache() {
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) w.join();
     for (Done& d : done_) SDL_FreeSurface(d.surface);
     Clear();
 }
@@ -219,10 +221,20 @@ std::optional<SpriteCache::Texture> SpriteCache::Get(const std::string& name, Lo
     int want = ChooseRaster(art.intrinsic, drawnPx, maxSide_).bucket;
     auto hit = art.rasters.find(want);
     if (hit == art.rasters.end()) {
-        if (unlimited_ || (art.rasters.empty() && !art.waiting && spentMs_ < kNewArtMs)) {
-            double start = NowMs();
+        if (unlimited_) {
             if (Rasterise(art, file, want)) hit = art.rasters.find(want);
+        } else if (art.rasters.empty() && !art.waiting && spentMs_ < kNewArtMs) {
+            // Something to show now: a small raster at once, the full size from the workers.
+            int preview = want;
+            while (preview > kMinBucket) {
+                RasterChoice c = RasterForBucket(art.intrinsic, preview, maxSide_);
+                if (std::max(c.width, c.height) <= kPreviewSide) break;
+                --preview;
+            }
+            double start = NowMs();
+            if (Rasterise(art, file, preview)) hit = art.rasters.find(preview);
             spentMs_ += NowMs() - start;
+            if (preview != want && art.ok) Request(art, file, want);
         } else if (art.ok) {
             Request(art, file, want);
             art.waiting = art.rasters.empty();

@@ -1,7 +1,8 @@
 #pragma once
 // Rasterised SVG art, cached per (art, size bucket) under a memory bound. A sprite drawn at a
 // new size is rasterised on a worker thread while the nearest cached size stands in, so a zoom
-// never stalls a frame; art seen for the first time is rasterised at once within a time budget.
+// never stalls a frame; art seen for the first time is rasterised at once, small, within a time
+// budget, and at its full size on the workers.
 #include <SDL2/SDL.h>
 
 #include <condition_variable>
@@ -47,6 +48,10 @@ public:
     static constexpr double kNewArtMs = 40;
     static constexpr int kUploadsPerFrame = 4;  // finished rasters turned into textures a frame
     static constexpr size_t kUploadBytesPerFrame = 8u << 20;
+    // Art seen for the first time is first rasterised this small (fast), then at full size by
+    // the workers: the first frame comes quickly and sharpens a moment later.
+    static constexpr int kPreviewSide = 320;
+    static constexpr int kMaxWorkers = 3;
     size_t PendingJobs();
 
 private:
@@ -90,7 +95,7 @@ private:
     std::vector<Done> done_;
     uint64_t workerFrame_ = 1;  // frame_ as the worker sees it
     bool stop_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;
