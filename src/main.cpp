@@ -51,9 +51,9 @@ int RunWindowed(const frontend::Options& o) {
         engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         for (int frames = 0; !engine.QuitRequested();) {
             engine.Frame();
-            if (frames == 0)
+            if (++frames == 1)
                 engine.Log("First frame presented " + std::to_string(MillisecondsSinceStart()) + " ms after start");
-            if (o.quitAfterFrames > 0 && ++frames >= o.quitAfterFrames) break;
+            if (o.quitAfterFrames > 0 && frames >= o.quitAfterFrames) break;
         }
         if (!o.screenshot.empty() && !backend.SaveScreenshot(o.screenshot)) {
             std::cerr << "marchlands: " << o.screenshot << ": the screenshot could not be saved\n";
