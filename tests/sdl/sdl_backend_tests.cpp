@@ -10,10 +10,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/headless/headless_audio.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
-#include "wav_writer.h"
+#include "../platform/wav_writer.h"
 
 namespace platform::sdl {
 namespace {
@@ -211,6 +212,33 @@ TEST(SdlAudio, VoicesStartStopAndGoStaleOnTheDummyDriver) {
         EXPECT_GT(mixer.CachedBytes(), 0u);
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    fs::remove_all(dir);
+}
+
+// Without a sound device the backend still keeps clip time, so waits for a sound to end finish.
+TEST(SdlAudio, FallsBackToADeviceThatCountsClipTime) {
+    fs::path dir = TempDir("silent");
+    test::WriteWav(dir / "sfx" / "hit.wav", 1000, 1, 500);  // 0.5 s
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    std::string driver = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& l) { log.push_back(l); });
+    bool real = true;
+    auto dev = OpenAudioDevice(dir, &real);
+    SetLogSink({});
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    EXPECT_FALSE(real);
+    ASSERT_NE(dynamic_cast<HeadlessAudio*>(dev.get()), nullptr);
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find("running silent") != std::string::npos; }),
+              log.end());
+    EXPECT_FLOAT_EQ(dev->ClipLength("sfx/hit"), 0.5f);
+    uint64_t v = dev->Play("sfx/hit", 1, 1, false);
+    ASSERT_NE(v, 0u);
+    dev->Advance(0.3f);
+    EXPECT_TRUE(dev->IsPlaying(v));
+    dev->Advance(0.3f);
+    EXPECT_FALSE(dev->IsPlaying(v));
     fs::remove_all(dir);
 }
 

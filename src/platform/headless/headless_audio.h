@@ -1,17 +1,21 @@
 #pragma once
-// An audio device without sound: voices only count clip time, so tests can ask what plays.
+// An audio device without sound: voices only count clip time (through Advance), so tests can
+// ask what plays and code waiting for a sound to end works without sound hardware.
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/clip_lengths.h"
+#include "platform/wav_info.h"
 
 namespace platform {
 
 class HeadlessAudio : public AudioDevice {
 public:
-    // Clip lengths come from the WAV headers below `audioFolder` (may be empty) or RegisterClip.
-    explicit HeadlessAudio(std::filesystem::path audioFolder = {});
+    // Clip lengths come from the WAV headers below `audioFolder` (may be empty) or RegisterClip;
+    // unreadable clips are told to `onError` once.
+    explicit HeadlessAudio(std::filesystem::path audioFolder = {}, ClipLengths::ErrorSink onError = {});
 
     void RegisterClip(const std::string& clip, float seconds);
 
@@ -35,14 +39,10 @@ public:
     const Voice* Find(uint64_t voice) const;
 
 private:
-    std::filesystem::path folder_;
-    mutable std::map<std::string, float> lengths_;  // <= 0: known to be missing or unreadable
+    ClipLengths lengths_;
     std::map<uint64_t, Voice> voices_;
     uint64_t next_ = 1;
     float master_ = 1;
 };
-
-// Length in seconds of a PCM WAV file, or a negative value with `error` set.
-float WavLengthSeconds(const std::filesystem::path& file, std::string* error = nullptr);
 
 }  // namespace platform

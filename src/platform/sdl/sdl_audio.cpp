@@ -4,93 +4,15 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "platform/headless/headless_audio.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/wav.h"
 
 namespace platform::sdl {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> ClipPath(const fs::path& dir, const std::string& clip) {
-    if (clip.empty() || clip.front() == '/' || clip.find('\\') != std::string::npos) return std::nullopt;
-    fs::path rel(clip + ".wav");
-    for (const auto& part : rel)
-        if (part == "..") return std::nullopt;
-    return dir / rel;
-}
-
-float ClipLengths::Get(const std::string& clip) const {
-    if (auto it = cache_.find(clip); it != cache_.end()) return it->second;
-    float seconds = 0;
-    auto path = ClipPath(dir_, clip);
-    if (!path) {
-        LogOnce("audio: bad clip name \"" + clip + "\"");
-    } else {
-        std::string why;
-        if (auto info = ReadWavHeader(*path, &why)) {
-            seconds = info->Seconds();
-        } else {
-            LogOnce("audio: cannot read " + path->string() + ": " + why);
-        }
-    }
-    cache_[clip] = seconds;
-    return seconds;
-}
-
-// ---- silent device ----
-
-SilentAudioDevice::SilentAudioDevice(fs::path audioDir, std::function<double()> clock)
-    : lengths_(std::move(audioDir)), clock_(std::move(clock)) {
-    if (!clock_) {
-        clock_ = [start = std::chrono::steady_clock::now()] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        };
-    }
-}
-
-double SilentAudioDevice::Position(const Voice& v) const { return v.position + (clock_() - v.since) * v.pitch; }
-
-uint64_t SilentAudioDevice::Play(const std::string& clip, float volume, float pitch, bool loop) {
-    float length = lengths_.Get(clip);
-    if (length <= 0) return 0;
-    if (voices_.size() > 256) std::erase_if(voices_, [&](const auto& kv) { return !IsPlaying(kv.first); });
-    Voice v;
-    v.length = length;
-    v.volume = volume;
-    v.pitch = RoundPitch(pitch);
-    v.loop = loop;
-    v.since = clock_();
-    uint64_t id = next_++;
-    voices_[id] = v;
-    return id;
-}
-
-void SilentAudioDevice::Stop(uint64_t voice) { voices_.erase(voice); }
-
-void SilentAudioDevice::SetVolume(uint64_t voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = volume;
-}
-
-void SilentAudioDevice::SetPitch(uint64_t voice, float pitch) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    Voice& v = it->second;
-    double now = clock_();
-    v.position += (now - v.since) * v.pitch;
-    v.since = now;
-    v.pitch = RoundPitch(pitch);
-}
-
-bool SilentAudioDevice::IsPlaying(uint64_t voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return false;
-    return it->second.loop || Position(it->second) < it->second.length;
-}
-
-void SilentAudioDevice::SetMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
 // ---- SDL_mixer device ----
 
@@ -118,7 +40,15 @@ struct SdlAudioDevice::Voice {
     }
 };
 
-SdlAudioDevice::SdlAudioDevice(fs::path audioDir) : lengths_(std::move(audioDir)) {}
+namespace {
+void LogClipError(const std::string& line) { LogOnce("audio: " + line); }
+
+std::unique_ptr<AudioDevice> Silent(const fs::path& audioDir) {
+    return std::make_unique<HeadlessAudio>(audioDir, LogClipError);
+}
+}  // namespace
+
+SdlAudioDevice::SdlAudioDevice(fs::path audioDir) : lengths_(std::move(audioDir), LogClipError) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(fs::path audioDir, std::string* error) {
     // No format changes allowed: SDL converts for the hardware, so every chunk is S16 stereo.
@@ -352,7 +282,7 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const fs::path& audioDir, bool* rea
     if (real) *real = false;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log(std::string("audio: no sound device (") + SDL_GetError() + "); running silent");
-        return std::make_unique<SilentAudioDevice>(audioDir);
+        return Silent(audioDir);
     }
     std::string why;
     if (auto dev = SdlAudioDevice::Open(audioDir, &why)) {
@@ -361,7 +291,7 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const fs::path& audioDir, bool* rea
     }
     Log("audio: cannot open the sound device (" + why + "); running silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentAudioDevice>(audioDir);
+    return Silent(audioDir);
 }
 
 }  // namespace platform::sdl

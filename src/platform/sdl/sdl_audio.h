@@ -1,65 +1,19 @@
 #pragma once
-// Sound output over SDL2_mixer, and the silent device used when no sound hardware opens.
+// Sound output over SDL2_mixer; without sound hardware the headless device stands in.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clip_lengths.h"
 #include "platform/sdl/voice_table.h"
 
 struct Mix_Chunk;
 
 namespace platform::sdl {
-
-// "<dir>/<clip>.wav", or empty for names that would leave the folder (absolute, "..").
-std::optional<std::filesystem::path> ClipPath(const std::filesystem::path& dir, const std::string& clip);
-
-// Clip lengths read from WAV headers, cached; unknown clips are logged once and read as 0.
-class ClipLengths {
-public:
-    explicit ClipLengths(std::filesystem::path dir) : dir_(std::move(dir)) {}
-    float Get(const std::string& clip) const;
-    const std::filesystem::path& Dir() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
-    mutable std::unordered_map<std::string, float> cache_;
-};
-
-// Plays nothing but keeps every voice's time, so code that waits for a sound to end still
-// works without sound hardware. `clock` gives seconds (a steady clock by default).
-class SilentAudioDevice : public AudioDevice {
-public:
-    explicit SilentAudioDevice(std::filesystem::path audioDir, std::function<double()> clock = {});
-    uint64_t Play(const std::string& clip, float volume, float pitch, bool loop) override;
-    void Stop(uint64_t voice) override;
-    void SetVolume(uint64_t voice, float volume) override;
-    void SetPitch(uint64_t voice, float pitch) override;
-    bool IsPlaying(uint64_t voice) const override;
-    void SetMasterVolume(float volume) override;
-    float MasterVolume() const override { return master_; }
-    float ClipLength(const std::string& clip) const override { return lengths_.Get(clip); }
-
-private:
-    struct Voice {
-        float length = 0, volume = 1, pitch = 1;
-        bool loop = false;
-        double position = 0;  // clip seconds played up to `since`
-        double since = 0;
-    };
-    double Position(const Voice& v) const;
-    ClipLengths lengths_;
-    std::function<double()> clock_;
-    std::map<uint64_t, Voice> voices_;
-    uint64_t next_ = 1;
-    float master_ = 1;
-};
 
 // Every clip, music included, is a mixer chunk on a channel of its own, so two tracks can
 // cross-fade. Chunks are loaded on first use and kept under a memory bound; pitched copies are
@@ -108,7 +62,8 @@ private:
     int freq_ = 44100, channels_ = 2;
 };
 
-// The SDL device when the hardware opens, else the silent one (the reason is logged).
+// The SDL device when the hardware opens, else a HeadlessAudio that keeps clip time through the
+// Engine's Advance (the reason is logged).
 std::unique_ptr<AudioDevice> OpenAudioDevice(const std::filesystem::path& audioDir, bool* real = nullptr);
 
 }  // namespace platform::sdl

@@ -1,29 +1,10 @@
 #pragma once
-// Small pure pieces of sound handling: WAV header reading and pitch resampling.
+// Small pure pieces of sound handling: pitch rounding and resampling (WAV headers: platform/wav_info.h).
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace platform::sdl {
-
-struct WavInfo {
-    int channels = 0, sampleRate = 0, bitsPerSample = 0, blockAlign = 0;
-    uint64_t dataBytes = 0;
-    float Seconds() const {
-        return blockAlign > 0 && sampleRate > 0
-                   ? static_cast<float>(static_cast<double>(dataBytes / static_cast<uint64_t>(blockAlign)) / sampleRate)
-                   : 0;
-    }
-};
-
-// Reads the RIFF/WAVE header chunks of `bytes` (the file's start is enough: reading stops at
-// the data chunk). On failure returns empty and says why in `error`.
-std::optional<WavInfo> ParseWavHeader(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
-// Reads the header of a file (at most its first 64 KiB).
-std::optional<WavInfo> ReadWavHeader(const std::filesystem::path& file, std::string* error = nullptr);
 
 // Pitch as cached: rounded to 0.01 and kept within [0.05, 8].
 float RoundPitch(float pitch);

@@ -1,26 +1,28 @@
 #pragma once
-// Writes small PCM WAV files for the sound tests.
+// Writes small PCM WAV files for the sound tests (the SDL tests use it too).
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-namespace platform::sdl::test {
+namespace platform::test {
 
-inline std::vector<uint8_t> WavBytes(int rate, int channels, uint32_t frames, bool listChunk = false) {
+// 16-bit PCM; `leadChunk` bytes of a chunk before fmt when non-zero (an odd size is padded to even).
+inline std::vector<uint8_t> WavBytes(int rate, int channels, uint32_t frames, uint32_t leadChunk = 0) {
     std::vector<uint8_t> b;
     auto s = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
     auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
     uint32_t data = frames * uint32_t(channels) * 2;
+    uint32_t lead = leadChunk ? 8 + leadChunk + (leadChunk & 1) : 0;
     s("RIFF");
-    u32(36 + data + (listChunk ? 14 : 0));
+    u32(36 + data + lead);
     s("WAVE");
-    if (listChunk) {  // an odd-sized chunk before fmt, padded to even
+    if (leadChunk) {
         s("LIST");
-        u32(5);
-        for (int i = 0; i < 6; ++i) b.push_back('x');
+        u32(leadChunk);
+        b.resize(b.size() + leadChunk + (leadChunk & 1), 'x');
     }
     s("fmt ");
     u32(16);
@@ -36,10 +38,13 @@ inline std::vector<uint8_t> WavBytes(int rate, int channels, uint32_t frames, bo
     return b;
 }
 
-inline void WriteWav(const std::filesystem::path& file, int rate, int channels, uint32_t frames) {
+inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& b) {
     std::filesystem::create_directories(file.parent_path());
-    auto b = WavBytes(rate, channels, frames);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-}  // namespace platform::sdl::test
+inline void WriteWav(const std::filesystem::path& file, int rate, int channels, uint32_t frames) {
+    WriteBytes(file, WavBytes(rate, channels, frames));
+}
+
+}  // namespace platform::test
