@@ -32,10 +32,14 @@ void GameMaster::Start() {
     if (!AI) AI = scene().FindObjectOfType<ai::AI>();
     if (!CommonAndGlobal) CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
 
+    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    // Only the chosen map's provinces count for the first income; the rest of the new map's
+    // set-up (and the colour exchange) comes after it.
+    if (levelManager && levelManager->StateGame != 0) ShowOnlyMap(levelManager->MapInx);
+
     // The human player is paid for what the scene gives index 1, before any colour exchange.
     SetMoney();
 
-    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
     if (!levelManager) {
         SetStartNewMap();
         // The tutorial opens here once it exists.
@@ -78,6 +82,12 @@ void GameMaster::Update(float /*dt*/) {
     const auto& input = engine().Input();
     if (input.PointerPressed()) EmptyClick();
     if (input.KeyPressed(platform::Key::Space)) EndTurn();
+}
+
+void GameMaster::ShowOnlyMap(int mapInx) {
+    if (mapInx < 0 || mapInx >= static_cast<int>(MapList.size())) return;
+    for (size_t i = 0; i < MapList.size(); ++i)
+        if (MapList[i]) MapList[i]->SetActive(static_cast<int>(i) == mapInx);
 }
 
 void GameMaster::SetStartNewMap() {

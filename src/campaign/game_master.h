@@ -108,6 +108,7 @@ private:
     // they have.
     platform::Co RefreshFlagsWhenArmiesStarted();
     void SetEndTurnControlsShown(bool shown);
+    void ShowOnlyMap(int mapInx);
 };
 
 }  // namespace campaign

@@ -106,6 +106,19 @@ TEST_F(CampaignScene, ChosenMapAndColourTakeEffectBeforeTheArmiesRegister) {
     EXPECT_EQ(gm->Flag->color, gm->PlayerColorLibrary[3]);
 }
 
+TEST_F(CampaignScene, FirstIncomeComesFromTheChosenMap) {
+    const auto cfg = LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
+    for (int map : {0, 1, 2}) {
+        Load(Choice{map, 1});
+        const auto data = LoadMapData(std::string(ML_DATA_DIR) + "/maps/map" + std::to_string(map) + ".json");
+        int income = 0;
+        for (const auto& p : data.provinces)
+            if (p.owner == 1) income += p.income;
+        EXPECT_EQ(gm->PlayerMoneyList[1], cfg.PlayerMoneyList[1] + income) << "map " << map;
+        TearDown();
+    }
+}
+
 TEST_F(CampaignScene, PressingTheHumanArmyShowsItsMovesAndEndTurnCyclesThePlayers) {
     Load();
     Army* human = HumanArmy();
