@@ -30,7 +30,8 @@ public:
 
     json Parse(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
-        if (!in) Fail("cannot be opened");
+        // The whole path here: a file that is not where it should be is found by where we looked.
+        if (!in) throw MapDataError(path + ": cannot be opened");
         std::stringstream ss;
         ss << in.rdbuf();
         if (in.bad()) Fail("cannot be read");

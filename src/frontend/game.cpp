@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "campaign/campaign_scene.h"
+#include "campaign/game_master.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
 
@@ -16,6 +17,11 @@ namespace fs = std::filesystem;
 void StartCampaign(platform::Engine& engine, int map, int color) {
     campaign::RegisterCampaignScene(engine);
     platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
+    // The scene logs why its data could not be read; without a campaign there is nothing to play.
+    if (!scene.FindObjectOfType<campaign::GameMaster>())
+        throw std::runtime_error("the campaign cannot start: " +
+                                 (engine.LogLines().empty() ? std::string("no campaign in the scene")
+                                                            : engine.LogLines().back()));
     // The campaign reads the choices at its start-up, which runs with the first frame.
     CreateLevelManager(scene, /*stateGame=*/1, map, color);
     AddFpsCounter(scene);
