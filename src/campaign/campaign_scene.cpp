@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "audio/common_and_global.h"
+#include "audio/sound_on_off.h"
 #include "audio/sound_scene.h"
 #include "campaign/army.h"
 #include "campaign/camera_drag.h"
@@ -151,6 +152,16 @@ void BuildInterface(platform::Scene& scene, GameMaster& gm) {
     gm.EndTurnAnimator = &anim;
     // The end-turn control is out of reach while the computer players move.
     gm.EndTurnFlagOffList.push_back(&endTurn);
+
+    // The sound switch, in the top-right corner.
+    auto& soundObj = Child(scene, root, "SoundOnOff");
+    auto& soundImg = AddImage(soundObj, "ui/sound_on", {-40, 40}, {96, 96});
+    soundImg.anchorMin = soundImg.anchorMax = {1, 0};
+    soundImg.pivot = {1, 0};
+    auto& soundSwitch = audio::AddSoundOnOff(soundObj, &soundImg, "ui/sound_on", "ui/sound_off");
+    auto& soundButton = soundObj.AddComponent<platform::Button>();
+    audio::SoundOnOff* switchp = &soundSwitch;
+    soundButton.onClick.push_back([switchp] { switchp->SetOnOffSound(); });
 }
 }  // namespace
 

@@ -106,6 +106,22 @@ TEST_F(CampaignScene, ChosenMapAndColourTakeEffectBeforeTheArmiesRegister) {
     EXPECT_EQ(gm->Flag->color, gm->PlayerColorLibrary[3]);
 }
 
+TEST_F(CampaignScene, TheSoundSwitchMutesAndRestores) {
+    Load();
+    auto* switchObj = scene().FindByName("SoundOnOff");
+    ASSERT_NE(switchObj, nullptr);
+    auto* img = switchObj->GetComponent<platform::Image>();
+    const float start = engine->Audio().MasterVolume();
+    ASSERT_GT(start, 0);
+    Press(img->ScreenRect().Center());
+    EXPECT_EQ(engine->Audio().MasterVolume(), 0);
+    EXPECT_EQ(img->sprite, "ui/sound_off");
+    EXPECT_EQ(gm->CurrentArmy, nullptr) << "the press stays on the interface";
+    Press(img->ScreenRect().Center());
+    EXPECT_EQ(engine->Audio().MasterVolume(), start);
+    EXPECT_EQ(img->sprite, "ui/sound_on");
+}
+
 TEST_F(CampaignScene, FirstIncomeComesFromTheChosenMap) {
     const auto cfg = LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
     for (int map : {0, 1, 2}) {
