@@ -22,7 +22,7 @@ constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
 // The army icon is about this tall; its foot is 0.4 below the army's position.
 constexpr Vec2 kIconSize{0.8f, 0.8f};
 // Press area of an army around its centre.
-constexpr Vec2 kArmyPressBox{0.7f, 0.85f};
+constexpr Vec2 kArmyPressBox{0.9f, 1.0f};
 
 GameObject& Child(GameObject& parent, const char* name, Vec3 local = {}) {
     GameObject& o = parent.scene().CreateObject(name, &parent);
