@@ -33,6 +33,7 @@ struct SdlAudioDevice::Voice {
     std::shared_ptr<Sound> sound;  // kept while the channel may read it
     Mix_Chunk* partial = nullptr;  // a chunk starting mid-clip (after a pitch change)
     bool resumeLoop = false;       // partial played once; the full loop follows
+    bool pending = false;          // waits for the loader; sound is null meanwhile
     double startOffset = 0;        // clip seconds at the start of this play
     uint64_t startTicks = 0;
     ~Voice() {
@@ -45,6 +46,10 @@ void LogClipError(const std::string& line) { LogOnce("audio: " + line); }
 
 std::unique_ptr<AudioDevice> Silent(const fs::path& audioDir) {
     return std::make_unique<HeadlessAudio>(audioDir, LogClipError);
+}
+
+std::string Key(const std::string& clip, float pitch) {
+    return clip + "@" + std::to_string(static_cast<int>(std::lround(RoundPitch(pitch) * 100)));
 }
 }  // namespace
 
@@ -60,15 +65,162 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(fs::path audioDir, std::str
     int n = Mix_AllocateChannels(32);
     dev->table_.Resize(n);
     dev->voices_.resize(static_cast<size_t>(n));
+    dev->StartLoader();
     return dev;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    // The loader finishes at most the file it is reading; chunks need the mixer still open.
+    {
+        std::lock_guard lock(loadMutex_);
+        stopLoader_ = true;
+    }
+    loadWake_.notify_all();
+    if (loader_.joinable()) loader_.join();
+    for (Loaded& l : loaded_)
+        if (l.chunk) Mix_FreeChunk(l.chunk);
+    loaded_.clear();
     Mix_HaltChannel(-1);
     voices_.clear();
     cache_.clear();
     Mix_CloseAudio();
 }
+
+// ---- the loader thread: only reads files into chunks; channels stay on the main thread ----
+
+void SdlAudioDevice::StartLoader() {
+    std::vector<std::string> clips;
+    std::error_code ec;
+    const fs::path& dir = lengths_.Dir();
+    if (!dir.empty()) {
+        for (fs::recursive_directory_iterator it(dir / "music", ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".wav") continue;
+            fs::path rel = it->path().lexically_relative(dir);
+            rel.replace_extension();
+            clips.push_back(rel.generic_string());
+        }
+    }
+    // The map music plays first, so it loads first.
+    auto isMap = [](const std::string& c) { return c.rfind("music/map_", 0) == 0; };
+    std::sort(clips.begin(), clips.end(), [&](const std::string& a, const std::string& b) {
+        return isMap(a) != isMap(b) ? isMap(a) : a < b;
+    });
+    toLoad_.assign(clips.begin(), clips.end());
+    loader_ = std::thread([this] { LoaderMain(); });
+}
+
+void SdlAudioDevice::LoaderMain() {
+    const fs::path& dir = lengths_.Dir();  // fixed for the device's life
+    std::unique_lock lock(loadMutex_);
+    for (;;) {
+        loadWake_.wait(lock, [&] { return stopLoader_ || !toLoad_.empty(); });
+        if (stopLoader_) return;
+        Loaded out;
+        out.clip = std::move(toLoad_.front());
+        toLoad_.pop_front();
+        loading_ = out.clip;
+        lock.unlock();
+        std::error_code ec;
+        auto path = ClipPath(dir, out.clip);
+        if (!path) {
+            out.error = "bad clip name \"" + out.clip + "\"";
+        } else if (!fs::exists(*path, ec)) {
+            out.error = "missing " + path->string();
+        } else if (SDL_RWops* rw = SDL_RWFromFile(path->string().c_str(), "rb"); !rw) {
+            out.error = "cannot load " + path->string() + ": " + SDL_GetError();
+        } else if (out.chunk = Mix_LoadWAV_RW(rw, 1); !out.chunk) {
+            out.error = "cannot load " + path->string() + ": " + Mix_GetError();
+        }
+        lock.lock();
+        loading_.clear();
+        loaded_.push_back(std::move(out));
+    }
+}
+
+bool SdlAudioDevice::IsLong(const std::string& clip) {
+    auto [it, fresh] = isLong_.try_emplace(clip, false);
+    if (fresh) {
+        if (auto path = ClipPath(lengths_.Dir(), clip)) {
+            std::error_code ec;
+            uintmax_t size = fs::file_size(*path, ec);
+            it->second = !ec && size >= kLongClipBytes;
+        }
+    }
+    return it->second;
+}
+
+// Puts `clip` at the head of the loader's queue, unless it is being read already.
+void SdlAudioDevice::RequestLoad(const std::string& clip) {
+    {
+        std::lock_guard lock(loadMutex_);
+        if (loading_ == clip) return;
+        toLoad_.erase(std::remove(toLoad_.begin(), toLoad_.end(), clip), toLoad_.end());
+        toLoad_.push_front(clip);
+    }
+    loadWake_.notify_one();
+}
+
+// Caches what the loader read and starts the voices waiting for it. A clip nobody waits for
+// yet is kept only while it fits the budget, so it never pushes out sounds in use.
+void SdlAudioDevice::TakeLoaded() {
+    std::vector<Loaded> got;
+    {
+        std::lock_guard lock(loadMutex_);
+        got.swap(loaded_);
+    }
+    for (Loaded& l : got) {
+        std::vector<int> waiting;
+        for (int ch = 0; ch < table_.Slots(); ++ch) {
+            const Voice* v = voices_[static_cast<size_t>(ch)].get();
+            if (v && v->pending && v->clip == l.clip) waiting.push_back(ch);
+        }
+        if (!l.chunk) {
+            LogOnce("audio: " + l.error);
+            for (int ch : waiting) Release(ch);
+            continue;
+        }
+        std::string key = l.clip + "@100";
+        if (cache_.count(key) || (waiting.empty() && cachedBytes_ + l.chunk->alen > kCacheBudget)) {
+            Mix_FreeChunk(l.chunk);
+        } else {
+            auto s = std::make_shared<Sound>();
+            s->chunk = l.chunk;
+            s->bytes = l.chunk->alen;
+            s->lastUse = waiting.empty() ? 0 : ++useClock_;
+            cache_[key] = s;
+            cachedBytes_ += s->bytes;
+            Trim();
+        }
+        for (int ch : waiting) StartPending(ch);
+    }
+}
+
+// The clip's data is in: the voice sounds from where its clip time has got to since the Play.
+void SdlAudioDevice::StartPending(int ch) {
+    Voice& v = *voices_[static_cast<size_t>(ch)];
+    v.pending = false;
+    auto sound = GetSound(v.clip, v.pitch);  // a pitched voice gets its copy made here
+    if (!sound) {
+        Release(ch);
+        return;
+    }
+    double elapsed = static_cast<double>(SDL_GetTicks64() - v.startTicks) / 1000.0;
+    double at = v.startOffset + elapsed * v.pitch;
+    double length = ClipLength(v.clip);
+    if (length > 0) {
+        if (v.loop) {
+            at = std::fmod(at, length);
+        } else if (at >= length) {
+            Release(ch);  // it would have ended already
+            return;
+        }
+    }
+    v.sound = std::move(sound);
+    v.startOffset = at;
+    StartOnChannel(ch, v, static_cast<int>(at / v.pitch * freq_));
+}
+
+// ---- clips on the main thread ----
 
 std::shared_ptr<SdlAudioDevice::Sound> SdlAudioDevice::LoadOriginal(const std::string& clip) {
     auto path = ClipPath(lengths_.Dir(), clip);
@@ -94,7 +246,7 @@ std::shared_ptr<SdlAudioDevice::Sound> SdlAudioDevice::LoadOriginal(const std::s
 
 std::shared_ptr<SdlAudioDevice::Sound> SdlAudioDevice::GetSound(const std::string& clip, float pitch) {
     int cents = static_cast<int>(std::lround(RoundPitch(pitch) * 100));
-    std::string key = clip + "@" + std::to_string(cents);
+    std::string key = Key(clip, pitch);
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second->lastUse = ++useClock_;
         return it->second;
@@ -139,7 +291,7 @@ void SdlAudioDevice::Trim() {
 
 int SdlAudioDevice::FreeChannel() {
     for (int ch = 0; ch < table_.Slots(); ++ch)
-        if (!Mix_Playing(ch) && !(voices_[static_cast<size_t>(ch)] && voices_[static_cast<size_t>(ch)]->resumeLoop))
+        if (const Voice* v = voices_[static_cast<size_t>(ch)].get(); !Mix_Playing(ch) && !(v && (v->resumeLoop || v->pending)))
             return ch;
     if (table_.Slots() < 256) {
         int old = table_.Slots();
@@ -195,8 +347,18 @@ void SdlAudioDevice::StartOnChannel(int ch, Voice& v, int offsetFrames) {
 }
 
 uint64_t SdlAudioDevice::Play(const std::string& clip, float volume, float pitch, bool loop) {
-    auto sound = GetSound(clip, pitch);
-    if (!sound) return 0;
+    // A long clip not in yet never blocks: the voice waits for the loader.
+    bool pending = !cache_.count(Key(clip, pitch)) && !IsCached(clip) && IsLong(clip);
+    std::shared_ptr<Sound> sound;
+    if (!pending) {
+        if (!IsCached(clip)) {
+            // Read here instead; the loader would only repeat it.
+            std::lock_guard lock(loadMutex_);
+            toLoad_.erase(std::remove(toLoad_.begin(), toLoad_.end(), clip), toLoad_.end());
+        }
+        sound = GetSound(clip, pitch);
+        if (!sound) return 0;
+    }
     int ch = FreeChannel();
     if (ch < 0) {
         LogOnce("audio: every channel holds a looping sound; \"" + clip + "\" dropped");
@@ -209,8 +371,15 @@ uint64_t SdlAudioDevice::Play(const std::string& clip, float volume, float pitch
     v->pitch = RoundPitch(pitch);
     v->loop = loop;
     v->sound = std::move(sound);
+    v->pending = pending;
+    v->startTicks = SDL_GetTicks64();
     voices_[static_cast<size_t>(ch)] = std::move(v);
-    StartOnChannel(ch, *voices_[static_cast<size_t>(ch)], 0);
+    if (pending) {
+        RequestLoad(clip);
+        ApplyVolume(ch);
+    } else {
+        StartOnChannel(ch, *voices_[static_cast<size_t>(ch)], 0);
+    }
     return table_.Start(ch);
 }
 
@@ -231,6 +400,14 @@ void SdlAudioDevice::SetPitch(uint64_t voice, float pitch) {
     if (ch < 0) return;
     Voice& v = *voices_[static_cast<size_t>(ch)];
     float p = RoundPitch(pitch);
+    if (v.pending) {
+        // Clip time so far counts at the old pitch.
+        uint64_t now = SDL_GetTicks64();
+        v.startOffset += static_cast<double>(now - v.startTicks) / 1000.0 * v.pitch;
+        v.startTicks = now;
+        v.pitch = p;
+        return;
+    }
     if (p == v.pitch || (!Mix_Playing(ch) && !v.resumeLoop)) return;
     // Where the clip is now, in clip seconds, so the new pitch carries on from there.
     double elapsed = static_cast<double>(SDL_GetTicks64() - v.startTicks) / 1000.0;
@@ -249,7 +426,13 @@ void SdlAudioDevice::SetPitch(uint64_t voice, float pitch) {
 bool SdlAudioDevice::IsPlaying(uint64_t voice) const {
     int ch = table_.SlotOf(voice);
     if (ch < 0) return false;
-    return Mix_Playing(ch) != 0 || voices_[static_cast<size_t>(ch)]->resumeLoop;
+    const Voice& v = *voices_[static_cast<size_t>(ch)];
+    return v.pending || Mix_Playing(ch) != 0 || v.resumeLoop;
+}
+
+bool SdlAudioDevice::IsLoading(uint64_t voice) const {
+    int ch = table_.SlotOf(voice);
+    return ch >= 0 && voices_[static_cast<size_t>(ch)]->pending;
 }
 
 void SdlAudioDevice::SetMasterVolume(float volume) {
@@ -264,9 +447,10 @@ float SdlAudioDevice::ClipLength(const std::string& clip) const {
 }
 
 void SdlAudioDevice::Update() {
+    TakeLoaded();
     for (int ch = 0; ch < table_.Slots(); ++ch) {
         Voice* v = voices_[static_cast<size_t>(ch)].get();
-        if (!v || Mix_Playing(ch)) continue;
+        if (!v || v->pending || Mix_Playing(ch)) continue;
         if (v->resumeLoop) {
             v->startOffset = 0;
             StartOnChannel(ch, *v, 0);

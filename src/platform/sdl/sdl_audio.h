@@ -1,10 +1,14 @@
 #pragma once
 // Sound output over SDL2_mixer; without sound hardware the headless device stands in.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -16,8 +20,11 @@ struct Mix_Chunk;
 namespace platform::sdl {
 
 // Every clip, music included, is a mixer chunk on a channel of its own, so two tracks can
-// cross-fade. Chunks are loaded on first use and kept under a memory bound; pitched copies are
-// cached per clip and pitch (0.01 steps).
+// cross-fade. Chunks are kept under a memory bound; pitched copies are cached per clip and pitch
+// (0.01 steps). Short clips load on first use; long ones (music) load on a worker thread, which
+// reads every clip under "music/" from the moment the device opens. A long clip played before its
+// data is in is a pending voice: it counts as playing and starts sounding, at the point its clip
+// time has reached since the Play, in the Update that receives the data.
 class SdlAudioDevice : public AudioDevice {
 public:
     // Opens the mixer (44100 Hz, stereo, 16-bit); null with the reason in `error` when the
@@ -34,16 +41,33 @@ public:
     float MasterVolume() const override { return master_; }
     float ClipLength(const std::string& clip) const override;
 
-    // Once a frame: resumes loops restarted mid-clip and lets go of finished voices' chunks.
+    // Once a frame: takes in clips the worker loaded (starting the voices that wait for them),
+    // resumes loops restarted mid-clip and lets go of finished voices' chunks.
     void Update();
 
+    // The voice waits for its clip's data (it still counts as playing).
+    bool IsLoading(uint64_t voice) const;
+    bool IsCached(const std::string& clip) const { return cache_.count(clip + "@100") != 0; }
     size_t CachedBytes() const { return cachedBytes_; }
     static constexpr size_t kCacheBudget = 256u << 20;
+    // Files from this size on are never loaded on the calling thread.
+    static constexpr uintmax_t kLongClipBytes = 1u << 20;
 
 private:
     struct Sound;
     struct Voice;
+    struct Loaded {
+        std::string clip;
+        Mix_Chunk* chunk = nullptr;
+        std::string error;  // when chunk is null
+    };
     explicit SdlAudioDevice(std::filesystem::path audioDir);
+    void StartLoader();
+    void LoaderMain();
+    bool IsLong(const std::string& clip);
+    void RequestLoad(const std::string& clip);
+    void TakeLoaded();
+    void StartPending(int ch);
     std::shared_ptr<Sound> GetSound(const std::string& clip, float pitch);
     std::shared_ptr<Sound> LoadOriginal(const std::string& clip);
     int FreeChannel();
@@ -60,6 +84,16 @@ private:
     uint64_t useClock_ = 0;
     float master_ = 1;
     int freq_ = 44100, channels_ = 2;
+    std::map<std::string, bool> isLong_;
+
+    // Shared with the loader thread, under loadMutex_.
+    std::mutex loadMutex_;
+    std::condition_variable loadWake_;
+    std::deque<std::string> toLoad_;
+    std::string loading_;  // the clip being read now, or empty
+    std::vector<Loaded> loaded_;
+    bool stopLoader_ = false;
+    std::thread loader_;
 };
 
 // The SDL device when the hardware opens, else a HeadlessAudio that keeps clip time through the
