@@ -76,7 +76,7 @@ SdlAudioDevice::~SdlAudioDevice() {
         stopLoader_ = true;
     }
     loadWake_.notify_all();
-    if (loader_.joinable()) loader_.join();
+    if (loader_) SDL_WaitThread(loader_, nullptr);
     for (Loaded& l : loaded_)
         if (l.chunk) Mix_FreeChunk(l.chunk);
     loaded_.clear();
@@ -106,7 +106,17 @@ void SdlAudioDevice::StartLoader() {
         return isMap(a) != isMap(b) ? isMap(a) : a < b;
     });
     toLoad_.assign(clips.begin(), clips.end());
-    loader_ = std::thread([this] { LoaderMain(); });
+    loader_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlAudioDevice*>(self)->LoaderMain();
+            return 0;
+        },
+        "ml_audio_loader", this);
+    if (!loader_) {
+        // Without the thread every clip loads on first use, as short ones do.
+        LogOnce(std::string("audio: no loader thread (") + SDL_GetError() + "); clips load when played");
+        toLoad_.clear();
+    }
 }
 
 void SdlAudioDevice::LoaderMain() {
@@ -348,7 +358,7 @@ void SdlAudioDevice::StartOnChannel(int ch, Voice& v, int offsetFrames) {
 
 uint64_t SdlAudioDevice::Play(const std::string& clip, float volume, float pitch, bool loop) {
     // A long clip not in yet never blocks: the voice waits for the loader.
-    bool pending = !cache_.count(Key(clip, pitch)) && !IsCached(clip) && IsLong(clip);
+    bool pending = loader_ && !cache_.count(Key(clip, pitch)) && !IsCached(clip) && IsLong(clip);
     std::shared_ptr<Sound> sound;
     if (!pending) {
         if (!IsCached(clip)) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -16,6 +15,7 @@
 #include "platform/sdl/voice_table.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace platform::sdl {
 
@@ -93,7 +93,7 @@ private:
     std::string loading_;  // the clip being read now, or empty
     std::vector<Loaded> loaded_;
     bool stopLoader_ = false;
-    std::thread loader_;
+    SDL_Thread* loader_ = nullptr;  // an SDL thread, so SDL frees its per-thread error text
 };
 
 // The SDL device when the hardware opens, else a HeadlessAudio that keeps clip time through the
