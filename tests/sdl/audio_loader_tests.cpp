@@ -108,19 +108,22 @@ TEST_F(AudioLoader, EveryMusicClipIsReadWithoutBeingPlayed) {
 }
 
 TEST_F(AudioLoader, UnreadableLongClipEndsItsVoiceAndNamesTheFile) {
-    test::WriteBytes(dir / "music" / "broken.wav", std::vector<uint8_t>(kLongFrames * 4, 0x5a));
+    // A fresh name each run: errors are logged once per line.
+    static int run = 0;
+    std::string name = "broken_" + std::to_string(++run);
+    test::WriteBytes(dir / "music" / (name + ".wav"), std::vector<uint8_t>(kLongFrames * 4, 0x5a));
     std::vector<std::string> log;
     SetLogSink([&](const std::string& l) { log.push_back(l); });
-    uint64_t v = dev->Play("music/broken", 1, 1, true);
+    uint64_t v = dev->Play("music/" + name, 1, 1, true);
     ASSERT_NE(v, 0u);
     EXPECT_TRUE(dev->IsPlaying(v));
     bool ended = UpdateUntil([&] { return !dev->IsPlaying(v); });
     SetLogSink({});
     ASSERT_TRUE(ended);
     bool named = false;
-    for (const std::string& l : log) named |= l.find("broken.wav") != std::string::npos;
+    for (const std::string& l : log) named |= l.find(name + ".wav") != std::string::npos;
     EXPECT_TRUE(named);
-    EXPECT_FALSE(dev->IsCached("music/broken"));
+    EXPECT_FALSE(dev->IsCached("music/" + name));
 }
 
 }  // namespace
