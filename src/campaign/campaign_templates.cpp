@@ -187,15 +187,15 @@ platform::Prefab MakeLinePrefab() {
         auto& line = root.AddComponent<Line>();
         auto& lr = root.AddComponent<platform::LineRenderer>();
         lr.texture = "line/dash";
-        lr.width = 0.1f;
-        lr.tileLength = 0.3f;
+        lr.width = 0.2f;
+        lr.tileLength = 0.5f;  // the dash art is 2.5 times as long as it is wide
         lr.color = {1, 0.96f, 0.85f, 0.95f};
         lr.order = draw_order::kLine;
         line.LineRender = &lr;
         GameObject& start = Child(root, "CircleStart");
-        AddSprite(start, "line/end_start", {0.22f, 0.22f}, draw_order::kLine + 1);
+        AddSprite(start, "line/end_start", {0.3f, 0.3f}, draw_order::kLine + 1);
         GameObject& end = Child(root, "CircleEnd");
-        AddSprite(end, "line/end_target", {0.3f, 0.3f}, draw_order::kLine + 1);
+        AddSprite(end, "line/end_target", {0.42f, 0.42f}, draw_order::kLine + 1);
         line.CircleStart = &start;
         line.CircleEnd = &end;
     };
