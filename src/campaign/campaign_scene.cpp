@@ -16,6 +16,7 @@
 #include "campaign/game_master.h"
 #include "campaign/map_data.h"
 #include "campaign/province.h"
+#include "campaign/scene_parts.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 
@@ -25,6 +26,10 @@ using platform::Color;
 using platform::GameObject;
 using platform::Vec2;
 using platform::Vec3;
+
+using parts::AddImage;
+using parts::AddLabel;
+using parts::Child;
 
 namespace {
 constexpr int kMapCount = 3;
@@ -53,29 +58,6 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
     }
 }
 
-GameObject& Child(platform::Scene& scene, GameObject& parent, const char* name) {
-    return scene.CreateObject(name, &parent);
-}
-
-platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size) {
-    auto& img = o.AddComponent<platform::Image>();
-    img.sprite = art;
-    img.anchoredPosition = pos;
-    img.sizeDelta = size;
-    return img;
-}
-
-platform::Label& AddLabel(GameObject& o, Vec2 pos, Vec2 size, float fontSize, int align) {
-    auto& l = o.AddComponent<platform::Label>();
-    l.anchoredPosition = pos;
-    l.sizeDelta = size;
-    l.fontSize = fontSize;
-    l.align = align;
-    l.color = kText;
-    l.bold = true;
-    return l;
-}
-
 // The provinces of one map and the armies placed on it, under the map's object.
 void BuildMap(platform::Scene& scene, GameMaster& gm, GameObject& mapObj, const MapData& map) {
     std::map<std::string, Province*> byName;
@@ -101,7 +83,7 @@ void BuildClouds(platform::Scene& scene, GameObject& mapObj, GameObject& backdro
     auto& rng = scene.engine().Rng();
     const auto bounds = map.backdrop.Bounds();
     for (int i = 0; i < count; ++i) {
-        auto& obj = Child(scene, mapObj, "Cloud");
+        auto& obj = Child(mapObj, "Cloud");
         auto& s = obj.AddComponent<platform::Sprite>();
         s.sprite = cfg.Sprites.empty() ? "cloud/cloud_0" : cfg.Sprites[i % cfg.Sprites.size()];
         s.size = kCloudSize;
@@ -120,23 +102,23 @@ void BuildInterface(platform::Scene& scene, GameMaster& gm) {
     auto& root = scene.CreateObject("CampaignCanvas");
     root.AddComponent<platform::Canvas>().sortOrder = 10;
 
-    auto& bar = Child(scene, root, "StatusBar");
+    auto& bar = Child(root, "StatusBar");
     auto& barImg = AddImage(bar, "ui/status_bar", {0, 8}, {1180, 104});
     barImg.anchorMin = barImg.anchorMax = {0.5f, 0};
     barImg.pivot = {0.5f, 0};
     barImg.raycastTarget = true;  // presses on the bar do not reach the map
 
-    gm.SubstrateBorder = &AddImage(Child(scene, bar, "SubstrateBorder"), "ui/border", {-528, 0}, {96, 96});
-    gm.Flag = &AddImage(Child(scene, bar, "Flag"), "ui/flag", {-528, 0}, {66, 78});
-    AddImage(Child(scene, bar, "CoinIcon"), "ui/coin", {-420, 0}, {54, 54});
-    gm.TextKazna = &AddLabel(Child(scene, bar, "TextKazna"), {-318, 0}, {140, 60}, 40, -1);
-    gm.TextCoins = &AddLabel(Child(scene, bar, "TextCoins"), {-160, 0}, {140, 60}, 40, -1);
-    AddImage(Child(scene, bar, "ProvinceIcon"), "ui/province", {0, 0}, {54, 54});
-    gm.TextNumProv = &AddLabel(Child(scene, bar, "TextNumProv"), {106, 0}, {140, 60}, 40, -1);
-    AddImage(Child(scene, bar, "YearIcon"), "ui/year", {236, 0}, {54, 54});
-    gm.TextNumTurn = &AddLabel(Child(scene, bar, "TextNumTurn"), {390, 0}, {230, 60}, 40, -1);
+    gm.SubstrateBorder = &AddImage(Child(bar, "SubstrateBorder"), "ui/border", {-528, 0}, {96, 96});
+    gm.Flag = &AddImage(Child(bar, "Flag"), "ui/flag", {-528, 0}, {66, 78});
+    AddImage(Child(bar, "CoinIcon"), "ui/coin", {-420, 0}, {54, 54});
+    gm.TextKazna = &AddLabel(Child(bar, "TextKazna"), 40, kText, {-318, 0}, {140, 60}, -1);
+    gm.TextCoins = &AddLabel(Child(bar, "TextCoins"), 40, kText, {-160, 0}, {140, 60}, -1);
+    AddImage(Child(bar, "ProvinceIcon"), "ui/province", {0, 0}, {54, 54});
+    gm.TextNumProv = &AddLabel(Child(bar, "TextNumProv"), 40, kText, {106, 0}, {140, 60}, -1);
+    AddImage(Child(bar, "YearIcon"), "ui/year", {236, 0}, {54, 54});
+    gm.TextNumTurn = &AddLabel(Child(bar, "TextNumTurn"), 40, kText, {390, 0}, {230, 60}, -1);
 
-    auto& endTurn = Child(scene, root, "EndTurn");
+    auto& endTurn = Child(root, "EndTurn");
     auto& endImg = AddImage(endTurn, "ui/end_turn", {-40, -40}, {170, 170});
     endImg.anchorMin = endImg.anchorMax = {1, 1};
     endImg.pivot = {1, 1};
@@ -154,7 +136,7 @@ void BuildInterface(platform::Scene& scene, GameMaster& gm) {
     gm.EndTurnFlagOffList.push_back(&endTurn);
 
     // The sound switch, in the top-right corner.
-    auto& soundObj = Child(scene, root, "SoundOnOff");
+    auto& soundObj = Child(root, "SoundOnOff");
     auto& soundImg = AddImage(soundObj, "ui/sound_on", {-40, 40}, {96, 96});
     soundImg.anchorMin = soundImg.anchorMax = {1, 0};
     soundImg.pivot = {1, 0};
@@ -189,7 +171,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
 
     auto& globalMap = scene.CreateObject("GlobalMap");
     gm.GlobalMap = &globalMap;
-    auto& backdrop = Child(scene, globalMap, "Podlojka");
+    auto& backdrop = Child(globalMap, "Podlojka");
     auto& backSprite = backdrop.AddComponent<platform::Sprite>();
     backSprite.sprite = data->maps[0].backdrop.sprite;
     backSprite.size = data->maps[0].backdrop.size;
@@ -200,7 +182,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     for (int i = 0; i < kMapCount; ++i) {
         const MapData& map = data->maps[i];
         gm.PodlojkaList.push_back({map.backdrop.sprite, map.backdrop.size, map.backdrop.center});
-        auto& mapObj = Child(scene, globalMap, ("Map" + std::to_string(i)).c_str());
+        auto& mapObj = Child(globalMap, ("Map" + std::to_string(i)).c_str());
         gm.MapList.push_back(&mapObj);
         BuildMap(scene, gm, mapObj, map);
         const int clouds = i < static_cast<int>(cfg.Cloud.CountPerMap.size()) ? cfg.Cloud.CountPerMap[i] : 0;

@@ -7,6 +7,7 @@
 #include "campaign/province.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
+#include "campaign/scene_parts.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -17,49 +18,17 @@ using platform::GameObject;
 using platform::Vec2;
 using platform::Vec3;
 
+using parts::AddImage;
+using parts::AddLabel;
+using parts::AddSprite;
+using parts::Child;
+
 namespace {
 constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
 // The army icon is about this tall; its foot is 0.4 below the army's position.
 constexpr Vec2 kIconSize{0.8f, 0.8f};
 // Press area of an army around its centre.
 constexpr Vec2 kArmyPressBox{0.9f, 1.0f};
-
-GameObject& Child(GameObject& parent, const char* name, Vec3 local = {}) {
-    GameObject& o = parent.scene().CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
-
-platform::Sprite& AddSprite(GameObject& o, const std::string& art, Vec2 size, int order) {
-    auto& s = o.AddComponent<platform::Sprite>();
-    s.sprite = art;
-    s.size = size;
-    s.order = order;
-    return s;
-}
-
-platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color) {
-    auto& img = o.AddComponent<platform::Image>();
-    img.sprite = art;
-    img.anchoredPosition = pos;
-    img.sizeDelta = size;
-    img.color = color;
-    return img;
-}
-
-platform::Label& AddLabel(GameObject& o, float fontSize, Vec2 pos = {}, Vec2 size = {}) {
-    auto& l = o.AddComponent<platform::Label>();
-    if (size.x == 0) {
-        l.Stretch();
-    } else {
-        l.anchoredPosition = pos;
-        l.sizeDelta = size;
-    }
-    l.fontSize = fontSize;
-    l.color = kText;
-    l.bold = true;
-    return l;
-}
 
 // One icon of the army: the figure, its flag and its shield (the last two take the owner's colour).
 GameObject& MakeIcon(GameObject& root, const char* name, const std::string& prefix) {
@@ -74,12 +43,11 @@ GameObject& MakeIcon(GameObject& root, const char* name, const std::string& pref
 void MakeTypeBox(GameObject& panel, const char* name, const char* art, float y, GameObject*& box,
                  platform::Label*& text) {
     GameObject& o = Child(panel, name);
-    AddImage(o, "ui/badge", {0, y}, {66, 30}, Color::White());
+    AddImage(o, "ui/badge", {0, y}, {66, 30});
     GameObject& icon = Child(o, "Icon");
-    auto& img = AddImage(icon, art, {-16, 0}, {24, 24}, Color::White());
-    (void)img;
+    AddImage(icon, art, {-16, 0}, {24, 24});
     GameObject& label = Child(o, "Text");
-    text = &AddLabel(label, 22, {14, 0}, {34, 28});
+    text = &AddLabel(label, 22, kText, {14, 0}, {34, 28});
     box = &o;
 }
 
@@ -121,7 +89,7 @@ platform::Prefab MakeProvincePrefab(const ProvinceData& data) {
         GameObject& inf = Child(panel, "InfPanel");
         AddImage(inf, "ui/badge", {0, 0}, {84, 30}, Color::White());
         AddImage(Child(inf, "Coin"), "ui/coin", {-24, 0}, {24, 24}, Color::White());
-        AddLabel(Child(inf, "TextMoney"), 22, {12, 0}, {54, 30});
+        AddLabel(Child(inf, "TextMoney"), 22, kText, {12, 0}, {54, 30});
         prov.CanvasMoney = &money;
     };
 }
@@ -149,7 +117,7 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
 
         GameObject& all = Child(canvasObj, "StrenghtAllObj");
         AddImage(all, "ui/badge", {0, 0}, {60, 34}, Color::White());
-        army.TextArmyStrenght = &AddLabel(Child(all, "TextArmyStrenght"), 26);
+        army.TextArmyStrenght = &AddLabel(Child(all, "TextArmyStrenght"), 26, kText);
         army.StrenghtAllObj = &all;
 
         GameObject& byType = Child(canvasObj, "ArmyPanelByTypeObj");
@@ -167,7 +135,7 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
         GameObject& star = Child(starCanvasObj, "StarObj");
         auto& starImg = AddImage(star, "army/star", {0, 0}, {36, 36}, Color::White());
         starImg.Stretch();
-        army.StarText = &AddLabel(Child(star, "StarText"), 18);
+        army.StarText = &AddLabel(Child(star, "StarText"), 18, kText);
         army.StarText->color = {0.15f, 0.1f, 0.05f, 1};
         army.StarObj = &star;
 

@@ -1,0 +1,53 @@
+#pragma once
+// Small builders shared by the campaign scene and its templates: a named child, a sprite, an
+// image, a label. Internal to src/campaign.
+#include <string>
+
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace campaign::parts {
+
+inline platform::GameObject& Child(platform::GameObject& parent, const char* name, platform::Vec3 local = {}) {
+    platform::GameObject& o = parent.scene().CreateObject(name, &parent);
+    o.localPosition = local;
+    return o;
+}
+
+inline platform::Sprite& AddSprite(platform::GameObject& o, const std::string& art, platform::Vec2 size, int order) {
+    auto& s = o.AddComponent<platform::Sprite>();
+    s.sprite = art;
+    s.size = size;
+    s.order = order;
+    return s;
+}
+
+inline platform::Image& AddImage(platform::GameObject& o, const std::string& art, platform::Vec2 pos,
+                                 platform::Vec2 size, platform::Color color = platform::Color::White()) {
+    auto& img = o.AddComponent<platform::Image>();
+    img.sprite = art;
+    img.anchoredPosition = pos;
+    img.sizeDelta = size;
+    img.color = color;
+    return img;
+}
+
+// Bold text in `color`; with no size it fills its parent.
+inline platform::Label& AddLabel(platform::GameObject& o, float fontSize, platform::Color color,
+                                 platform::Vec2 pos = {}, platform::Vec2 size = {}, int align = 0) {
+    auto& l = o.AddComponent<platform::Label>();
+    if (size.x == 0) {
+        l.Stretch();
+    } else {
+        l.anchoredPosition = pos;
+        l.sizeDelta = size;
+    }
+    l.fontSize = fontSize;
+    l.align = align;
+    l.color = color;
+    l.bold = true;
+    return l;
+}
+
+}  // namespace campaign::parts
