@@ -21,6 +21,7 @@ using platform::Vec3;
 using parts::AddImage;
 using parts::AddLabel;
 using parts::AddSprite;
+using parts::AddWorldCanvas;
 using parts::Child;
 
 namespace {
@@ -79,11 +80,7 @@ platform::Prefab MakeProvincePrefab(const ProvinceData& data) {
         // Income label: a coin and the number, on a small dark plate.
         GameObject& money = Child(root, "CanvasMoney");
         GameObject& following = Child(money, "FollowingCanvas");
-        auto& canvas = following.AddComponent<platform::Canvas>();
-        canvas.mode = platform::Canvas::Mode::World;
-        canvas.referenceSize = {84, 30};
-        canvas.worldUnitsPerPixel = 0.01f;
-        canvas.sortOrder = draw_order::kIncomeLabel;
+        AddWorldCanvas(following, {84, 30}, draw_order::kIncomeLabel);
         GameObject& inner = Child(following, "Canvas");
         GameObject& panel = Child(inner, "ArmyPanel");
         GameObject& inf = Child(panel, "InfPanel");
@@ -109,11 +106,7 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
 
         // Counts beside the icon, the lord's level badge above it.
         GameObject& canvasObj = Child(root, "Canvas", {0.62f, 0.05f, 0});
-        auto& canvas = canvasObj.AddComponent<platform::Canvas>();
-        canvas.mode = platform::Canvas::Mode::World;
-        canvas.referenceSize = {70, 100};
-        canvas.worldUnitsPerPixel = 0.01f;
-        canvas.sortOrder = draw_order::kArmyCounts;
+        AddWorldCanvas(canvasObj, {70, 100}, draw_order::kArmyCounts);
 
         GameObject& all = Child(canvasObj, "StrenghtAllObj");
         AddImage(all, "ui/badge", {0, 0}, {60, 34}, Color::White());
@@ -127,11 +120,7 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
         MakeTypeBox(byType, "CavObj", "ui/icon_cav", 32, army.CavObj, army.CavText);
 
         GameObject& starCanvasObj = Child(root, "StarCanvas", {-0.36f, 0.36f, 0});
-        auto& starCanvas = starCanvasObj.AddComponent<platform::Canvas>();
-        starCanvas.mode = platform::Canvas::Mode::World;
-        starCanvas.referenceSize = {36, 36};
-        starCanvas.worldUnitsPerPixel = 0.01f;
-        starCanvas.sortOrder = draw_order::kArmyCounts;
+        AddWorldCanvas(starCanvasObj, {36, 36}, draw_order::kArmyCounts);
         GameObject& star = Child(starCanvasObj, "StarObj");
         auto& starImg = AddImage(star, "army/star", {0, 0}, {36, 36}, Color::White());
         starImg.Stretch();

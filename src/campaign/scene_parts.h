@@ -33,6 +33,16 @@ inline platform::Image& AddImage(platform::GameObject& o, const std::string& art
     return img;
 }
 
+// A canvas in the world at its object's position: one reference pixel is 0.01 map units.
+inline platform::Canvas& AddWorldCanvas(platform::GameObject& o, platform::Vec2 referenceSize, int sortOrder) {
+    auto& canvas = o.AddComponent<platform::Canvas>();
+    canvas.mode = platform::Canvas::Mode::World;
+    canvas.referenceSize = referenceSize;
+    canvas.worldUnitsPerPixel = 0.01f;
+    canvas.sortOrder = sortOrder;
+    return canvas;
+}
+
 // Bold text in `color`; with no size it fills its parent.
 inline platform::Label& AddLabel(platform::GameObject& o, float fontSize, platform::Color color,
                                  platform::Vec2 pos = {}, platform::Vec2 size = {}, int align = 0) {

@@ -97,6 +97,23 @@ class Writer {
     return 0;
   }
 
+  // Starts a class record: a ClassWithId referring to the first record of the same layout, or a
+  // SystemClassWithMembersAndTypes whose member names and types the caller writes next (true).
+  bool ClassHeader(std::string_view name, int members, int32_t id) {
+    FlushNulls();
+    if (int32_t meta = MetadataFor(name, members, id)) {
+      Byte(kClassWithId);
+      I32(id);
+      I32(meta);
+      return false;
+    }
+    Byte(kSystemClassWithMembersAndTypes);
+    I32(id);
+    Str(name);
+    I32(members);
+    return true;
+  }
+
   void Byte(uint8_t b) { out_.push_back(b); }
   void I32(int32_t v) {
     uint8_t b[4];
@@ -307,16 +324,7 @@ void WriteList(Writer& w, const void* obj, int32_t id) {
   using Tr = Traits<L>;
   const L& l = *static_cast<const L*>(obj);
   CheckList(l);
-  w.FlushNulls();
-  if (int32_t meta = w.MetadataFor(Tr::kName, 3, id)) {
-    w.Byte(kClassWithId);
-    w.I32(id);
-    w.I32(meta);
-  } else {
-    w.Byte(kSystemClassWithMembersAndTypes);
-    w.I32(id);
-    w.Str(Tr::kName);
-    w.I32(3);
+  if (w.ClassHeader(Tr::kName, 3, id)) {
     w.Str("_items");
     w.Str("_size");
     w.Str("_version");
@@ -405,15 +413,7 @@ void WritePairs(Writer& w, const void* obj, int32_t id) {
   w.Str(kNameKeyValuePair);
   for (const auto& [k, v] : d.Pairs) {
     int32_t pairId = w.ValueTypeId();
-    if (int32_t meta = w.MetadataFor(kNameKeyValuePair, 2, pairId)) {
-      w.Byte(kClassWithId);
-      w.I32(pairId);
-      w.I32(meta);
-    } else {
-      w.Byte(kSystemClassWithMembersAndTypes);
-      w.I32(pairId);
-      w.Str(kNameKeyValuePair);
-      w.I32(2);
+    if (w.ClassHeader(kNameKeyValuePair, 2, pairId)) {
       w.Str("key");
       w.Str("value");
       w.Byte(kBtString);
@@ -450,16 +450,7 @@ void WriteDict(Writer& w, const void* obj, int32_t id) {
   CheckDict(d);
   bool pairs = d.HashSize != 0;
   int members = pairs ? 4 : 3;
-  w.FlushNulls();
-  if (int32_t meta = w.MetadataFor(kNameDict, members, id)) {
-    w.Byte(kClassWithId);
-    w.I32(id);
-    w.I32(meta);
-  } else {
-    w.Byte(kSystemClassWithMembersAndTypes);
-    w.I32(id);
-    w.Str(kNameDict);
-    w.I32(members);
+  if (w.ClassHeader(kNameDict, members, id)) {
     w.Str("Version");
     w.Str("Comparer");
     w.Str("HashSize");
