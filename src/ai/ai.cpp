@@ -1,5 +1,6 @@
 #include "ai/ai.h"
 
+#include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
 
@@ -25,15 +26,20 @@ void AI::StartAI(int playerOwn) {
         return;
     }
     // The computer player's decisions (skill countdown, danger, purchases, move orders) are taken
-    // here once they exist. Until then every computer turn passes at the next fixed step, as the
-    // turn of a player without provinces does.
+    // here once they exist; the turn then waits out its time like any other.
     IsEndAIMove = true;
-    _timerAIMove = 10;
+}
+
+bool AI::IsAnyArmyMarching() const {
+    for (auto* a : scene().FindObjectsOfType<campaign::Army>())
+        if (a->IsMove && !a->IsDead()) return true;
+    return false;
 }
 
 void AI::FixedUpdate(float dt) {
     _timerAIMove += dt;
-    if (_timerAIMove > kTurnMinSeconds && PlayerOwn >= 2 && IsEndAIMove && !IsBattleWithPlayer && _gm)
+    if (_timerAIMove > kTurnMinSeconds && PlayerOwn >= 2 && IsEndAIMove && !IsBattleWithPlayer && _gm &&
+        !IsAnyArmyMarching())
         _gm->EndTurn();
 }
 

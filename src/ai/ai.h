@@ -23,6 +23,8 @@ public:
 
     void StartAI(int playerOwn);
     int GetNumProv() const;
+    // A march still under way holds the turn: its arrival belongs to the turn that ordered it.
+    bool IsAnyArmyMarching() const;
     void SetMoveCompleted(bool boolVal) { IsEndAIMove = boolVal; }
     void OffIsBattleBool() { IsBattleWithPlayer = false; }
 };

@@ -89,58 +89,80 @@ void Army::MoveObj(float dt) {
     gameObject().SetPosition({next.x, next.y, pos.z});
 
     if ((PointDest - next).SqrLength() >= kArrivedSqr) return;
+    Arrive();
+}
 
-    // Arrived: stand exactly on the destination, not a rounding error short of it.
+void Army::FinishMarch() {
+    if (!IsMove || _isDead) return;
+    Arrive();
+}
+
+void Army::Arrive() {
+    // Stand exactly on the destination, not a rounding error short of it.
+    const Vec3 pos = gameObject().Position();
     gameObject().SetPosition({PointDest.x, PointDest.y, pos.z});
     IsMove = false;
+    // MyProvince still names the province marched from until the lookup below settles it.
     if (MyProvince) {
         auto& list = MyProvince->ArmyList;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     MyProvince = CheckProvince();
+    if (_isDead) return;
     UpdateArmyStrenght();
-    ChangeColor();
+    if (IsMadeHisMove)
+        ChangeColor();
+    else
+        ResetColor();
     if (!MyProvince) return;
-    if (!_isDead) MyProvince->AddArmy(this);
+    MyProvince->AddArmy(this);
     if (_gm) _gm->SetFlags();
 }
 
 void Army::PuskMove(Vec3 cursorPos) {
+    // One order per march: a marching army finishes the one it has.
+    if (IsMove || _isDead) return;
     if (_commonAndGlobal) _commonAndGlobal->MakeMarsh();
     PointDest = cursorPos.xy();
     IsMove = true;
     IsMadeHisMove = true;
 }
 
-Province* Army::CheckProvince() {
+Province* Army::ProvinceUnder() const {
     const Vec2 at = (Center ? Center : &gameObject())->Position().xy();
-    Army* other = nullptr;
-    Province* province = nullptr;
-    for (auto* col : engine().Physics().OverlapCircleAll(at, kLookupRadius)) {
-        auto& obj = col->gameObject();
-        if (auto* a = obj.GetComponent<Army>()) {
-            if (a != this && !a->_isDead && !other) other = a;
-        } else if (auto* p = obj.GetComponent<Province>()) {
-            if (!province) province = p;
-        }
-    }
-    if (other) {
-        if (other->PlayerOwn == PlayerOwn) {
-            Merge(*other);
-        } else {
-            Encounter(*other);
-        }
+    for (auto* col : engine().Physics().OverlapCircleAll(at, kLookupRadius))
+        if (auto* p = col->gameObject().GetComponent<Province>()) return p;
+    return nullptr;
+}
+
+Army* Army::StandingArmyIn(const Province& province) const {
+    // An army marching out is still listed where it came from, but no longer stands there.
+    for (auto* a : province.ArmyList)
+        if (a && a != this && !a->_isDead && !a->IsMove) return a;
+    return nullptr;
+}
+
+Province* Army::CheckProvince() {
+    Province* province = ProvinceUnder();
+    Army* other = province ? StandingArmyIn(*province) : nullptr;
+    if (!other) return province;
+    if (other->PlayerOwn == PlayerOwn) {
+        Merge(*other);
         return nullptr;
     }
-    return province;
+    return StartEncounter(*other);
+}
+
+bool Army::HoldsLord() const {
+    return LordGlobal || std::find(UnitsList.begin(), UnitsList.end(), kLordCode) != UnitsList.end();
 }
 
 void Army::Merge(Army& other) {
-    if (LordGlobal && other.LordGlobal) {
-        // The standing army keeps its lord; the arriving one's is dropped with its code.
-        LordGlobal = nullptr;
-        auto it = std::find(UnitsList.begin(), UnitsList.end(), kLordCode);
-        if (it != UnitsList.end()) UnitsList.erase(it);
+    // A lord is a record or, for armies placed with the map, only its code; either way an army
+    // holds one. With two, the standing army keeps its lord and the arriving one's is dismissed:
+    // its code is dropped and its record goes with this army.
+    if (other.HoldsLord()) {
+        UnitsList.erase(std::remove(UnitsList.begin(), UnitsList.end(), kLordCode), UnitsList.end());
     } else if (LordGlobal) {
         other.LordGlobal = LordGlobal;
         LordGlobal = nullptr;
@@ -150,10 +172,14 @@ void Army::Merge(Army& other) {
     DestroyArmy();
 }
 
-void Army::Encounter(Army& other) {
-    // The pre-battle menu (either side human) and the battle resolved on the map (two computer
-    // players) take over here once they exist; until then the encounter is only reported.
-    engine().Log("Encounter " + gameObject().name + " " + other.gameObject().name);
+Province* Army::StartEncounter(Army& defender) {
+    engine().Log("Encounter " + gameObject().name + " " + defender.gameObject().name);
+    // Until encounters are fought, the attacker goes back to the province it marched from, its move
+    // spent, and both armies stay where they can be reached.
+    if (!MyProvince) return nullptr;
+    const Vec3 home = MyProvince->CenterPosition();
+    gameObject().SetPosition({home.x, home.y, gameObject().Position().z});
+    return MyProvince;
 }
 
 bool Army::CheckTachUI() const {
@@ -275,7 +301,8 @@ void Army::ResetColor() { TintIconPart("Army", Color::White()); }
 void Army::SetStartArmyIsColor() {
     Center = gameObject().Find("CentreObj");
     if (!_gm) _gm = scene().FindObjectOfType<GameMaster>(true);
-    MyProvince = CheckProvince();
+    // Re-registration: the province beneath, whoever was listed there before.
+    MyProvince = ProvinceUnder();
     if (MyProvince) {
         MyProvince->ArmyList.clear();
         MyProvince->AddArmy(this);

@@ -67,8 +67,19 @@ public:
     void OnDestroy() override;
 
     void MoveObj(float dt);
+    // Ends a march under way at once: the army stands on its destination and its arrival is
+    // handled in full. The end of a turn does this, so no march outlives the turn that ordered it.
+    void FinishMarch();
     void PuskMove(platform::Vec3 cursorPos);
+    // What the army finds where it stands: takes the province, merges into an own army standing
+    // there, or starts an encounter with a hostile one. The province it stands in afterwards, or
+    // null when it stands in none (merged, or an encounter took it off the map).
     Province* CheckProvince();
+    // An army of another owner stands where this one arrived. Returns the province this army
+    // stands in afterwards, or null. For now the encounter is reported and the attacker goes back
+    // to the province it came from.
+    Province* StartEncounter(Army& defender);
+    bool HoldsLord() const;
     bool CheckTachUI() const;
     void Unselected();
     void EmphasizeIntrusion();
@@ -84,8 +95,12 @@ public:
     bool IsDead() const { return _isDead; }
 
 private:
+    void Arrive();
+    // The province beneath the army's centre point.
+    Province* ProvinceUnder() const;
+    // The first other army standing (listed, not marching) in `province`.
+    Army* StandingArmyIn(const Province& province) const;
     void Merge(Army& other);
-    void Encounter(Army& other);
     void SetDisplayName();
     void FindIconSprites();
     void TintIconPart(const char* part, platform::Color color);

@@ -218,6 +218,8 @@ void GameMaster::SetEndTurnControlsShown(bool shown) {
 void GameMaster::EndTurn() {
     if (IsTutorial) return;
 
+    FinishMarches();
+
     if (NumTurn > 2 && CheckProvincePlayer() == 0) {
         // Defeat: the game-over screen is shown here once it exists.
     }
@@ -257,6 +259,19 @@ void GameMaster::EndTurn() {
     // The campaign is saved here, at the start of every human turn, once the save file exists.
     if (CommonAndGlobal) CommonAndGlobal->MakeMyTurn();
     SetEndTurnControlsShown(true);
+}
+
+void GameMaster::FinishMarches() {
+    // An arrival can start another march (none does today); the bound keeps this finite.
+    for (int round = 0; round < 4; ++round) {
+        bool any = false;
+        for (auto* a : scene().FindObjectsOfType<Army>()) {
+            if (!a->IsMove || a->IsDead()) continue;
+            a->FinishMarch();
+            any = true;
+        }
+        if (!any) return;
+    }
 }
 
 bool GameMaster::IsPointerOverUIObject() const {

@@ -90,6 +90,9 @@ public:
     void SetPrice();
     void RefreshMoneyText();
     void EndTurn();
+    // Every march under way arrives now, before the turn passes: a turn never ends with an army
+    // between two provinces.
+    void FinishMarches();
     void EmptyClick();
     bool IsPointerOverUIObject() const;
     void ResetProvince();

@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MergeCase{"both lords", true, true, {0, 3, 1}, {3, 2}, {3, 2, 0, 1}, false, true},
                       MergeCase{"arriving lord", true, false, {1, 3}, {0}, {0, 1, 3}, true, false},
                       MergeCase{"standing lord", false, true, {1, 1}, {3}, {3, 1, 1}, false, true},
-                      MergeCase{"no lord", false, false, {0}, {2}, {2, 0}, false, false}),
+                      MergeCase{"no lord", false, false, {0}, {2}, {2, 0}, false, false},
+                      // Armies placed with the map carry a lord as its code alone.
+                      MergeCase{"lord codes only", false, false, {0, 3, 1}, {0, 0, 3}, {0, 0, 3, 0, 1}, false, false},
+                      MergeCase{"record and a code only", false, true, {3, 1}, {3, 2}, {3, 2, 1}, false, true}),
     [](const ::testing::TestParamInfo<MergeCase>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -142,19 +145,50 @@ TEST_F(CampaignTest, ArmyIsNamedAfterItsProvinceAndTheTurnItStarts) {
     EXPECT_EQ(late->gameObject().name, "Army Westmark 4");
 }
 
-TEST_F(CampaignTest, EncounterIsReportedAndHoldsNoComputerTurn) {
+TEST_F(CampaignTest, AnAttackerGoesBackToItsProvinceWithItsMoveSpentAndBothStayReachable) {
     Build();
     Army* a = ArmyIn("Middle");
     Army* e = ArmyIn("Eastmark");
     a->PuskMove(P("Eastmark")->CenterPosition());
     MarchOut(a);
     EXPECT_TRUE(Logged("Encounter Army Middle 0 EnemyArmy Eastmark 0"));
-    EXPECT_EQ(a->MyProvince, nullptr) << "an encounter is pending";
     EXPECT_FALSE(a->IsDead());
     EXPECT_FALSE(e->IsDead());
-    EXPECT_EQ(P("Eastmark")->PlayerOwn, 2);
+    EXPECT_EQ(a->MyProvince, P("Middle"));
+    EXPECT_EQ(a->gameObject().Position().xy(), P("Middle")->CenterPosition().xy());
+    EXPECT_EQ(P("Middle")->ArmyList, (std::vector<Army*>{a}));
     EXPECT_EQ(P("Eastmark")->ArmyList, (std::vector<Army*>{e}));
+    EXPECT_EQ(P("Eastmark")->PlayerOwn, 2);
+    EXPECT_TRUE(a->IsMadeHisMove);
+    EXPECT_EQ(a->AloneIconRenderSprite->color, (platform::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(ai->IsBattleWithPlayer);
+    // Both can be pressed where they stand.
+    PressWorld(a->gameObject().Position().xy());
+    EXPECT_EQ(gm->CurrentArmy, a);
+    PressWorld(a->gameObject().Position().xy());
+    gm->EndTurn();
+    PressWorld(e->gameObject().Position().xy());
+    EXPECT_EQ(gm->CurrentArmy, e);
+}
+
+TEST_F(CampaignTest, ArrivalFindsTheArmyStandingInTheProvinceNotOneMarchingPastIt) {
+    Options opt;
+    opt.armies = {{1, "Westmark", {0}}, {1, "Middle", {1}}};
+    Build(opt);
+    Army* w = ArmyIn("Westmark");
+    Army* m = ArmyIn("Middle");
+    m->SpeedPlayer = 0.5f;  // still about 0.2 units out of Middle when w arrives there
+    m->PuskMove(P("North")->CenterPosition());
+    w->PuskMove(P("Middle")->CenterPosition());
+    MarchOut(w);
+    ASSERT_TRUE(m->IsMove);
+    EXPECT_FALSE(w->IsDead()) << "no merge into an army on its way out";
+    EXPECT_EQ(w->MyProvince, P("Middle"));
+    EXPECT_EQ(w->UnitsList, (std::vector<int>{0}));
+    MarchOut(m);
+    EXPECT_EQ(P("Middle")->ArmyList, (std::vector<Army*>{w}));
+    EXPECT_EQ(P("North")->ArmyList, (std::vector<Army*>{m}));
+    EXPECT_EQ(m->UnitsList, (std::vector<int>{1}));
 }
 
 TEST_F(CampaignTest, PressOnAnEnemyArmyAttacksEvenWithTheMoveSpent) {

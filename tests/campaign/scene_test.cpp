@@ -157,7 +157,8 @@ TEST_F(CampaignScene, PressingTheHumanArmyShowsItsMovesAndEndTurnCyclesThePlayer
     auto* button = scene().FindByName("EndTurn")->GetComponent<platform::Button>();
     const auto r = button->ScreenRect();
     Press(r.Center());
-    for (int i = 0; i < 100 && (gm->Player != 1 || gm->NumTurn == 0); ++i) engine->Frame();
+    // Every computer turn takes its 0.72 s.
+    for (int i = 0; i < 600 && (gm->Player != 1 || gm->NumTurn == 0); ++i) engine->Frame();
     EXPECT_EQ(gm->Player, 1);
     EXPECT_EQ(gm->NumTurn, 1);
     EXPECT_EQ(gm->TextNumTurn->text, "A.D 1185");

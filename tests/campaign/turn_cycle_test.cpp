@@ -1,4 +1,6 @@
 // The turn cycle: who moves, who is paid when, what the status bar shows.
+#include <cmath>
+
 #include "campaign_fixture.h"
 
 namespace campaign::test {
@@ -27,7 +29,7 @@ TEST_F(CampaignTest, EndTurnRunsEveryComputerPlayerAndComesBackInTheNextYear) {
     Build();
     gm->EndTurn();
     std::vector<int> seen{gm->Player};
-    for (int i = 0; i < 100 && gm->Player != 1; ++i) {
+    for (int i = 0; i < 600 && gm->Player != 1; ++i) {
         engine->Frame();
         if (seen.back() != gm->Player) seen.push_back(gm->Player);
     }
@@ -40,6 +42,81 @@ TEST_F(CampaignTest, EndTurnRunsEveryComputerPlayerAndComesBackInTheNextYear) {
     Frames(60);
     EXPECT_EQ(gm->Player, 1);
     EXPECT_EQ(gm->PlayerMoneyList[1], 120);
+}
+
+// Fixed steps (of 0.02 s) each computer turn lasted, in order, until the turn came back.
+std::vector<int> StepsPerComputerTurn(platform::Engine& engine, GameMaster& gm) {
+    std::vector<int> steps;
+    double began = engine.CurrentScene()->FixedTime();
+    int player = gm.Player;
+    for (int i = 0; i < 600 && gm.Player != 1; ++i) {
+        engine.Frame();
+        if (gm.Player == player) continue;
+        const double now = engine.CurrentScene()->FixedTime();
+        steps.push_back(static_cast<int>(std::lround((now - began) / platform::Scene::kFixedStep)));
+        began = now;
+        player = gm.Player;
+    }
+    return steps;
+}
+
+TEST_F(CampaignTest, ComputerTurnPassesAtTheFirstFixedStepAfterItsTimeAndAtOnceWithoutProvinces) {
+    Build();  // player 2 holds Eastmark; players 3 to 5 hold nothing
+    gm->EndTurn();
+    // 36 steps add up to 0.72 s, which is not more than 0.72.
+    EXPECT_EQ(StepsPerComputerTurn(*engine, *gm), (std::vector<int>{37, 1, 1, 1}));
+    EXPECT_EQ(gm->Player, 1);
+}
+
+TEST_F(CampaignTest, AMarchUnderWayWhenTheTurnEndsArrivesBeforeTheTurnPasses) {
+    Build();
+    Army* a = ArmyIn("Middle");
+    a->PuskMove(P("Westmark")->CenterPosition());
+    Frames(3);
+    ASSERT_TRUE(a->IsMove);
+    a->PuskMove(P("North")->CenterPosition());  // no second order while marching
+    EXPECT_EQ(a->PointDest, P("Westmark")->CenterPosition().xy());
+
+    gm->EndTurn();
+    EXPECT_FALSE(a->IsMove);
+    EXPECT_EQ(a->gameObject().Position().xy(), P("Westmark")->CenterPosition().xy());
+    EXPECT_EQ(a->MyProvince, P("Westmark"));
+    EXPECT_EQ(P("Westmark")->ArmyList, (std::vector<Army*>{a}));
+    EXPECT_TRUE(P("Middle")->ArmyList.empty());
+    EXPECT_EQ(P("Westmark")->PlayerOwn, 1);
+
+    StepsPerComputerTurn(*engine, *gm);
+    ASSERT_EQ(gm->Player, 1);
+    // The new turn pays for Middle and Westmark (20 + 10): the arrival came first.
+    EXPECT_EQ(gm->PlayerMoneyList[1], 130);
+    EXPECT_FALSE(a->IsMadeHisMove);
+    EXPECT_EQ(a->AloneIconRenderSprite->color, platform::Color::White());
+    // The new turn's order starts from Westmark.
+    a->PuskMove(P("Middle")->CenterPosition());
+    MarchOut(a);
+    EXPECT_EQ(a->MyProvince, P("Middle"));
+    EXPECT_TRUE(P("Westmark")->ArmyList.empty());
+}
+
+TEST_F(CampaignTest, AComputerTurnWaitsForItsMarchesToArrive) {
+    Options opt;
+    opt.armies = {{1, "Westmark", {0}}, {2, "Eastmark", {0}}};
+    Build(opt);
+    gm->EndTurn();
+    ASSERT_EQ(gm->Player, 2);
+    Army* e = ArmyIn("Eastmark");
+    e->SpeedPlayer = 1;  // two map units: 2 s, well past the turn's 0.72 s
+    e->PuskMove(P("Middle")->CenterPosition());
+    Frames(90);
+    EXPECT_EQ(gm->Player, 2);
+    EXPECT_TRUE(e->IsMove);
+    MarchOut(e);
+    EXPECT_EQ(e->MyProvince, P("Middle"));
+    EXPECT_EQ(gm->Player, 2);
+    const double arrived = scene().FixedTime();
+    for (int i = 0; i < 10 && gm->Player == 2; ++i) engine->Frame();
+    EXPECT_NEAR(scene().FixedTime() - arrived, platform::Scene::kFixedStep, 1e-6)
+        << "passes at the first fixed step after the arrival";
 }
 
 TEST_F(CampaignTest, ComputerTurnShowsItsTreasuryAndDisablesTheHumanControls) {
@@ -63,7 +140,7 @@ TEST_F(CampaignTest, ComputerTurnShowsItsTreasuryAndDisablesTheHumanControls) {
     Frames(30);
     EXPECT_EQ(gm->Player, 2) << "a pending battle holds the computer turn";
     ai->IsBattleWithPlayer = false;
-    for (int i = 0; i < 20 && gm->Player != 1; ++i) engine->Frame();
+    for (int i = 0; i < 600 && gm->Player != 1; ++i) engine->Frame();
     EXPECT_EQ(gm->Player, 1);
     EXPECT_TRUE(button.interactable);
     EXPECT_TRUE(flag.ActiveSelf());
@@ -92,7 +169,7 @@ TEST_F(CampaignTest, ArmiesRegainTheirMoveAtTheStartOfTheirOwnersTurn) {
     EXPECT_FALSE(enemy->IsMadeHisMove);
     EXPECT_TRUE(human->IsMadeHisMove);
     ai->IsBattleWithPlayer = false;
-    for (int i = 0; i < 20 && gm->Player != 1; ++i) engine->Frame();
+    for (int i = 0; i < 600 && gm->Player != 1; ++i) engine->Frame();
     EXPECT_FALSE(human->IsMadeHisMove);
     EXPECT_EQ(human->LordIconRenderSprite->color, platform::Color::White());
     EXPECT_EQ(human->AloneIconRenderSprite->color, platform::Color::White());
