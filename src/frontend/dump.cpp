@@ -1,10 +1,12 @@
 #include "frontend/dump.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "campaign/army.h"
+#include "campaign/cloud.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
 #include "frontend/fps_counter.h"
@@ -70,8 +72,17 @@ json MakeDump(platform::Engine& engine) {
     const auto* fps = scene ? scene->FindObjectOfType<FpsCounter>() : nullptr;
     d["fpsCounter"] = fps && fps->IsShown() ? json(fps->Text->text) : json(nullptr);
     d["quitRequested"] = engine.QuitRequested();
+    json clouds = json::array();
+    if (scene)
+        for (const auto* c : scene->FindObjectsOfType<campaign::Cloud>()) {
+            const auto p = c->gameObject().Position();
+            clouds.push_back({{"x", p.x}, {"y", p.y}, {"speed", c->speed}});
+        }
+    d["clouds"] = std::move(clouds);
     json sounds = json::array();
-    for (const auto& s : engine.SoundsPlayed()) sounds.push_back(s.clip);
+    // Scene time in whole milliseconds: enough to tell cues apart, and exact between runs.
+    for (const auto& s : engine.SoundsPlayed())
+        sounds.push_back({{"clip", s.clip}, {"ms", std::lround(s.time * 1000.0)}});
     d["sounds"] = std::move(sounds);
     d["log"] = engine.LogLines();
     return d;

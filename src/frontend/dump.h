@@ -1,6 +1,7 @@
 #pragma once
 // A JSON snapshot of the campaign for scripted runs: whose turn, treasuries, provinces, armies,
-// the status bar as the player reads it, the selection, lines, the camera, sounds and the log.
+// the status bar as the player reads it, the selection, lines, the camera, the clouds, the sounds
+// played (clip and scene time) and the log.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -223,6 +223,31 @@ TEST_F(CampaignTest, PressOnAnOwnArmySelectsAndASecondPressDeselects) {
     EXPECT_EQ(gm->CurrentArmy, nullptr);
 }
 
+TEST_F(CampaignTest, ReRegistrationMakesTheArmyTheOnlyOneListedWhereItStandsWithoutMovingIt) {
+    Options opt;
+    opt.armies = {{1, "Middle", {0}}, {3, "Westmark", {0, 1}}};
+    Build(opt);
+    Army* stray = ArmyIn("Middle");
+    Army* a = ArmyIn("Westmark");
+    // Put the computer army into Middle by hand, as a loader or editor would.
+    const auto at = P("Middle")->CenterPosition() + platform::Vec3{0.2f, 0.1f, 0};
+    a->gameObject().SetPosition(at);
+    a->PlayerOwn = 2;
+    a->UnitsList = {0, 1, 3};
+    a->SetStartArmyIsColor();
+    EXPECT_FALSE(stray->IsDead()) << "re-registration merges nothing";
+    EXPECT_EQ(a->MyProvince, P("Middle"));
+    EXPECT_EQ(P("Middle")->ArmyList, (std::vector<Army*>{a}));
+    EXPECT_EQ(P("Middle")->PlayerOwn, 2);
+    EXPECT_EQ(a->gameObject().Position(), at) << "not moved";
+    EXPECT_EQ(a->gameObject().name, "EnemyArmy Middle 0");
+    EXPECT_EQ(a->TextArmyStrenght->text, "3");
+    EXPECT_TRUE(Shown(a->LordIcon));
+    auto* flag = a->LordIcon->Find("Flag")->GetComponent<platform::Sprite>();
+    EXPECT_EQ(flag->color, gm->PlayerColor[2]);
+    EXPECT_FLOAT_EQ(a->SpeedPlayer, 7.5f * 1.5f) << "the computer speed factor is applied again";
+}
+
 TEST_F(CampaignTest, DestroyingAnArmyClearsItsProvinceAndTheSelectionOnce) {
     Build();
     Army* a = ArmyIn("Middle");

@@ -111,6 +111,27 @@ TEST_F(CampaignTest, HoverTintsUnlessAPanelIsOpenAndLeavingRestoresTheOwnersColo
     EXPECT_EQ(w->_rend->color, gm->PlayerColor[0]);
 }
 
+TEST_F(CampaignTest, HoverEffectTintsUnderThePointerEvenWithAPanelOpenAndLeavesWhite) {
+    Build();
+    auto& o = scene().CreateObject("Banner");
+    o.SetPosition({3, 4.5f, 0});
+    auto& sprite = o.AddComponent<platform::Sprite>();
+    sprite.color = {0.2f, 0.2f, 0.2f, 1};
+    sprite.order = 100;
+    o.AddComponent<platform::BoxCollider2D>();
+    auto& hover = o.AddComponent<HoverEffect>();
+    hover.HiglightedColor = {1, 0, 0, 1};
+    gm->IsSliderOpen = true;  // the province's conditions do not apply here
+    engine->Frame();
+    EXPECT_EQ(hover._rend, &sprite);
+    Push(platform::InputEvent::Type::PointerMove, cam->WorldToScreen({3, 4.5f}));
+    engine->Frame();
+    EXPECT_EQ(sprite.color, hover.HiglightedColor);
+    Push(platform::InputEvent::Type::PointerMove, cam->WorldToScreen({-1.5f, 4.5f}));
+    engine->Frame();
+    EXPECT_EQ(sprite.color, platform::Color::White());
+}
+
 TEST_F(CampaignTest, ProvinceOwnerAndListFollowRegistration) {
     Build();
     Province* w = P("Westmark");

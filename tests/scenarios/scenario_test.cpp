@@ -1,5 +1,6 @@
 // Scripted games on map 0 through the headless program, checked on their dumps.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,9 @@ struct Outcome {
 // Runs `script` (a file in this folder, or the text of a script when it holds a newline).
 Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int color = 1) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const fs::path work = fs::temp_directory_path() / ("ml_scenario_" + name);
+    // One folder per process: other builds may run the same test at the same time.
+    const fs::path work =
+        fs::temp_directory_path() / ("ml_scenario_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
     std::string scriptPath = std::string(SCENARIO_DIR) + "/" + script;
@@ -46,6 +49,8 @@ Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int colo
     out.status = frontend::RunHeadless(o, err);
     out.err = err.str();
     if (std::ifstream in(o.dump); in) out.dump = json::parse(in);
+    std::error_code ec;
+    fs::remove_all(work, ec);
     return out;
 }
 
@@ -60,6 +65,21 @@ std::vector<json> ArmiesOf(const json& dump, int owner) {
     for (const auto& a : dump["armies"])
         if (a["owner"] == owner) out.push_back(a);
     return out;
+}
+
+// The sound effects played, in order (the music left out), and when the first of a clip began.
+std::vector<std::string> Cues(const json& dump) {
+    std::vector<std::string> out;
+    for (const auto& s : dump["sounds"]) {
+        const std::string clip = s["clip"];
+        if (clip.rfind("sfx/", 0) == 0) out.push_back(clip);
+    }
+    return out;
+}
+long FirstMs(const json& dump, const std::string& clip) {
+    for (const auto& s : dump["sounds"])
+        if (s["clip"] == clip) return s["ms"].get<long>();
+    return -1;
 }
 
 // What map 0 gives the human player: the province of its army and an empty neighbour.
@@ -112,6 +132,27 @@ TEST(Scenario, MarchIntoAnEmptyNeighbourTakesIt) {
     EXPECT_EQ(d["statusBar"]["coins"], "+" + std::to_string(h.home->income + h.emptyNeighbour->income));
     EXPECT_EQ(d["selectedArmy"], nullptr);
     EXPECT_EQ(d["lines"], 0);
+    // The selection's cue, then the march's.
+    EXPECT_EQ(Cues(d), (std::vector<std::string>{"sfx/press_army", "sfx/marsh"}));
+}
+
+TEST(Scenario, AMarchUnderWayWhenTheTurnEndsArrivesFirstAndIsPaidForNextTurn) {
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home && h.emptyNeighbour);
+    const auto r = Play("press army-in " + h.home->name + "\npress province " + h.emptyNeighbour->name +
+                        "\nkey Space\nwait 5 s\npress army-in " + h.emptyNeighbour->name + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& d = r.dump;
+    ASSERT_EQ(d["currentPlayer"], 1);
+    ASSERT_EQ(d["turn"], 1);
+    const auto mine = ArmiesOf(d, 1);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]["province"], h.emptyNeighbour->name);
+    EXPECT_EQ(mine[0]["marching"], false);
+    EXPECT_EQ(mine[0]["moved"], false) << "its move is back in the new turn";
+    EXPECT_EQ(d["selectedArmy"], mine[0]["name"]) << "pressing the army where it now stands selects it";
+    EXPECT_EQ(d["lines"], h.emptyNeighbour->neighbours.size());
+    EXPECT_EQ(d["treasuries"][1], 100 + 2 * h.home->income + h.emptyNeighbour->income);
 }
 
 TEST(Scenario, EndTurnRunsEveryComputerPlayerAndComesBack) {
@@ -129,13 +170,22 @@ TEST(Scenario, EndTurnRunsEveryComputerPlayerAndComesBack) {
     ASSERT_GE(d["treasuries"].size(), 6u);
     EXPECT_EQ(d["treasuries"][1], expected);
     EXPECT_EQ(d["statusBar"]["kazna"], std::to_string(expected));
+    // Each computer player was paid once, for the provinces it holds, and buys nothing yet.
+    const auto config = campaign::LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
     for (int p = 2; p <= 5; ++p) {
-        // Each computer player was paid and may have spent it on soldiers.
-        int soldiers = 0;
-        for (const auto& a : ArmiesOf(d, p)) soldiers += static_cast<int>(a["units"].size());
-        EXPECT_TRUE(d["treasuries"][p] != 100 || soldiers > 6) << "player " << p;
-        EXPECT_GE(d["treasuries"][p], 0) << "player " << p;
+        int income = 0;
+        for (const auto& prov : Map0().provinces) {
+            int owner = prov.owner;
+            for (const auto& a : Map0().armies)
+                if (a.province == prov.name) owner = a.owner;
+            if (owner == p) income += prov.income;
+        }
+        EXPECT_GT(income, 0) << "player " << p;
+        EXPECT_EQ(d["treasuries"][p], config.PlayerMoneyList[p] + income) << "player " << p;
     }
+    // The end-turn cue, then the my-turn cue once every computer player has had its 0.72 s.
+    EXPECT_EQ(Cues(d), (std::vector<std::string>{"sfx/end_turn", "sfx/my_turn"}));
+    EXPECT_GT(FirstMs(d, "sfx/my_turn") - FirstMs(d, "sfx/end_turn"), 4 * 720);
 }
 
 // Space during a held computer turn is covered by the campaign tests, where the turn can be held.
@@ -167,12 +217,23 @@ TEST(Scenario, PressOnEmptyMapDeselects) {
     EXPECT_EQ(r.dump["lines"], 0);
 }
 
-TEST(Scenario, TheSameSeedGivesTheSameGame) {
-    const auto a = Play("end_turn.script", 7);
-    const auto b = Play("end_turn.script", 7);
+TEST(Scenario, TheSameSeedGivesTheSameGameAndAnotherSeedAnother) {
+    // The clouds (start, speed, height after wrapping) and the music drawn depend on the seed.
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home && h.emptyNeighbour);
+    const std::string script = "press army-in " + h.home->name + "\npress province " +
+                               h.emptyNeighbour->name + "\npress button EndTurn\nwait 40 s\n";
+    const auto a = Play(script, 7);
+    const auto b = Play(script, 7);
+    const auto c = Play(script, 8);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_FALSE(a.dump["clouds"].empty());
     EXPECT_EQ(a.dump, b.dump);
+    EXPECT_NE(a.dump["clouds"], c.dump["clouds"]);
+    // The game itself is the same: only what the seed draws differs.
+    for (const char* key : {"treasuries", "provinces", "armies", "turn"}) EXPECT_EQ(a.dump[key], c.dump[key]) << key;
 }
 
 TEST(Scenario, AnUnknownNameStopsTheRunNamingTheLine) {
