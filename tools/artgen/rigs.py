@@ -151,7 +151,7 @@ def helmet_shape(kind, cx, cy, plume=RED):
         s.rect(cx - 10.5, cy - 2, 21, 3.6, STEEL_DARK, 1.6)
         s.path(f"M{fmt(cx + 6.5)},{fmt(cy)} L{fmt(cx + 8.5)},{fmt(cy)} L{fmt(cx + 9)},{fmt(cy + 7)} L{fmt(cx + 7)},{fmt(cy + 7)}Z",
                STEEL_DARK, 1.4)
-    elif kind == "great":  # closed helm with a visor slit and a plume
+    elif kind in ("great", "great_plain"):  # closed helm with a visor slit (and a plume)
         s.path(f"M{fmt(cx - 10.5)},{fmt(cy + 9)} L{fmt(cx - 10.5)},{fmt(cy - 6)} Q{fmt(cx)},{fmt(cy - 15)} "
                f"{fmt(cx + 10.5)},{fmt(cy - 6)} L{fmt(cx + 11)},{fmt(cy + 9)} Q{fmt(cx)},{fmt(cy + 12)} {fmt(cx - 10.5)},{fmt(cy + 9)}Z",
                STEEL, 2.2)
@@ -160,8 +160,10 @@ def helmet_shape(kind, cx, cy, plume=RED):
         s.path(f"M{fmt(cx + 3)},{fmt(cy + 4)} L{fmt(cx + 3.1)},{fmt(cy + 4)} M{fmt(cx + 6)},{fmt(cy + 4)} "
                f"L{fmt(cx + 6.1)},{fmt(cy + 4)} M{fmt(cx + 9)},{fmt(cy + 4)} L{fmt(cx + 9.1)},{fmt(cy + 4)}", "none", 1.8, INK)
         s.path(f"M{fmt(cx - 10.5)},{fmt(cy + 9)} L{fmt(cx + 11)},{fmt(cy + 9)}", "none", 1.6, STEEL_DARK)
-        s.path(f"M{fmt(cx - 2)},{fmt(cy - 11)} Q{fmt(cx - 6)},{fmt(cy - 22)} {fmt(cx - 16)},{fmt(cy - 20)} "
-               f"Q{fmt(cx - 10)},{fmt(cy - 14)} {fmt(cx - 4)},{fmt(cy - 9)}Z", plume, 1.6)
+        if kind == "great":
+            s.path(f"M{fmt(cx - 2)},{fmt(cy - 11)} Q{fmt(cx - 6)},{fmt(cy - 22)} {fmt(cx - 16)},{fmt(cy - 20)} "
+                   f"Q{fmt(cx - 10)},{fmt(cy - 14)} {fmt(cx - 4)},{fmt(cy - 9)}Z", plume, 1.6)
+            s.path(f"M{fmt(cx - 10.5)},{fmt(cy + 2)} L{fmt(cx + 11)},{fmt(cy + 2)}", "none", 1.2, GOLD)
     elif kind == "hood":  # archer's hood with a tail
         s.path(f"M{fmt(cx - 11)},{fmt(cy + 11)} Q{fmt(cx - 13)},{fmt(cy - 12)} {fmt(cx + 1)},{fmt(cy - 12)} "
                f"Q{fmt(cx + 10)},{fmt(cy - 11)} {fmt(cx + 10.5)},{fmt(cy - 2)} L{fmt(cx + 6)},{fmt(cy - 3)} "
@@ -169,6 +171,16 @@ def helmet_shape(kind, cx, cy, plume=RED):
         s.path(f"M{fmt(cx - 10)},{fmt(cy - 4)} Q{fmt(cx - 20)},{fmt(cy - 2)} {fmt(cx - 22)},{fmt(cy + 8)} "
                f"Q{fmt(cx - 16)},{fmt(cy + 2)} {fmt(cx - 10.5)},{fmt(cy + 3)}Z", GREEN, 1.8)
         s.path(f"M{fmt(cx - 8)},{fmt(cy - 6)} Q{fmt(cx - 2)},{fmt(cy - 10)} {fmt(cx + 6)},{fmt(cy - 8)}", "none", 1.2, GREEN_DARK)
+    elif kind == "padded":  # a thick quilted hood over the shoulders
+        s.path(f"M{fmt(cx - 12)},{fmt(cy + 12)} Q{fmt(cx - 14)},{fmt(cy - 13)} {fmt(cx + 1)},{fmt(cy - 13)} "
+               f"Q{fmt(cx + 11)},{fmt(cy - 12)} {fmt(cx + 11)},{fmt(cy - 1)} L{fmt(cx + 6)},{fmt(cy - 2)} "
+               f"Q{fmt(cx)},{fmt(cy - 6)} {fmt(cx - 3)},{fmt(cy + 3)} Q{fmt(cx - 1)},{fmt(cy + 9)} {fmt(cx + 6)},{fmt(cy + 10)} "
+               f"L{fmt(cx + 4)},{fmt(cy + 14)} L{fmt(cx - 8)},{fmt(cy + 15)}Z", PARCH_DARK, 2.0)
+        for k in (-9, -5, -1):
+            s.path(f"M{fmt(cx + k)},{fmt(cy - 11)} Q{fmt(cx + k - 3)},{fmt(cy)} {fmt(cx + k - 2)},{fmt(cy + 12)}", "none", 1.0,
+                   "#a8926a")
+        s.path(f"M{fmt(cx - 11)},{fmt(cy - 3)} Q{fmt(cx - 4)},{fmt(cy - 9)} {fmt(cx + 9)},{fmt(cy - 6)}", "none", 1.0, "#a8926a")
+        s.path(f"M{fmt(cx + 6)},{fmt(cy - 2)} Q{fmt(cx)},{fmt(cy - 6)} {fmt(cx - 3)},{fmt(cy + 3)}", "none", 2.2, "#b9a27a")
     elif kind == "kettle":  # wide-brimmed steel hat
         s.path(f"M{fmt(cx - 8)},{fmt(cy - 2)} Q{fmt(cx - 8)},{fmt(cy - 14)} {fmt(cx)},{fmt(cy - 14)} "
                f"Q{fmt(cx + 8)},{fmt(cy - 14)} {fmt(cx + 8)},{fmt(cy - 2)}Z", STEEL, 2.0)
@@ -254,6 +266,17 @@ def shield_shape(kind, cx, cy, scale=1.0):
         s.path(d, "none", 2.4 if rim == INK else 3.2, rim)
         if rim != INK:
             s.path(d, "none", 1.0, INK)
+    elif kind == "tower":  # a tall curved board shield
+        w, h = 24 * k, 44 * k
+        x0, y0 = cx - w / 2, cy - h / 2
+        d = (f"M{fmt(x0)},{fmt(y0 + 3)} Q{fmt(cx)},{fmt(y0 - 2)} {fmt(x0 + w)},{fmt(y0 + 3)} L{fmt(x0 + w)},{fmt(y0 + h - 3)} "
+             f"Q{fmt(cx)},{fmt(y0 + h + 2)} {fmt(x0)},{fmt(y0 + h - 3)}Z")
+        s.path(d, GREEN, 2.4)
+        s.path(f"M{fmt(cx)},{fmt(y0 + 1)} L{fmt(cx)},{fmt(y0 + h - 1)}", "none", 5.0 * k, PARCH)
+        s.path(f"M{fmt(x0 + 1)},{fmt(y0 + 6)} Q{fmt(cx)},{fmt(y0 + 2)} {fmt(x0 + w - 1)},{fmt(y0 + 6)} "
+               f"M{fmt(x0 + 1)},{fmt(y0 + h - 6)} Q{fmt(cx)},{fmt(y0 + h - 2)} {fmt(x0 + w - 1)},{fmt(y0 + h - 6)}",
+               "none", 1.8, STEEL_DARK)
+        s.circle(cx, cy, 3.6 * k, STEEL, 1.5)
     elif kind == "kite":
         w, h = 22 * k, 42 * k
         top = cy - h * 0.4
@@ -293,6 +316,25 @@ def weapon_shape(kind, hand, direction, length_scale=1.0):
                STEEL_LIGHT if kind != "short_sword" else STEEL, 1.5)
         s.path(f"M{fmt(at(4)[0])},{fmt(at(4)[1])} L{fmt(at(blade - 2)[0])},{fmt(at(blade - 2)[1])}", "none", 0.9, STEEL_DARK)
         s.path(P(at(2, -6), at(4, -6), at(4, 6), at(2, 6)), guard, 1.3)
+    elif kind == "greatsword":
+        blade = 50 * L
+        s.path(P(at(-12, -1.8), at(3, -1.8), at(3, 1.8), at(-12, 1.8)), LEATHER_DARK, 1.3)
+        s.circle(*at(-13.5), 2.6, STEEL_DARK, 1.2)
+        s.path(P(at(3, -2.8), at(blade, -1.8), at(blade + 5, 0), at(blade, 1.8), at(3, 2.8)), STEEL_LIGHT, 1.6)
+        s.path(f"M{fmt(at(5)[0])},{fmt(at(5)[1])} L{fmt(at(blade - 2)[0])},{fmt(at(blade - 2)[1])}", "none", 1.0, STEEL_DARK)
+        s.path(P(at(2, -8), at(4.5, -8), at(4.5, 8), at(2, 8)), STEEL_DARK, 1.3)
+        s.path(P(at(8, -3.6), at(11, -3.6), at(11, 3.6), at(8, 3.6)), STEEL_DARK, 1.0)
+    elif kind == "halberd":
+        haft = 58 * L
+        s.path(P(at(-22, -1.5), at(haft, -1.5), at(haft, 1.5), at(-22, 1.5)), WOOD, 1.2)
+        a = haft - 12
+        # axe blade forward (+w side), hook behind, spike on top
+        s.path(f"M{fmt(at(a, 1)[0])},{fmt(at(a, 1)[1])} Q{fmt(at(a - 3, 8)[0])},{fmt(at(a - 3, 8)[1])} "
+               f"{fmt(at(a - 4, 12)[0])},{fmt(at(a - 4, 12)[1])} Q{fmt(at(a + 5, 13)[0])},{fmt(at(a + 5, 13)[1])} "
+               f"{fmt(at(a + 13, 11)[0])},{fmt(at(a + 13, 11)[1])} L{fmt(at(a + 9, 1)[0])},{fmt(at(a + 9, 1)[1])}Z", STEEL, 1.5)
+        s.path(P(at(a + 2, -1), at(a + 4, -8), at(a + 7, -1)), STEEL, 1.3)
+        s.path(P(at(haft - 1, -1.6), at(haft + 2, -2.6), at(haft + 12, 0), at(haft + 2, 2.6), at(haft - 1, 1.6)),
+               STEEL_LIGHT, 1.3)
     elif kind == "axe":
         haft = 34 * L
         s.path(P(at(-6, -1.5), at(haft, -1.5), at(haft, 1.5), at(-6, 1.5)), WOOD, 1.3)
@@ -302,18 +344,23 @@ def weapon_shape(kind, hand, direction, length_scale=1.0):
                f"{fmt(at(b + 4, -12)[0])},{fmt(at(b + 4, -12)[1])} L{fmt(at(b, -1)[0])},{fmt(at(b, -1)[1])}Z", STEEL, 1.6)
         s.path(f"M{fmt(at(a - 5, -11.5)[0])},{fmt(at(a - 5, -11.5)[1])} Q{fmt(at((a + b) / 2, -9.5)[0])},"
                f"{fmt(at((a + b) / 2, -9.5)[1])} {fmt(at(b + 3, -10.5)[0])},{fmt(at(b + 3, -10.5)[1])}", "none", 1.4, STEEL_LIGHT)
-    elif kind in ("spear", "light_spear", "lance"):
-        shaft = {"spear": 62, "light_spear": 60, "lance": 72}[kind] * L
-        back = {"spear": -22, "light_spear": -16, "lance": -20}[kind] * L
-        s.path(P(at(back, -1.4), at(shaft, -1.4), at(shaft, 1.4), at(back, 1.4)), WOOD, 1.2)
+    elif kind in ("spear", "light_spear", "lance", "knight_lance"):
+        shaft = {"spear": 62, "light_spear": 56, "lance": 72, "knight_lance": 76}[kind] * L
+        back = {"spear": -22, "light_spear": -14, "lance": -20, "knight_lance": -20}[kind] * L
+        thick = 2.2 if kind == "knight_lance" else 1.4
+        s.path(P(at(back, -thick), at(shaft, -thick), at(shaft, thick), at(back, thick)), WOOD, 1.2)
+        if kind == "knight_lance":  # painted stripes
+            for t in range(int(back) + 4, int(shaft) - 4, 10):
+                s.path(P(at(t, -thick), at(t + 5, -thick), at(t + 5, thick), at(t, thick)), RED, 0)
         tip = 11 if kind != "light_spear" else 8
         s.path(P(at(shaft - 1, -1.5), at(shaft + 2, -3.2), at(shaft + tip, 0), at(shaft + 2, 3.2)), STEEL_LIGHT, 1.4)
-        if kind == "lance":  # a pennon below the point and a hand guard
+        if kind in ("lance", "knight_lance"):  # a pennon below the point and a hand guard
+            pennon = GOLD if kind == "knight_lance" else RED
             s.path(f"M{fmt(at(shaft - 3, 1.5)[0])},{fmt(at(shaft - 3, 1.5)[1])} L{fmt(at(shaft - 2, 20)[0])},"
                    f"{fmt(at(shaft - 2, 20)[1])} L{fmt(at(shaft - 8, 14)[0])},{fmt(at(shaft - 8, 14)[1])} "
                    f"L{fmt(at(shaft - 13, 20)[0])},{fmt(at(shaft - 13, 20)[1])} L{fmt(at(shaft - 14, 1.5)[0])},"
-                   f"{fmt(at(shaft - 14, 1.5)[1])}Z", RED, 1.4)
-            s.path(P(at(4, -4.5), at(9, -2), at(9, 2), at(4, 4.5)), STEEL, 1.3)
+                   f"{fmt(at(shaft - 14, 1.5)[1])}Z", pennon, 1.4)
+            s.path(P(at(4, -4.5), at(9, -2), at(9, 2), at(4, 4.5)), STEEL if kind == "lance" else GOLD, 1.3)
     elif kind in ("mace", "gilded_mace"):
         haft = 28 * L
         head = GOLD if kind == "gilded_mace" else STEEL
@@ -360,10 +407,10 @@ def infantry():
         Part("Mantle", "Torso", (50, 36), 5, [mantle()]),
         Part("Head", "Torso", (51, 36), 6, [head_shape(52, 24)]),
         Part("Helmet", "Head", (51, 36), 7, [helmet_shape(k, 52, 24) for k in ("cap", "nasal", "great")], "Helmet"),
-        Part("Shield", "ArmBack", (66, 52), 8, [shield_shape(k, 70, 57) for k in ("round", "heater", "great_heater")]),
+        Part("Shield", "ArmBack", (66, 52), 8, [shield_shape(k, 70, 57) for k in ("round", "tower", "great_heater")]),
         Part("ArmFront", "Torso", (47, 39), 10, [limb([(47, 39), (41, 45), hand_w], CLOTH, 6.5, SKIN)]),
         Part("Weapon", "ArmFront", hand_w, 9,
-             [weapon_shape(k, hand_w, up) for k in ("short_sword", "long_sword", "axe", "spear", "mace")], "Weapon"),
+             [weapon_shape(k, hand_w, up) for k in ("short_sword", "spear", "halberd", "greatsword", "mace")], "Weapon"),
     ]
     return parts
 
@@ -397,7 +444,7 @@ def archer():
         Part("ArmBack", "Torso", (55, 38), 3, [limb([(55, 38), (67, 38), bow_hand], GREEN_DARK, 6.5, SKIN)]),
         Part("LegFront", "Torso", (54, 64), 4, [leg((54, 64), (58, 80), (62, 96), "#4a5a32")]),
         Part("Head", "Torso", (51, 36), 6, [head_shape(52, 24, "#6b4a2a")]),
-        Part("Helmet", "Head", (51, 36), 7, [helmet_shape(k, 52, 24, GREEN) for k in ("hood", "kettle", "sallet")],
+        Part("Helmet", "Head", (51, 36), 7, [helmet_shape(k, 52, 24, GREEN) for k in ("hood", "padded", "sallet")],
              "Helmet"),
         Part("Weapon", "ArmBack", bow_hand, 8, [bow(k, bow_hand, draw_hand) for k in ("short", "long", "recurve")],
              "Weapon"),
@@ -497,6 +544,9 @@ def horse_croup(kind, coat, dark, cloth, trim):
         s.path("M38,92 Q42,74 66,76 L75,80 L75,92 Q56,88 38,96Z", STEEL, 2.2)
         s.path("M44,84 Q56,78 72,82 M41,90 Q56,84 74,88", "none", 1.2, STEEL_DARK)
         s.path("M48,80 L48.1,80 M56,78.5 L56.1,78.5 M64,78.5 L64.1,78.5", "none", 2.0, STEEL_LIGHT)
+        if kind == "barded_gold":
+            s.circle(57, 108, 6.5, trim, 1.6)
+            s.circle(57, 108, 2.8, RED, 0)
     else:
         raise ValueError(kind)
     return s
@@ -559,14 +609,14 @@ def mounted(kind):
     hand_w = (72, 62)
     up = unit((-0.3, -1))
     croups = ([horse_croup(k, coat, dark, c, t) for k, c, t in
-               (("bare_grey", RED, GOLD), ("caparison_gold", RED, GOLD), ("barded_gold", BLUE, GOLD))]
+               (("bare_grey", RED, GOLD), ("barded", RED, GOLD), ("barded_gold", BLUE, GOLD))]
               if lord else
               [horse_croup(k, coat, dark, c, t) for k, c, t in
                (("bare", BLUE, GOLD), ("caparison", BLUE, PARCH), ("barded", RED, GOLD))])
-    helmets = ("crown", "crowned", "kingly") if lord else ("cap", "nasal", "great")
+    helmets = ("crown", "crowned", "kingly") if lord else ("nasal", "great_plain", "great")
     armours = ("lord_surcoat", "lord_gilded", "lord_plate") if lord else ("tunic", "mail", "plates")
     shields = ("lord", "lord_gold", "lord_great") if lord else ("round", "kite", "great_heater")
-    weapons = ("long_sword", "gilded_sword", "gilded_mace") if lord else ("light_spear", "long_sword", "lance")
+    weapons = ("long_sword", "gilded_sword", "gilded_mace") if lord else ("light_spear", "lance", "knight_lance")
     parts = [
         Part("HorseBody", "", (82, 100), 2, [horse_body(coat, dark, blanket)]),
         Part("HorseLegBackFar", "HorseBody", (52, 106), 1, [horse_leg((52, 106), (46, 128), (48, 146), dark, INK)]),
