@@ -26,14 +26,18 @@ using parts::Child;
 
 namespace {
 constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
-// The army icon is about this tall; its foot is 0.4 below the army's position.
+// The army icon is about this tall.
 constexpr Vec2 kIconSize{0.8f, 0.8f};
-// Press area of an army around its centre.
+// The army stands on its province's centre, where the province's income label hangs just below
+// (0.22 to 0.52 under it). Icon, counts, lord badge and press area are drawn this much higher, so
+// the foot of the icon (0.12 under the centre) stays clear of the label.
+constexpr float kArmyLift = 0.28f;
+// Press area of an army around its icon.
 constexpr Vec2 kArmyPressBox{0.9f, 1.0f};
 
 // One icon of the army: the figure, its flag and its shield (the last two take the owner's colour).
 GameObject& MakeIcon(GameObject& root, const char* name, const std::string& prefix) {
-    GameObject& icon = Child(root, name);
+    GameObject& icon = Child(root, name, {0, kArmyLift, 0});
     AddSprite(Child(icon, "Army"), "army/" + prefix + "_army", kIconSize, draw_order::kArmy);
     AddSprite(Child(icon, "Flag"), "army/" + prefix + "_flag", kIconSize, draw_order::kArmy + 1);
     AddSprite(Child(icon, "ShieldColor"), "army/" + prefix + "_shield", kIconSize, draw_order::kArmy + 2);
@@ -99,13 +103,14 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
         army.LinePrefab = linePrefab;
         auto& box = root.AddComponent<platform::BoxCollider2D>();
         box.size = kArmyPressBox;
+        box.offset = {0, kArmyLift};
         Child(root, "CentreObj");
 
         army.LordIcon = &MakeIcon(root, "LordIcon", "lord");
         army.AloneIcon = &MakeIcon(root, "AloneIcon", "alone");
 
         // Counts beside the icon, the lord's level badge above it.
-        GameObject& canvasObj = Child(root, "Canvas", {0.62f, 0.05f, 0});
+        GameObject& canvasObj = Child(root, "Canvas", {0.62f, 0.05f + kArmyLift, 0});
         AddWorldCanvas(canvasObj, {70, 100}, draw_order::kArmyCounts);
 
         GameObject& all = Child(canvasObj, "StrenghtAllObj");
@@ -119,7 +124,7 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
         MakeTypeBox(byType, "ArcObj", "ui/icon_arc", 0, army.ArcObj, army.ArcText);
         MakeTypeBox(byType, "CavObj", "ui/icon_cav", 32, army.CavObj, army.CavText);
 
-        GameObject& starCanvasObj = Child(root, "StarCanvas", {-0.36f, 0.36f, 0});
+        GameObject& starCanvasObj = Child(root, "StarCanvas", {-0.36f, 0.36f + kArmyLift, 0});
         AddWorldCanvas(starCanvasObj, {36, 36}, draw_order::kArmyCounts);
         GameObject& star = Child(starCanvasObj, "StarObj");
         auto& starImg = AddImage(star, "army/star", {0, 0}, {36, 36}, Color::White());

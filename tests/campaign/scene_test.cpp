@@ -122,6 +122,43 @@ TEST_F(CampaignScene, TheSoundSwitchMutesAndRestores) {
     EXPECT_EQ(img->sprite, "ui/sound_on");
 }
 
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Every province's income plate stays clear of the other plates and of everything an army draws
+// (icon, counts, lord badge), with the armies standing where each map places them.
+TEST_F(CampaignScene, IncomeLabelsStayClearOfEachOtherAndOfTheArmies) {
+    for (int map : {0, 1, 2}) {
+        Load(Choice{map, 1});
+        std::vector<std::pair<std::string, platform::Rect>> plates;
+        for (auto* p : scene().FindObjectsOfType<Province>()) {
+            auto* panel = p->CanvasMoney->Find("FollowingCanvas/Canvas/ArmyPanel/InfPanel");
+            ASSERT_NE(panel, nullptr);
+            plates.emplace_back(p->gameObject().name, panel->GetComponent<platform::Image>()->ScreenRect());
+        }
+        for (size_t i = 0; i < plates.size(); ++i)
+            for (size_t j = i + 1; j < plates.size(); ++j)
+                EXPECT_FALSE(Overlap(plates[i].second, plates[j].second))
+                    << "map " << map << ": " << plates[i].first << " and " << plates[j].first;
+        for (auto* a : scene().FindObjectsOfType<Army>()) {
+            a->UnitsList.push_back(3);  // show the lord badge too
+            a->UpdateArmyStrenght();
+            std::vector<platform::Rect> parts;
+            for (auto* sp : a->gameObject().GetComponentsInChildren<platform::Sprite>(false))
+                parts.push_back(sp->WorldBounds());
+            for (auto* img : a->gameObject().GetComponentsInChildren<platform::Image>(false))
+                parts.push_back(img->ScreenRect());
+            ASSERT_GT(parts.size(), 3u);
+            for (const auto& [name, plate] : plates)
+                for (const auto& part : parts)
+                    EXPECT_FALSE(Overlap(plate, part)) << "map " << map << ": " << a->gameObject().name
+                                                       << " covers the income of " << name;
+        }
+        TearDown();
+    }
+}
+
 TEST_F(CampaignScene, FirstIncomeComesFromTheChosenMap) {
     const auto cfg = LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
     for (int map : {0, 1, 2}) {
@@ -181,8 +218,44 @@ TEST_P(CampaignLayout, StatusBarAndEndTurnStayWholeOnScreen) {
     EXPECT_LT(bar.y, screen.y * 0.05f) << "along the top edge";
 }
 
+// In the opening view no control lies over the human army or its province's income label. The
+// sound switch is left out: it is moving into the side menu.
+TEST_P(CampaignLayout, NoControlCoversTheHumanArmyOrItsIncomeInTheOpeningView) {
+    const Vec2 screen = GetParam();
+    Load(std::nullopt, screen);
+    const auto* cam = engine->MainCamera();
+    const auto* sound = scene().FindByName("SoundOnOff");
+    auto coveredAt = [&](Vec2 world) -> std::string {
+        const Vec2 px = cam->WorldToScreen(world);
+        if (px.x < 0 || px.y < 0 || px.x > screen.x || px.y > screen.y) return "";
+        for (auto* el : engine->UI().RaycastAll(px)) {
+            bool underSwitch = false;
+            for (const auto* o = &el->gameObject(); o; o = o->Parent()) underSwitch |= o == sound;
+            if (!underSwitch) return el->gameObject().name;
+        }
+        return "";
+    };
+    auto check = [&](const platform::Rect& r, const std::string& what) {
+        const float xs[] = {r.x, r.x + r.w / 2, r.x + r.w}, ys[] = {r.y, r.y + r.h / 2, r.y + r.h};
+        for (float x : xs)
+            for (float y : ys) {
+                const std::string by = coveredAt({x, y});
+                EXPECT_EQ(by, "") << what << " is covered at " << screen.x << "x" << screen.y;
+            }
+    };
+    Army* human = HumanArmy();
+    ASSERT_NE(human, nullptr);
+    for (auto* sp : human->gameObject().GetComponentsInChildren<platform::Sprite>(false))
+        check(sp->WorldBounds(), "the human army");
+    for (auto* img : human->gameObject().GetComponentsInChildren<platform::Image>(false))
+        check(img->ScreenRect(), "the human army's counts");
+    auto* panel = human->MyProvince->CanvasMoney->Find("FollowingCanvas/Canvas/ArmyPanel/InfPanel");
+    check(panel->GetComponent<platform::Image>()->ScreenRect(), "the income of its province");
+}
+
 INSTANTIATE_TEST_SUITE_P(Aspects, CampaignLayout,
-                         ::testing::Values(Vec2{1024, 768}, Vec2{1920, 1080}, Vec2{2520, 1080}));
+                         ::testing::Values(Vec2{1024, 768}, Vec2{1920, 1080}, Vec2{2520, 1080}, Vec2{2340, 1080},
+                                           Vec2{1080, 2340}));
 
 }  // namespace
 }  // namespace campaign::test
