@@ -85,6 +85,8 @@ public:
     Physics2D Physics() const { return Physics2D(*scene_); }
     UISystem UI() const { return UISystem(*scene_); }
     Camera* MainCamera() const;
+    // The frame's draw list as Frame presents it (benchmarks and tools call it directly).
+    DrawList BuildDrawList() const;
 
     // Application.
     void SetTargetFrameRate(int fps);
@@ -134,7 +136,6 @@ private:
     std::unique_ptr<Scene> MakeScene(const std::string& name);
     void StepSceneLoads();
     void RoutePointer();
-    DrawList BuildDrawList() const;
     struct Pending;
     std::unique_ptr<Pending> pending_;
 };

@@ -333,6 +333,14 @@ void Scene::RunStarts() {
     }
 }
 
+void Scene::RunFixedStep() {
+    const size_t n = impl_->components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = impl_->components[i];
+        if (c->started_ && Ticks(c)) c->FixedUpdate(kFixedStep);
+    }
+}
+
 void Scene::Tick(float frameDt) {
     if (frameDt < 0) frameDt = 0;
     ++frames_;
@@ -346,11 +354,7 @@ void Scene::Tick(float frameDt) {
         accumulator_ -= kFixedStep;
         fixedTime_ += kFixedStep;
         ++steps;
-        const size_t n = impl_->components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = impl_->components[i];
-            if (c->started_ && Ticks(c)) c->FixedUpdate(kFixedStep);
-        }
+        RunFixedStep();
     }
     // Time beyond the catch-up bound is dropped so a stall does not snowball.
     if (steps == kMaxFixedStepsPerFrame && accumulator_ >= kFixedStep)

@@ -207,6 +207,8 @@ public:
     // One frame: pending starts, fixed steps, pointer events, updates, timed sequences,
     // delayed destruction. Called by the Engine.
     void Tick(float frameDt);
+    // One fixed step of every ticking component (Tick runs these; benchmarks time one alone).
+    void RunFixedStep();
 
     float Time() const { return static_cast<float>(time_); }  // seconds since the scene began
     float FixedTime() const { return static_cast<float>(fixedTime_); }
