@@ -30,6 +30,14 @@ public:
     Rect WorldBounds() const;  // bounds in map units, scale applied
 };
 
+// Draws its object's subtree as one block: the sprites below sort among themselves by their
+// `order`, and the block sorts among the rest of the world by the group's `order` (then creation),
+// so the parts of two overlapping units never interleave. The nearest group above a sprite counts.
+class SortingGroup : public Component {
+public:
+    int order = 0;
+};
+
 // A textured two-point line.
 class LineRenderer : public Component {
 public:

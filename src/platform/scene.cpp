@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/render.h"
 
 namespace platform {
 
@@ -32,12 +33,35 @@ struct Scene::Impl {
     bool anyDestroyed = false;
     bool tearingDown = false;
     std::function<void()> afterFixed;  // the Engine's pointer routing
+
+    // The type lists a concrete component type belongs to (recomputed when a list is added).
+    struct Membership {
+        uint64_t version = ~0ull;
+        std::vector<TypeEntry*> lists;
+    };
+    std::unordered_map<std::type_index, Membership> memberships;
+    uint64_t typesVersion = 0;
+
+    // Objects by name and by tag, in creation order.
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, OrderedSet<GameObject>, StringHash, std::equal_to<>>;
+    Index byName, byTag;
+    OrderedSet<GameObject>* Bucket(Index& index, std::string_view key, bool create) {
+        auto it = index.find(key);
+        if (it != index.end()) return &it->second;
+        if (!create) return nullptr;
+        return &index.emplace(std::string(key), OrderedSet<GameObject>{}).first->second;
+    }
 };
 
 namespace {
 bool Live(const Component* c) { return !c->gameObject().IsDestroyed(); }
 bool Ticks(const Component* c) {
-    return c->enabled && !c->gameObject().IsDestroyed() && c->gameObject().ActiveInHierarchy();
+    const GameObject& o = c->gameObject();
+    return c->enabled && o.ActiveInHierarchy() && !o.IsDestroyed();
 }
 float SafeDiv(float a, float b) { return b != 0 ? a / b : a; }
 }  // namespace
@@ -51,8 +75,67 @@ void Component::StopAllCoroutines() { object_->scene().StopCoroutines(this); }
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_)), scene_(&scene) {}
-GameObject::~GameObject() = default;
+ObjectName& ObjectName::Set(std::string_view s) {
+    if (std::string_view(*this) == s) return *this;
+    if (owner_) owner_->Index(isTag_, false);
+    assign(s);
+    if (owner_) owner_->Index(isTag_, true);
+    return *this;
+}
+ObjectName& ObjectName::operator=(std::string&& s) {
+    if (std::string_view(*this) == std::string_view(s)) return *this;
+    if (owner_) owner_->Index(isTag_, false);
+    std::string::operator=(std::move(s));
+    if (owner_) owner_->Index(isTag_, true);
+    return *this;
+}
+ObjectName& ObjectName::operator+=(std::string_view s) {
+    if (s.empty()) return *this;
+    if (owner_) owner_->Index(isTag_, false);
+    append(s);
+    if (owner_) owner_->Index(isTag_, true);
+    return *this;
+}
+
+GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_)), scene_(&scene) {
+    name.owner_ = this;
+    tag.owner_ = this;
+    tag.isTag_ = true;
+}
+GameObject::~GameObject() {
+    if (cell_) *cell_ = nullptr;
+}
+
+const std::shared_ptr<GameObject*>& GameObject::LiveCell() const {
+    if (!cell_) cell_ = std::make_shared<GameObject*>(destroyed_ ? nullptr : const_cast<GameObject*>(this));
+    return cell_;
+}
+
+void GameObject::Index(bool isTag, bool add) {
+    if (id_ == 0 || destroyed_) return;  // not registered yet, or gone from every lookup
+    auto& index = isTag ? scene_->impl_->byTag : scene_->impl_->byName;
+    const std::string& key = isTag ? tag : name;
+    if (add) {
+        scene_->impl_->Bucket(index, key, true)->Insert(id_, this);
+    } else if (auto* b = scene_->impl_->Bucket(index, key, false)) {
+        b->Erase(id_);
+    }
+}
+
+void GameObject::RefreshShown(bool parentShown) {
+    bool now = parentShown && active_;
+    if (now == shown_) return;  // the subtree below already agrees
+    shown_ = now;
+    if (!destroyed_) scene_->TrackObject(*this, true, now);
+    for (auto* ch : children_) ch->RefreshShown(now);
+}
+
+void GameObject::RefreshGroup(SortingGroup* inherited) {
+    SortingGroup* g = ownGroup_ ? ownGroup_ : inherited;
+    if (g == group_) return;
+    group_ = g;
+    for (auto* ch : children_) ch->RefreshGroup(g);
+}
 
 Vec3 GameObject::Position() const {
     if (!parent_) return localPosition;
@@ -92,6 +175,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++scene_->generation_;
+    RefreshShown(parent_ ? parent_->shown_ : true);
+    RefreshGroup(parent_ ? parent_->group_ : nullptr);
     if (keepWorldPosition) {
         Vec3 ps = parent_ ? parent_->WorldScale() : Vec3{1, 1, 1};
         localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)};
@@ -124,12 +209,6 @@ GameObject* GameObject::FindDeep(std::string_view n) {
     return nullptr;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (auto* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 namespace {
 void StopSubtreeCoroutines(GameObject& o) {
     for (auto& c : o.Components()) o.scene().StopCoroutines(c.get());
@@ -142,6 +221,7 @@ void GameObject::SetActive(bool active) {
     bool wasShown = ActiveInHierarchy();
     active_ = active;
     ++scene_->generation_;
+    RefreshShown(parent_ ? parent_->shown_ : true);
     // Hiding an object ends the timed sequences below it, as the usual engines do.
     if (wasShown && !active) StopSubtreeCoroutines(*this);
 }
@@ -151,6 +231,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::type_index) {
     raw->object_ = this;
     raw->serial_ = scene_->engine().NextSerial();
     components_.push_back(std::move(c));
+    if (auto* g = dynamic_cast<SortingGroup*>(raw); g && !ownGroup_) {
+        ownGroup_ = g;
+        RefreshGroup(parent_ ? parent_->group_ : nullptr);
+    }
     scene_->RegisterComponent(raw);
     if (scene_->impl_->awakeLater)
         scene_->impl_->awakeLater->push_back(raw);
@@ -172,12 +256,58 @@ Scene::~Scene() {
 void Scene::Register(GameObject* object) {
     object->id_ = engine_->NextSerial();
     impl_->live[object->id_] = object;
+    object->Index(false, true);
+    object->Index(true, true);
 }
 
 void Scene::RegisterComponent(Component* c) {
     ++generation_;
     impl_->components.push_back(c);
     impl_->pendingStart.push_back(c);
+    if (!c->gameObject().destroyed_) {
+        Track(c, false, true);
+        if (c->gameObject().shown_) Track(c, true, true);
+    }
+}
+
+size_t Scene::NextTypeSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+Scene::TypeEntry& Scene::NewTypeEntry(size_t slot, bool (*matches)(const Component*)) const {
+    if (types_.size() <= slot) types_.resize(slot + 1);
+    auto& e = types_[slot];
+    e = std::make_unique<TypeEntry>();
+    e->matches = matches;
+    for (auto* c : impl_->components) {
+        if (!Live(c) || !matches(c)) continue;
+        e->sets[1].Insert(c->serial_, c);
+        if (c->gameObject().shown_) e->sets[0].Insert(c->serial_, c);
+    }
+    ++impl_->typesVersion;
+    return *e;
+}
+
+void Scene::Track(Component* c, bool shownList, bool add) {
+    auto& m = impl_->memberships[std::type_index(typeid(*c))];
+    if (m.version != impl_->typesVersion) {
+        m.lists.clear();
+        for (auto& e : types_)
+            if (e && e->matches(c)) m.lists.push_back(e.get());
+        m.version = impl_->typesVersion;
+    }
+    const int k = shownList ? 0 : 1;
+    for (auto* e : m.lists) {
+        if (add)
+            e->sets[k].Insert(c->serial_, c);
+        else
+            e->sets[k].Erase(c->serial_);
+    }
+}
+
+void Scene::TrackObject(GameObject& o, bool shownList, bool add) {
+    for (auto& c : o.components_) Track(c.get(), shownList, add);
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
@@ -188,6 +318,8 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent && parent->scene_ == this && !parent->destroyed_) {
         o->parent_ = parent;
         parent->children_.push_back(o);
+        o->shown_ = parent->shown_;
+        o->group_ = parent->group_;
     }
     return *o;
 }
@@ -226,7 +358,12 @@ void Scene::DestroyNow(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->destroyed_) continue;
+        o->Index(false, false);
+        o->Index(true, false);
+        TrackObject(*o, false, false);
+        if (o->shown_) TrackObject(*o, true, false);
         o->destroyed_ = true;
+        if (o->cell_) *o->cell_ = nullptr;
         impl_->live.erase(o->id_);
         gone.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
@@ -249,22 +386,25 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (auto& o : impl_->objects)
-        if (!o->destroyed_ && o->tag == tag && o->ActiveInHierarchy()) return o.get();
-    return nullptr;
+    GameObject* found = nullptr;
+    if (auto* b = impl_->Bucket(impl_->byTag, tag, false))
+        b->ForEach([&](GameObject* o) { return o->shown_ ? (found = o, true) : false; });
+    return found;
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : impl_->objects)
-        if (!o->destroyed_ && o->tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+    if (auto* b = impl_->Bucket(impl_->byTag, tag, false))
+        b->ForEach([&](GameObject* o) {
+            if (o->shown_) out.push_back(o);
+            return false;
+        });
     return out;
 }
 
 GameObject* Scene::FindByName(std::string_view name) const {
-    for (auto& o : impl_->objects)
-        if (!o->destroyed_ && o->name == name) return o.get();
-    return nullptr;
+    auto* b = impl_->Bucket(impl_->byName, name, false);
+    return b ? b->First() : nullptr;
 }
 
 GameObject* Scene::FindById(uint64_t id) const {
@@ -438,7 +578,15 @@ void Scene::MovePersistentTo(Scene& next) {
     for (auto& up : src.objects) {
         if (!up || up->destroyed_ || !isMoving(up.get())) continue;
         GameObject* o = up.get();
+        o->Index(false, false);
+        o->Index(true, false);
+        TrackObject(*o, false, false);
+        if (o->shown_) TrackObject(*o, true, false);
         o->scene_ = &next;
+        o->Index(false, true);
+        o->Index(true, true);
+        next.TrackObject(*o, false, true);
+        if (o->shown_) next.TrackObject(*o, true, true);
         src.live.erase(o->id_);
         dst.live[o->id_] = o;
         dst.objects.push_back(std::move(up));

@@ -10,17 +10,23 @@
 //   Update()       every frame;
 //   OnDestroy()    when the object goes.
 // Components of an inactive object (SetActive(false) on it or an ancestor) get no ticks, pointer
-// events or starts until shown again. Destroy() removes an object from every lookup at once; its
-// memory goes at the end of the frame, so a handler may destroy its own object safely.
+// events or starts until shown again. Destroy() removes an object from every lookup at once: type
+// and tag lookups, physics queries (also later in the same fixed step: a unit killed by the
+// first blow is never struck or targeted again), and its ObjectRefs read nullptr; its memory goes
+// at the end of the frame, so a handler may destroy its own object safely and raw pointers taken
+// this frame stay readable (but should be checked with IsDestroyed()).
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/coroutine.h"
+#include "platform/ordered_set.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -28,6 +34,7 @@ namespace platform {
 class Engine;
 class GameObject;
 class Scene;
+class SortingGroup;
 
 class Component {
 public:
@@ -57,6 +64,7 @@ public:
     int startOrder = 0;  // lower starts first
     bool enabled = true;
     bool IsStarted() const { return started_; }
+    uint64_t Serial() const { return serial_; }  // creation order, engine-wide
 
 private:
     friend class GameObject;
@@ -70,6 +78,29 @@ private:
 // Instantiate runs it, places the root, then runs Awake on every new component in creation order.
 using Prefab = std::function<void(GameObject& root)>;
 
+// An object's name or tag: a string that tells the scene's index when it is assigned, so
+// lookups by name and tag need not walk every object. Assign (=, +=) to change it; editing the
+// characters in place is not seen by the index.
+class ObjectName : public std::string {
+public:
+    ObjectName() = default;
+    explicit ObjectName(std::string s) : std::string(std::move(s)) {}
+    ObjectName(const ObjectName& o) : std::string(o) {}  // a copy belongs to no object
+    ObjectName& operator=(const ObjectName& o) { return Set(std::string_view(o)); }
+    ObjectName& operator=(const std::string& s) { return Set(std::string_view(s)); }
+    ObjectName& operator=(std::string&& s);
+    ObjectName& operator=(std::string_view s) { return Set(s); }
+    ObjectName& operator=(const char* s) { return Set(std::string_view(s)); }
+    ObjectName& operator+=(std::string_view s);
+    const std::string& str() const { return *this; }
+
+private:
+    friend class GameObject;
+    ObjectName& Set(std::string_view s);
+    GameObject* owner_ = nullptr;
+    bool isTag_ = false;
+};
+
 class GameObject {
 public:
     GameObject(Scene& scene, std::string name);
@@ -77,8 +108,8 @@ public:
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
-    std::string name;
-    std::string tag;
+    ObjectName name;
+    ObjectName tag;
 
     // Local transform relative to the parent; world = parent world + local * parent scale.
     Vec3 localPosition{};
@@ -99,9 +130,12 @@ public:
     GameObject* FindDeep(std::string_view name);
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    // Shown: this object and every ancestor active (kept up to date, no walk).
+    bool ActiveInHierarchy() const { return shown_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
+    // The nearest SortingGroup on this object or an ancestor (kept up to date), or nullptr.
+    SortingGroup* SortingGroupOf() const { return group_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -135,9 +169,12 @@ public:
 
     Scene& scene() const { return *scene_; }
     uint64_t Id() const { return id_; }
+    // Shared cell that holds this object until it is destroyed, then nullptr (ObjectRef).
+    const std::shared_ptr<GameObject*>& LiveCell() const;
 
 private:
     friend class Scene;
+    friend class ObjectName;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (auto& c : components_)
@@ -148,14 +185,57 @@ private:
         }
     }
     void Attach(std::unique_ptr<Component> c, std::type_index type);
+    void Index(bool isTag, bool add);
+    void RefreshShown(bool parentShown);
+    void RefreshGroup(SortingGroup* inherited);
 
     Scene* scene_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    bool shown_ = true;  // active_ here and on every ancestor
     bool destroyed_ = false;
     uint64_t id_ = 0;
+    SortingGroup* ownGroup_ = nullptr;
+    SortingGroup* group_ = nullptr;
+    mutable std::shared_ptr<GameObject*> cell_;
+};
+
+// A typed weak reference to a scene object or a component: Get() is nullptr from the moment the
+// object is destroyed (Scene::Destroy, or its scene going), and a freed object is never
+// reachable through it, so it may be held across frames. Copies are cheap.
+template <class T>
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(std::nullptr_t) {}
+    ObjectRef(T* p) {  // NOLINT: converts like a pointer
+        if (!p) return;
+        if constexpr (std::is_base_of_v<GameObject, T>)
+            cell_ = p->LiveCell();
+        else
+            cell_ = p->gameObject().LiveCell();
+        ptr_ = p;
+    }
+    ObjectRef(T& p) : ObjectRef(&p) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ObjectRef(const ObjectRef<U>& o) : cell_(o.cell_), ptr_(o.ptr_) {}  // NOLINT
+
+    T* Get() const { return cell_ && *cell_ ? ptr_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    operator T*() const { return Get(); }  // NOLINT: reads like the pointer it replaces
+    void Reset() { cell_.reset(); ptr_ = nullptr; }
+    // Same target, whether or not it still lives.
+    bool Refers(const T* p) const { return ptr_ == p && p != nullptr; }
+
+private:
+    template <class U>
+    friend class ObjectRef;
+    std::shared_ptr<GameObject*> cell_;
+    T* ptr_ = nullptr;
 };
 
 class Scene {
@@ -179,21 +259,15 @@ public:
     // Gone from every lookup now; freed at the end of the frame (or after `delay` seconds).
     void Destroy(GameObject& object, float delay = 0);
 
-    // Lookups of shown objects come from a per-type cache (see CachedObjectsOfType).
+    // Lookups by type read registries kept up to date as components are added, objects shown,
+    // hidden or destroyed (creation order); includeInactive also sees hidden objects.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        if (!includeInactive) {
-            const auto& all = CachedObjectsOfType<T>();
-            return all.empty() ? nullptr : all.front();
-        }
-        for (auto* c : AllComponents(true))
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        return static_cast<T*>(Types<T>().sets[includeInactive ? 1 : 0].First());
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        if (!includeInactive) return CachedObjectsOfType<T>();
-        return ScanObjectsOfType<T>(true);
+        return CachedObjectsOfType<T>(includeInactive);
     }
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
@@ -216,22 +290,35 @@ public:
 
     // Components in creation order (live objects only); used by the lookups above.
     std::vector<Component*> AllComponents(bool includeInactive) const;
-    // FindObjectsOfType<T>() kept until the scene changes shape (objects or components added or
-    // destroyed, shown or hidden, re-parented). For hot queries (physics); do not hold the
-    // reference across calls that may change the scene.
+    // FindObjectsOfType<T>() without a copy: valid until the next change of the scene (an
+    // object or component added or destroyed, shown or hidden); do not hold it across such calls.
     template <class T>
-    const std::vector<T*>& CachedObjectsOfType() const {
-        struct Entry { uint64_t generation = ~0ull; std::vector<T*> items; };
-        auto& slot = typeCache_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<Entry>();
-        auto* e = static_cast<Entry*>(slot.get());
-        if (e->generation != generation_) {
-            e->items = ScanObjectsOfType<T>(false);
-            e->generation = generation_;
+    const std::vector<T*>& CachedObjectsOfType(bool includeInactive = false) const {
+        struct View { uint64_t version = ~0ull; std::vector<T*> items; };
+        TypeEntry& e = Types<T>();
+        const int k = includeInactive ? 1 : 0;
+        if (!e.views[k]) e.views[k] = std::make_shared<View>();
+        auto* v = static_cast<View*>(e.views[k].get());
+        if (v->version != e.sets[k].Version()) {
+            v->items.clear();
+            e.sets[k].ForEach([&](Component* c) { v->items.push_back(static_cast<T*>(c)); return false; });
+            v->version = e.sets[k].Version();
         }
-        return e->items;
+        return v->items;
+    }
+    // Visits the components of type T (shown objects, or all live ones) in creation order
+    // without building a list; `fn(T*)` must not change the scene.
+    template <class T, class Fn>
+    void ForEachObjectOfType(Fn&& fn, bool includeInactive = false) const {
+        Types<T>().sets[includeInactive ? 1 : 0].ForEach([&](Component* c) { fn(static_cast<T*>(c)); return false; });
     }
     uint64_t Generation() const { return generation_; }
+    // Registry of one component type (internal; the lookups above read it).
+    struct TypeEntry {
+        bool (*matches)(const Component*) = nullptr;
+        OrderedSet<Component> sets[2];       // [0] on shown objects, [1] on every live object
+        std::shared_ptr<void> views[2];      // CachedObjectsOfType lists
+    };
     template <class T>
     std::vector<T*> ScanObjectsOfType(bool includeInactive) const {
         std::vector<T*> out;
@@ -253,6 +340,19 @@ private:
     friend class Engine;
     void Register(GameObject* object);
     void RegisterComponent(Component* c);
+    template <class T>
+    static bool IsA(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+    static size_t NextTypeSlot();
+    template <class T>
+    TypeEntry& Types() const {
+        static const size_t slot = NextTypeSlot();
+        if (slot < types_.size() && types_[slot]) return *types_[slot];
+        return NewTypeEntry(slot, &IsA<T>);
+    }
+    TypeEntry& NewTypeEntry(size_t slot, bool (*matches)(const Component*)) const;
+    // Registry upkeep: a component enters or leaves the lists of its types.
+    void Track(Component* c, bool shownList, bool add);
+    void TrackObject(GameObject& o, bool shownList, bool add);
 
     void DestroyNow(GameObject& object);
     void RunStarts();
@@ -267,7 +367,7 @@ private:
     double time_ = 0, fixedTime_ = 0, accumulator_ = 0;  // double: long sessions keep precision
     uint64_t frames_ = 0;
     uint64_t generation_ = 0;  // bumped on every change of shape
-    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeCache_;
+    mutable std::vector<std::unique_ptr<TypeEntry>> types_;  // by NextTypeSlot
     std::unique_ptr<Impl> impl_;
 };
 
