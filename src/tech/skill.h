@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/animation.h"
-#include "platform/coroutine.h"
 #include "platform/scene.h"
 #include "tech/skill_arr.h"
 #include "tech/tech_data.h"
@@ -86,10 +85,14 @@ public:
     platform::GameObject* Scaled = nullptr;  // what the press animation scales (the node's button)
 
     void Start() override;
+    void Update(float dt) override;
     void PressSkillButton();
+    bool IsPressAnimating() const { return _animating; }
 
 private:
-    platform::Co PressAnimation();
+    float _pressTime = 0;
+    bool _animating = false;
+    bool _firstFrame = false;
 };
 
 class SkillManager : public platform::Component {

@@ -85,6 +85,7 @@ struct RigCatalog {
 };
 
 struct TechData {
+    std::string artDir;  // where sprites live (art names are relative to it); empty: not checked
     TechStartValues start;
     std::array<UnitBase, kUnitTypeCount> units;
     SkillTreeData tree;
