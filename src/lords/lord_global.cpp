@@ -11,6 +11,8 @@
 #include "lords/perks_menu.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
+#include "tech/skill_arr.h"
 
 namespace lords {
 
@@ -34,19 +36,26 @@ bool ParseIncrement(const std::string& text, float& out) {
     return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 
+constexpr int kLordUnitType = 3;
+
 // Experience beyond this cannot come from play; a saved value above it is refused.
 constexpr float kMaxSavedExperience = 1e7f;
 constexpr int kMaxLevel = 100000;
 
 }  // namespace
 
+void LordGlobal::FindPartners() {
+    _lm = scene().FindObjectOfType<LordMaster>(true);
+    _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+}
+
 void LordGlobal::Start() {
-    if (!_lm) _lm = scene().FindObjectOfType<LordMaster>(true);
+    FindPartners();
     CntPerks = 0;
 }
 
 void LordGlobal::SetName(const std::string& newName, int currentPlayer) {
-    _lm = scene().FindObjectOfType<LordMaster>(true);
+    FindPartners();
     NameLord = newName;
     gameObject().name = ObjectName(newName);
     PlayerOwn = currentPlayer;
@@ -69,7 +78,7 @@ std::string LordGlobal::ParametrListError(const std::vector<float>& p) {
 
 bool LordGlobal::SetNameAndParametrLoad(const std::string& newName, int playerOwn, const std::vector<float>& p) {
     if (!ParametrListError(p).empty()) return false;
-    _lm = scene().FindObjectOfType<LordMaster>(true);
+    FindPartners();
     NameLord = newName;
     gameObject().name = ObjectName(newName);
     PlayerOwn = playerOwn;
@@ -130,9 +139,14 @@ float LordGlobal::ParamModByIndex(int inx) {
     return raise;
 }
 
+float LordGlobal::TechLordBonus(int slot) const {
+    const tech::SkillArr* record = _sm ? _sm->Record(kHumanPlayer) : nullptr;
+    return record ? record->Bonus(kLordUnitType, slot) : 0.0f;
+}
+
 float LordGlobal::ParamGetByIndex(int inx) const {
-    // The tech record's lord list: 0 attack, 1 attack speed, 2 defence, 3 run speed, 4 health.
-    auto tech = [this](int slot) { return _lm ? _lm->TechBonus(slot) : 0.0f; };
+    // The lord list of the tech record: 0 attack, 1 attack speed, 2 defence, 3 run speed, 4 health.
+    auto tech = [this](int slot) { return TechLordBonus(slot); };
     switch (inx) {
         case 0: return SelfAttack + 3 + tech(0);
         case 1: return SelfDefence + tech(2);

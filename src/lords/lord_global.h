@@ -15,6 +15,8 @@
 #include "platform/coroutine.h"
 #include "platform/scene.h"
 
+namespace tech { class SkillManager; }
+
 namespace lords {
 
 class LordMaster;
@@ -78,6 +80,7 @@ public:
     bool _isMenuStatDisplay = false;
     int CntPerks = 0;
     std::vector<int> _useStatList;
+    tech::SkillManager* _sm = nullptr;  // the tech records by player index
 
     void Start() override;
 
@@ -95,7 +98,8 @@ public:
     // (0 and no change outside 0..11).
     float ParamModByIndex(int inx);
     // The stat as the perks menu shows it: personal stats on their bases plus the human player's
-    // tech bonus of the lord type; 0 outside 0..11.
+    // tech bonus of the lord type (read through the scene's skill manager, 0 without one);
+    // 0 outside 0..11.
     float ParamGetByIndex(int inx) const;
     // The raw field of stat `inx` (0 outside 0..11).
     float StatByIndex(int inx) const;
@@ -126,6 +130,8 @@ public:
 
 private:
     float* StatField(int inx);
+    void FindPartners();
+    float TechLordBonus(int slot) const;
     void RaisePersonal(int inx);
     // Adds the perk of `key` (its description's number x 0.1) to the personal stat of that index.
     void ApplyPerkKey(int key, bool refresh);

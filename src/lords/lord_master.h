@@ -22,11 +22,8 @@ public:
     std::map<int, std::string> SkillDict;       // perk descriptions by key 0..4, "title;number"
     std::vector<std::string> SpriteLordPerk;    // perk pictures by key 0..4
 
-    // Partners outside the lords library, set by the scene that builds the roster. Unset, the tech
-    // bonus reads 0 and no sound plays.
-    // The human player's tech bonus of the lord type by slot (0 attack, 1 attack speed,
-    // 2 defence, 3 run speed, 4 health).
-    std::function<float(int slot)> TechLordBonus;
+    // The map sound director's level-up sound, set by the scene that builds the roster (the
+    // director lives outside the lords library). Unset, no sound plays.
     std::function<void()> LevelUpSound;
 
     // A new lord made during the turn of `currentPlayer` (name prefixed "Enemy_" when that is not
@@ -50,8 +47,6 @@ public:
         return lord;
     }
 
-    // The tech bonus of `slot` (0 when no tech partner is set).
-    float TechBonus(int slot) const { return TechLordBonus ? TechLordBonus(slot) : 0.0f; }
     void PlayLevelUp() const { if (LevelUpSound) LevelUpSound(); }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
-// The campaign scene's lord roster, built from data/lords/ and joined to the scene's partners
-// (the map sound director's level-up sound, the human player's tech record). Part of the game
-// library, not of the lords library, since it reaches those partners.
+// The campaign scene's lord roster, built from data/lords/ and joined to the map sound director's
+// level-up sound. Part of the game library, not of the lords library, since it reaches the
+// director.
 #include "lords/lord_master.h"
 #include "platform/scene.h"
 

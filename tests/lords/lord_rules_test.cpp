@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "lord_fixture.h"
+#include "tech/skill.h"
+#include "tech/skill_arr.h"
 
 namespace lords::test {
 namespace {
@@ -82,9 +84,15 @@ TEST_F(LordTest, EachRaiseIsAHundredthStepInsideItsRange) {
 }
 
 TEST_F(LordTest, ShownValuesAddBasesAndTheHumanTechLordBonus) {
-    // Tech slots: 0 attack, 1 attack speed, 2 defence, 3 run speed, 4 health.
-    lm->TechLordBonus = [](int slot) { return 10.0f * static_cast<float>(slot + 1); };
-    LordGlobal& lord = lm->CreateLord(1);
+    auto& sm = scene().CreateObject("SkillManager").AddComponent<tech::SkillManager>();
+    tech::SkillArr nobody, human, computer;
+    for (tech::SkillArr* r : {&nobody, &human, &computer}) r->IniciaceLists(sm);
+    sm.ScriptableObjList = {&nobody, &human, &computer};
+    // Lord slots: 0 attack, 1 attack speed, 2 defence, 3 run speed, 4 health.
+    human.AddParam(3, {10, 20, 30, 40, 50, 60});
+    human.AddParam(0, {100, 100, 100, 100, 100, 100});  // another type's bonus is not the lord's
+    computer.AddParam(3, {1000, 1000, 1000, 1000, 1000, 1000});  // nor another player's
+    LordGlobal& lord = lm->CreateLord(2);
     lord.SelfAttack = lord.SelfDefence = lord.SelfSpeedRun = lord.SelfSpeedAttack = lord.SelfHealth = 0;
     lord.ModifMoraleHeight = 0.5f;
     EXPECT_EQ(lord.ParamGetByIndex(0), 3 + 10.0f);
