@@ -1,5 +1,7 @@
 #include "tech/tech_data.h"
 
+#include "tech/unit_figure.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -347,38 +349,19 @@ SkillTreeData LoadSkillTree(const std::string& path, const RigCatalog* rigs, con
     return t;
 }
 
-RigCatalog LoadRigCatalog(const std::string& path) {
-    // The manifest belongs to the rigs' art; only the parts' categories and labels and the shield's
-    // sprite list are read here.
-    Reader r(path);
-    json doc = r.Parse(path);
-    r.Object(doc, "the file");
+RigCatalog CatalogOf(const RigManifest& manifest) {
     RigCatalog cat;
-    const json& rigs = r.Array(r.Member(doc, "the file", "rigs"), "rigs");
-    for (size_t i = 0; i < rigs.size(); ++i) {
-        std::string where = "rig #" + std::to_string(i);
-        const json& rig = r.Object(rigs[i], where);
-        int type = r.Int(r.Member(rig, where, "type"), where + " type", 0, kUnitTypeCount - 1);
-        auto& cats = cat.categories[type];
-        for (const json& p : r.Array(r.Member(rig, where, "parts"), where + " parts")) {
-            r.Object(p, where + " part");
-            auto c = p.find("category");
-            if (c == p.end()) continue;
-            std::string name = r.String(*c, where + " part category");
-            auto& labels = cats[name];
-            if (auto l = p.find("labels"); l != p.end()) {
-                r.Object(*l, where + " part " + Quote(name) + " labels");
-                for (auto it = l->begin(); it != l->end(); ++it) labels.insert(it.key());
-            } else if (auto one = p.find("label"); one != p.end()) {
-                labels.insert(r.String(*one, where + " part " + Quote(name) + " label"));
-            }
+    for (const Rig& rig : manifest.rigs) {
+        if (rig.type < 0 || rig.type >= kUnitTypeCount) continue;
+        auto& cats = cat.categories[static_cast<size_t>(rig.type)];
+        for (const RigPart& p : rig.parts) {
+            if (p.category.empty()) continue;
+            auto& labels = cats[p.category];
+            for (const auto& [label, art] : p.labels) labels.insert(label);
+            if (!p.label.empty()) labels.insert(p.label);
         }
-        if (auto sh = rig.find("shield"); sh != rig.end()) {
-            const json& sprites = r.Array(r.Member(r.Object(*sh, where + " shield"), where + " shield", "sprites"),
-                                          where + " shield sprites");
-            auto& labels = cats["Shield"];
-            for (size_t k = 0; k < sprites.size(); ++k) labels.insert(std::to_string(k));
-        }
+        if (!rig.shieldPart.empty())
+            for (size_t k = 0; k < rig.shieldSprites.size(); ++k) cats["Shield"].insert(std::to_string(k));
     }
     return cat;
 }
@@ -392,7 +375,14 @@ TechData LoadTechData(const std::string& techDir, const TechLoadOptions& options
     d.start = LoadTechStart((fs::path(techDir) / "records.json").string());
     d.units = LoadUnitBases((fs::path(techDir) / "units.json").string());
     RigCatalog rigs;
-    if (!options.rigManifest.empty()) rigs = LoadRigCatalog(options.rigManifest);
+    if (!options.rigManifest.empty()) {
+        try {
+            d.rigs = std::make_shared<RigManifest>(LoadRigManifest(options.rigManifest, d.artDir));
+        } catch (const RigError& e) {
+            throw TechDataError(e.what());
+        }
+        rigs = CatalogOf(*d.rigs);
+    }
     d.tree = LoadSkillTree((fs::path(techDir) / "skills.json").string(), options.rigManifest.empty() ? nullptr : &rigs,
                            options.iconDir);
     return d;

@@ -4,6 +4,7 @@
 // malformed with TechDataError, whose message starts with the file's name and names the entry.
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@
 #include "platform/animation.h"
 
 namespace tech {
+
+struct RigManifest;
 
 class TechDataError : public std::runtime_error {
 public:
@@ -86,6 +89,7 @@ struct RigCatalog {
 
 struct TechData {
     std::string artDir;  // where sprites live (art names are relative to it); empty: not checked
+    std::shared_ptr<const RigManifest> rigs;  // the unit rigs (panel figures); null: icons stand in
     TechStartValues start;
     std::array<UnitBase, kUnitTypeCount> units;
     SkillTreeData tree;
@@ -102,7 +106,8 @@ TechStartValues LoadTechStart(const std::string& path);
 std::array<UnitBase, kUnitTypeCount> LoadUnitBases(const std::string& path);
 // rigs: null skips the body-part check.
 SkillTreeData LoadSkillTree(const std::string& path, const RigCatalog* rigs, const std::string& iconDir);
-RigCatalog LoadRigCatalog(const std::string& path);
+// What the rigs of a manifest can show (the shield's pictures count as category "Shield").
+RigCatalog CatalogOf(const RigManifest& manifest);
 // records.json, units.json and skills.json of `techDir` (data/tech).
 TechData LoadTechData(const std::string& techDir, const TechLoadOptions& options = {});
 

@@ -7,6 +7,8 @@
 #include "platform/ui.h"
 #include "tech/param_panels.h"
 #include "tech/skill.h"
+#include "tech/equipment.h"
+#include "tech/unit_figure.h"
 
 namespace tech {
 namespace {
@@ -20,12 +22,12 @@ constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
 constexpr Color kGold{0.83f, 0.65f, 0.22f, 1};
 constexpr Color kLineDim{0.45f, 0.4f, 0.33f, 0.85f};
 constexpr Color kVeil{0.16f, 0.14f, 0.12f, 0.72f};
-constexpr Color kShade{0.05f, 0.04f, 0.03f, 0.6f};
+constexpr Color kShade{0.05f, 0.04f, 0.03f, 0.78f};
 constexpr float kNodeSize = 92;
 constexpr float kLineWidth = 6;
 const char* const kTypeIcons[kUnitTypeCount] = {"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 const char* const kTypeChildNames[kUnitTypeCount] = {"Inf", "Arc", "Cav", "Lord"};
-const char* const kLineNames[7] = {"Attack", "Attack speed", "Attacks per second", "Range", "Defence", "Speed", "Health"};
+const char* const kLineNames[7] = {"Attack", "Attack speed", "Attacks/sec", "Range", "Defence", "Speed", "Health"};
 
 // Art by role, with what stands in while a piece of art is not drawn yet.
 class ArtPicker {
@@ -267,6 +269,10 @@ DetailMenu& BuildDetailMenu(GameObject& parent, const TechData& data, SkillManag
     dm.Menu = &menu;
     for (int t = 0; t < kUnitTypeCount; ++t) {
         const UnitBase& u = data.units[t];
+        // The highlight glows behind the panel while it shows a gain.
+        GameObject& fx = Child(menu, "PlusFX_" + std::to_string(t));
+        At<platform::Image>(fx, {0.125f + 0.25f * t, 0.45f}, {456, 826}).color = Color{0.55f, 1, 0.45f, 0.55f};
+        fx.SetActive(false);
         GameObject& panel = Child(menu, "WarriorParam_" + std::to_string(t));
         At<platform::Image>(panel, {0.125f + 0.25f * t, 0.45f}, {430, 800}).sprite = art.Get("paramPanel", "ui/panel");
         auto& wp = panel.AddComponent<WarriorParam>();
@@ -280,17 +286,27 @@ DetailMenu& BuildDetailMenu(GameObject& parent, const TechData& data, SkillManag
         wp.Health = u.Health;
         wp.OldPerSec = u.OldPerSec;
 
-        GameObject& fx = Child(panel, "PlusFX");
-        auto& glow = Span<platform::Image>(fx, {0, 0}, {1, 1}, {-8, -8});
-        glow.color = Color{0.45f, 0.95f, 0.4f, 0.35f};
-        fx.SetActive(false);
         wp.PlusFX = &fx;
 
         GameObject& title = Child(panel, "Title");
         Span<platform::UIElement>(title, {0.05f, 0.02f}, {0.95f, 0.09f});
         Text(title, 40, kInk).text = u.name;
         GameObject& figure = Child(panel, "Figure");
-        At<platform::Image>(figure, {0.5f, 0.22f}, {170, 170}).sprite = kTypeIcons[t];
+        const Rig* rig = data.rigs ? data.rigs->ForType(t) : nullptr;
+        if (rig && rig->height > 0) {
+            // The unit in the human player's equipment, dressed whenever the menu opens.
+            At<platform::UIElement>(figure, {0.5f, 0.22f}, {220, 190});
+            FigureOptions o;
+            o.space = FigureSpace::Screen;
+            o.pixelsPerUnit = 180 / rig->height;
+            UnitFigure& f = BuildUnitFigure(figure, *rig, o);
+            auto& dresser = f.gameObject().AddComponent<SpriteChangerInterior>();
+            dresser._mySh = &wp;
+            dresser._inx = t;
+            dresser._sm = &sm;
+        } else {
+            At<platform::Image>(figure, {0.5f, 0.22f}, {170, 170}).sprite = kTypeIcons[t];
+        }
         GameObject& price = Child(panel, "Price");
         Span<platform::UIElement>(price, {0.2f, 0.35f}, {0.8f, 0.42f});
         GameObject& coin = Child(price, "Coin");
@@ -302,7 +318,7 @@ DetailMenu& BuildDetailMenu(GameObject& parent, const TechData& data, SkillManag
         for (int i = 0; i < 7; ++i) {
             GameObject& line = Child(panel, "Line" + std::to_string(i));
             float y = 0.46f + 0.073f * static_cast<float>(i);
-            Span<platform::UIElement>(line, {0.05f, y}, {0.95f, y + 0.065f});
+            Span<platform::UIElement>(line, {0.09f, y}, {0.93f, y + 0.065f});
             GameObject& label = Child(line, "Name");
             Span<platform::UIElement>(label, {0, 0}, {0.5f, 1});
             Text(label, 25, kInk, -1, false).text = kLineNames[i];

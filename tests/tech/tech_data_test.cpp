@@ -67,13 +67,6 @@ TEST(TechData, CommittedFilesLoadAndHoldTheTree) {
     EXPECT_GT(units[1].RangeAttack, units[0].RangeAttack);  // archers shoot far
 }
 
-TEST(TechData, CommittedTreeMatchesTheRigManifestWhenThere) {
-    const std::string manifest = kData + "/units/rigs.json";
-    if (!fs::exists(manifest)) GTEST_SKIP() << "no rig manifest yet";
-    TechData d = LoadTechData(kData + "/tech", {manifest, ""});
-    EXPECT_GE(d.tree.skills.size(), 24u);
-}
-
 // A small valid tree to break one way at a time.
 json SmallTree() {
     return json::parse(R"({
@@ -194,18 +187,21 @@ TEST(TechData, MissingIconIsRefusedAndPresentIconsPass) {
     }
 }
 
-TEST(TechData, RigManifestGivesCategoriesLabelsAndTheShield) {
+TEST(TechData, CommittedRigsShowWhatTheTreeMayGrant) {
+    TechData d = LoadTechData(kData + "/tech", {kData + "/units/rigs.json", ""});
+    ASSERT_NE(d.rigs, nullptr);
+    RigCatalog got = CatalogOf(*d.rigs);
+    RigCatalog want = FullRigs();
+    for (int t = 0; t < kUnitTypeCount; ++t)
+        for (const auto& [cat, labels] : want.categories[t]) {
+            SCOPED_TRACE(std::to_string(t) + " " + cat);
+            ASSERT_TRUE(got.categories[t].count(cat));
+            for (const std::string& l : labels) EXPECT_TRUE(got.categories[t][cat].count(l)) << l;
+        }
+    // A broken manifest is refused through the tech loader, named.
     fs::path dir = TempDir();
-    json manifest = json::parse(R"({"rigs": [
-      {"type": 1, "rig": "archer", "parts": [
-        {"name": "torso", "parent": null},
-        {"name": "head", "category": "Helmet", "label": "0", "labels": {"0": "a", "1": "b"}}]},
-      {"type": 2, "rig": "cavalry", "parts": [{"name": "shield", "sprite": "s"}],
-       "shield": {"part": "shield", "sprites": ["s0", "s1", "s2"]}}]})");
-    RigCatalog c = LoadRigCatalog(Write(dir, "rigs.json", manifest));
-    EXPECT_EQ(c.categories[1]["Helmet"], (std::set<std::string>{"0", "1"}));
-    EXPECT_EQ(c.categories[2]["Shield"], (std::set<std::string>{"0", "1", "2"}));
-    EXPECT_TRUE(c.categories[0].empty());
+    std::ofstream(dir / "rigs.json") << "{\"rigs\": 3}";
+    EXPECT_THROW(LoadTechData(kData + "/tech", {(dir / "rigs.json").string(), ""}), TechDataError);
 }
 
 TEST(TechData, BrokenStartAndUnitFilesAreRefused) {
