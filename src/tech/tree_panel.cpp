@@ -155,14 +155,14 @@ Description BuildDescription(GameObject& panel, SkillManager& sm, const ArtPicke
     d.root = &root;
 
     GameObject& icon = Child(root, "SkillImage");
-    d.image = &At<platform::Image>(icon, {0.5f, 0.16f}, {150, 150});
+    d.image = &At<platform::Image>(icon, {0.5f, 0.24f}, {170, 170});
 
     GameObject& name = Child(root, "SkillNameText");
-    Span<platform::UIElement>(name, {0.05f, 0.29f}, {0.95f, 0.37f});
+    Span<platform::UIElement>(name, {0.05f, 0.02f}, {0.95f, 0.115f});
     d.name = &Text(name, 40, kInk);
 
     GameObject& types = Child(root, "TypesDescription");
-    Span<platform::UIElement>(types, {0.1f, 0.38f}, {0.9f, 0.44f});
+    Span<platform::UIElement>(types, {0.1f, 0.36f}, {0.9f, 0.42f});
     for (int t = 0; t < kUnitTypeCount; ++t) {
         GameObject& ti = Child(types, kTypeChildNames[t]);
         At<platform::Image>(ti, {0.125f + 0.25f * t, 0.5f}, {52, 52}).sprite = kTypeIcons[t];
@@ -170,7 +170,7 @@ Description BuildDescription(GameObject& panel, SkillManager& sm, const ArtPicke
     }
 
     GameObject& text = Child(root, "SkillDescriptionText");
-    Span<platform::UIElement>(text, {0.1f, 0.46f}, {0.92f, 0.8f});
+    Span<platform::UIElement>(text, {0.1f, 0.45f}, {0.92f, 0.8f});
     d.text = &Text(text, 32, kInk, -1, false);
 
     GameObject& buy = Child(root, "ButtonBuy");
@@ -289,7 +289,7 @@ DetailMenu& BuildDetailMenu(GameObject& parent, const TechData& data, SkillManag
         wp.PlusFX = &fx;
 
         GameObject& title = Child(panel, "Title");
-        Span<platform::UIElement>(title, {0.05f, 0.02f}, {0.95f, 0.09f});
+        Span<platform::UIElement>(title, {0.05f, 0.025f}, {0.95f, 0.12f});
         Text(title, 40, kInk).text = u.name;
         GameObject& figure = Child(panel, "Figure");
         const Rig* rig = data.rigs ? data.rigs->ForType(t) : nullptr;
@@ -354,7 +354,7 @@ FormationMenu& BuildFormationMenu(GameObject& parent, const TechData& data, Skil
         auto& fp = page.AddComponent<FormationParam>();
         fp._sm = &sm;
         GameObject& title = Child(page, "TitleText");
-        Span<platform::UIElement>(title, {0.05f, 0.04f}, {0.95f, 0.14f});
+        Span<platform::UIElement>(title, {0.05f, 0.03f}, {0.95f, 0.125f});
         fp.TitleText = &Text(title, 48, kInk);
         GameObject& pic = Child(page, "Picture");
         const SkillDef* def = byLevel[static_cast<size_t>(level - 1)];

@@ -187,9 +187,11 @@ TEST(TechData, MissingIconIsRefusedAndPresentIconsPass) {
     }
 }
 
-TEST(TechData, CommittedRigsShowWhatTheTreeMayGrant) {
-    TechData d = LoadTechData(kData + "/tech", {kData + "/units/rigs.json", ""});
+TEST(TechData, CommittedDataLoadsWithItsRigsIconsAndPanelArt) {
+    TechData d = LoadTechData(kData + "/tech", {kData + "/units/rigs.json", kData + "/art/skills"});
     ASSERT_NE(d.rigs, nullptr);
+    for (const auto& [role, sprite] : d.tree.art) EXPECT_TRUE(fs::exists(d.artDir + "/" + sprite + ".svg")) << role;
+    EXPECT_EQ(fs::path(d.artDir), fs::path(kData) / "art");
     RigCatalog got = CatalogOf(*d.rigs);
     RigCatalog want = FullRigs();
     for (int t = 0; t < kUnitTypeCount; ++t)
