@@ -53,6 +53,8 @@ public:
     bool _isDead = false;
     tech::SkillManager* _sm = nullptr;
     platform::Prefab PrefabBattleFieldIntro;
+    platform::Prefab BuyEffect;      // purchase effect of a soldier; its look is set per unit type
+    platform::Prefab BuyEffectLord;  // purchase effect of a lord
     platform::GameObject* StarObj = nullptr;
     platform::Label* StarText = nullptr;
     platform::Animator* AnimatorArmy = nullptr;
@@ -94,12 +96,29 @@ public:
 
     bool IsDead() const { return _isDead; }
 
+    // Recruitment: one soldier of `unit` joins the army, with the purchase effect above it.
+    void MakePurchase(int unit);
+
+    // Battles decided on the map; this army is the attacker. The province it won and stands in,
+    // or null when it lost.
+    Province* AutoBattle(Army* defenceArmy);
+    // Destroys the weaker army and takes the winner's losses; the attacker's margin, or 0 when
+    // the defender held (a tie goes to the defender).
+    float Battle(Army* attackArmy, Army* defenceArmy);
+    float SetArmyStrenght(Army* army);
+    void CalculateLosses(Army* army, float strenght, Army* oppositArmy);
+    void RandomRemoveWarrioeFromArmy(Army* army, int losses);
+    void RemoveFromListArmy(int inx, std::vector<int>& armyList, int cnt);
+
 private:
     void Arrive();
     // The province beneath the army's centre point.
     Province* ProvinceUnder() const;
     // The first other army standing (listed, not marching) in `province`.
     Army* StandingArmyIn(const Province& province) const;
+    // The winner's losses; `loserCount` is the loser's size as the battle began.
+    void CalculateLosses(Army* army, float strenght, Army* oppositArmy, int loserCount);
+    void ShowBattleEffect(const Army& defender);
     void Merge(Army& other);
     void SetDisplayName();
     void FindIconSprites();

@@ -16,9 +16,15 @@ class Label;
 }  // namespace platform
 namespace ai { class AI; }
 namespace audio { class CommonAndGlobal; }
-namespace lords { class LordMaster; }
+namespace lords {
+class LordMaster;
+class LordRecruitButton;
+}  // namespace lords
 namespace save { class SaveSystem; }
-namespace tech { class SkillManager; }
+namespace tech {
+class SkillArr;
+class SkillManager;
+}  // namespace tech
 
 namespace campaign {
 
@@ -26,6 +32,7 @@ class Army;
 class CameraDrag;
 class Line;
 class Province;
+class SliderMenuAnimation;
 
 // The backdrop of one map: its art, the size it is drawn at and where it lies.
 struct BackdropLook {
@@ -77,9 +84,25 @@ public:
     platform::Button* SliderMenu = nullptr;
     bool IsTutorial = false;
     std::vector<platform::GameObject*> EndTurnFlagOffList;
+    // Look (art) of the purchase effect per unit type code.
+    std::vector<std::string> MateriaEffectlList;
+    // The lord button of the recruitment menu and the side menu's controller.
+    lords::LordRecruitButton* _lordRecruitButton = nullptr;  // on MenuRecruit
+    SliderMenuAnimation* _sliderMenu = nullptr;  // found at start when not set
 
     void Start() override;
     void Update(float dt) override;
+    // The recruitment menu follows the selection.
+    void FixedUpdate(float dt) override;
+
+    // Recruitment.
+    void RecruitUnit(int unitType);
+    void RecruitLord();
+    void RecruitUnitAI(int unitType, int values);
+    void RecruitUnitAIArmyZero(const std::vector<int>& armyList);
+    void PuskAnimationMenuRecruit();
+    // The tech record of a player index, or null.
+    tech::SkillArr* TechRecord(int player) const;
 
     void SetStartNewMap();
     void LoadGame();

@@ -50,12 +50,20 @@ public:
     void AddArmy(Army* army);
     void AIStartMove();
     Army* CreateArmyOnLoad(int playerOwn, const std::vector<int>& armyUnitsList);
+    // New armies of this province's owner for recruitment, their move spent. Each is listed in
+    // this province at once, so a second purchase in the same step joins it.
+    Army* CreateArmy(const platform::Prefab& prefab, int unit);
+    Army* CreateArmyWithLord(const platform::Prefab& prefab, int unit);
+    Army* CreateArmyAI(const platform::Prefab& prefab, int unit, int values);
+    // The units of `armyList`, then a new lord and its code 3.
+    Army* CreateArmyAIFromZero(const platform::Prefab& prefab, const std::vector<int>& armyList);
 
     bool IsNeighbour(const Province* other) const;
     // The point armies stand on and march to.
     platform::Vec3 CenterPosition() const;
 
 private:
+    Army* NewArmy(const platform::Prefab& prefab, int owner, std::vector<int> units, bool moveSpent);
     int _normalOrder = 0;  // order of the sprite when not outlined
 };
 

@@ -9,7 +9,12 @@
 #include "campaign/cloud.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
+#include "campaign/side_menu.h"
 #include "frontend/fps_counter.h"
+#include "lords/lord_dump.h"
+#include "lords/lord_global.h"
+#include "tech/skill.h"
+#include "tech/tech_json.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -24,6 +29,21 @@ json LabelText(const platform::Label* label) {
 }
 
 std::string Name(const platform::Component* c) { return c ? c->gameObject().name : std::string(); }
+
+// The recruitment menu as the player sees it: shown or not, and each button's price label.
+json RecruitMenuJson(const campaign::GameMaster& gm) {
+    json prices = json::array();
+    json buttons = json::array();
+    for (const auto* b : gm.Buttons) {
+        if (!b) continue;
+        auto labels = b->GetComponentsInChildren<platform::Label>(true);
+        prices.push_back(labels.empty() ? json(nullptr) : json(labels.front()->text));
+        buttons.push_back({{"name", b->name}, {"shown", b->ActiveInHierarchy()}});
+    }
+    return {{"shown", gm.MenuRecruit && gm.MenuRecruit->ActiveInHierarchy()},
+            {"prices", std::move(prices)},
+            {"buttons", std::move(buttons)}};
+}
 
 }  // namespace
 
@@ -45,7 +65,13 @@ json MakeDump(platform::Engine& engine) {
             gm->CurrentProvince ? json(Name(gm->CurrentProvince)) : json(nullptr);
         d["lines"] = gm->LineList.size();
         d["gameOver"] = gm->IsGameOver;
+        d["recruitMenu"] = RecruitMenuJson(*gm);
+        d["sideMenuOpen"] = gm->_sliderMenu ? gm->_sliderMenu->IsOpen() : false;
+        d["sliderOpen"] = gm->IsSliderOpen;
     }
+    // The tech records of every player index, and the studied and available nodes of the tree.
+    const auto* sm = scene ? scene->FindObjectOfType<tech::SkillManager>(true) : nullptr;
+    d["tech"] = sm ? tech::TechToJson(*sm) : json(nullptr);
     json provinces = json::array();
     json armies = json::array();
     if (scene) {
@@ -60,6 +86,8 @@ json MakeDump(platform::Engine& engine) {
                               {"province", a->MyProvince ? json(Name(a->MyProvince)) : json(nullptr)},
                               {"units", a->UnitsList},
                               {"moved", a->IsMadeHisMove},
+                              {"lord", a->LordGlobal ? lords::LordToJson(*a->LordGlobal) : json(nullptr)},
+                              {"star", a->StarObj && a->StarObj->ActiveSelf() && a->StarText ? json(a->StarText->text) : json(nullptr)},
                               {"marching", a->IsMove}});
         }
     }

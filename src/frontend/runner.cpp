@@ -9,12 +9,14 @@
 #include <fmt/format.h>
 
 #include "campaign/army.h"
+#include "campaign/game_master.h"
 #include "campaign/map_data.h"
 #include "campaign/province.h"
 #include "frontend/dump.h"
 #include "frontend/game.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
 
 namespace frontend {
 
@@ -135,6 +137,19 @@ Vec2 ScriptRunner::ArmyInPoint(const std::string& province) const {
     Fail(fmt::format("no army stands in province \"{}\"", province));
 }
 
+Vec2 ScriptRunner::PointOfButton(const platform::Button& button, const std::string& what) const {
+    if (!button.gameObject().ActiveInHierarchy()) Fail(fmt::format("{} is hidden", what));
+    engine_.UI().Layout(engine_.ScreenSize());
+    const Vec2 c = button.ScreenRect().Center();
+    const Vec2 screen = engine_.ScreenSize();
+    if (!(c.x >= 0 && c.y >= 0 && c.x < screen.x && c.y < screen.y)) Fail(fmt::format("{} is off screen", what));
+    const auto hits = engine_.UI().RaycastAll(c);
+    if (hits.empty() || !IsSelfOrBelow(&hits.front()->gameObject(), &button.gameObject()))
+        Fail(fmt::format("{} is covered by \"{}\"", what,
+                         hits.empty() ? std::string("nothing") : hits.front()->gameObject().name));
+    return c;
+}
+
 Vec2 ScriptRunner::ButtonPoint(const std::string& name) const {
     auto* scene = engine_.CurrentScene();
     platform::Button* button = nullptr;
@@ -142,14 +157,55 @@ Vec2 ScriptRunner::ButtonPoint(const std::string& name) const {
         for (auto* b : scene->FindObjectsOfType<platform::Button>(true))
             if (b->gameObject().name == name) { button = b; break; }
     if (!button) Fail(fmt::format("unknown button \"{}\"", name));
-    if (!button->gameObject().ActiveInHierarchy()) Fail(fmt::format("button \"{}\" is hidden", name));
-    engine_.UI().Layout(engine_.ScreenSize());
-    const Vec2 c = button->ScreenRect().Center();
-    const auto hits = engine_.UI().RaycastAll(c);
-    if (hits.empty() || !IsSelfOrBelow(&hits.front()->gameObject(), &button->gameObject()))
-        Fail(fmt::format("button \"{}\" is covered by \"{}\"", name,
-                         hits.empty() ? std::string("nothing") : hits.front()->gameObject().name));
-    return c;
+    return PointOfButton(*button, fmt::format("button \"{}\"", name));
+}
+
+static campaign::GameMaster* Controller(platform::Engine& engine) {
+    auto* scene = engine.CurrentScene();
+    return scene ? scene->FindObjectOfType<campaign::GameMaster>(true) : nullptr;
+}
+
+// The button on an object, or the first one below it.
+static platform::Button* ButtonOn(platform::GameObject* o) {
+    if (!o) return nullptr;
+    if (auto* b = o->GetComponent<platform::Button>()) return b;
+    auto below = o->GetComponentsInChildren<platform::Button>(true);
+    return below.empty() ? nullptr : below.front();
+}
+
+Vec2 ScriptRunner::SideMenuPoint() const {
+    auto* gm = Controller(engine_);
+    if (!gm || !gm->SliderMenu) Fail("the campaign has no side-menu button");
+    return PointOfButton(*gm->SliderMenu, "the side-menu button");
+}
+
+Vec2 ScriptRunner::NodePoint(const std::string& id) const {
+    auto* scene = engine_.CurrentScene();
+    if (scene)
+        for (auto* sb : scene->FindObjectsOfType<tech::SkillButton>(true)) {
+            if (!sb->skill || sb->skill->Id != id) continue;
+            auto* b = ButtonOn(&sb->gameObject());
+            if (!b) break;
+            return PointOfButton(*b, fmt::format("node \"{}\"", id));
+        }
+    Fail(fmt::format("unknown node \"{}\"", id));
+}
+
+Vec2 ScriptRunner::BuyPoint() const {
+    auto* scene = engine_.CurrentScene();
+    auto* sm = scene ? scene->FindObjectOfType<tech::SkillManager>(true) : nullptr;
+    auto* b = sm ? ButtonOn(sm->ButtonBuy) : nullptr;
+    if (!b) Fail("the campaign has no buy button");
+    return PointOfButton(*b, "the buy button");
+}
+
+Vec2 ScriptRunner::RecruitPoint(int unitType) const {
+    auto* gm = Controller(engine_);
+    platform::Button* b = gm && unitType >= 0 && unitType < static_cast<int>(gm->Buttons.size())
+                              ? ButtonOn(gm->Buttons[unitType])
+                              : nullptr;
+    if (!b) Fail(fmt::format("the recruitment menu has no button for unit type {}", unitType));
+    return PointOfButton(*b, fmt::format("the recruit button \"{}\"", b->gameObject().name));
 }
 
 Vec2 ScriptRunner::EmptyPoint() const {
@@ -194,6 +250,10 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     case Target::ArmyIn: at = ArmyInPoint(c.name); break;
                     case Target::Button: at = ButtonPoint(c.name); break;
                     case Target::Empty: at = EmptyPoint(); break;
+                    case Target::SideMenu: at = SideMenuPoint(); break;
+                    case Target::Node: at = NodePoint(c.name); break;
+                    case Target::Buy: at = BuyPoint(); break;
+                    case Target::Recruit: at = RecruitPoint(c.unitType); break;
                     case Target::At: break;
                 }
                 Press(at);

@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 
 namespace campaign { class Army; }
+namespace platform { class Button; }
 
 namespace frontend {
 
@@ -29,6 +30,10 @@ public:
     platform::Vec2 ArmyPoint(const std::string& displayName) const;
     platform::Vec2 ArmyInPoint(const std::string& province) const;
     platform::Vec2 ButtonPoint(const std::string& name) const;
+    platform::Vec2 SideMenuPoint() const;
+    platform::Vec2 NodePoint(const std::string& id) const;
+    platform::Vec2 BuyPoint() const;
+    platform::Vec2 RecruitPoint(int unitType) const;
     platform::Vec2 EmptyPoint() const;  // no collider, no interface; nearest the screen centre
 
     static constexpr float kFrameSeconds = 1.0f / 60;
@@ -36,6 +41,8 @@ public:
 private:
     void Press(platform::Vec2 at);
     platform::Vec2 PointOfArmy(campaign::Army& army) const;
+    // The centre of a shown button that a press there reaches; `what` names it in errors.
+    platform::Vec2 PointOfButton(const platform::Button& button, const std::string& what) const;
     [[noreturn]] void Fail(const std::string& what) const;
 
     platform::Engine& engine_;

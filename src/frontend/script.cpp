@@ -93,12 +93,28 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
     sc.text = text;
     const std::string& verb = w[0];
     if (verb == "press") {
-        if (w.size() < 2) p.Fail("expected \"press province|army|army-in|button|at|empty ...\"");
+        if (w.size() < 2)
+            p.Fail("expected \"press province|army|army-in|button|at|empty|side-menu|node|buy|recruit ...\"");
         PressCommand c;
         const std::string& kind = w[1];
         if (kind == "empty") {
             p.Count(w, 2, "press empty");
             c.target = PressCommand::Target::Empty;
+        } else if (kind == "side-menu") {
+            p.Count(w, 2, "press side-menu");
+            c.target = PressCommand::Target::SideMenu;
+        } else if (kind == "buy") {
+            p.Count(w, 2, "press buy");
+            c.target = PressCommand::Target::Buy;
+        } else if (kind == "recruit") {
+            p.Count(w, 3, "press recruit <infantry|archers|cavalry|lord>");
+            static const char* const kTypes[] = {"infantry", "archers", "cavalry", "lord"};
+            c.target = PressCommand::Target::Recruit;
+            c.unitType = -1;
+            for (int t = 0; t < 4; ++t)
+                if (w[2] == kTypes[t]) c.unitType = t;
+            if (c.unitType < 0) p.Fail("unknown unit \"" + w[2] + "\" (infantry, archers, cavalry, lord)");
+            c.name = w[2];
         } else if (kind == "at") {
             p.Count(w, 4, "press at <x> <y>");
             c.target = PressCommand::Target::At;
@@ -109,7 +125,9 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
             else if (kind == "army") c.target = PressCommand::Target::Army;
             else if (kind == "army-in") c.target = PressCommand::Target::ArmyIn;
             else if (kind == "button") c.target = PressCommand::Target::Button;
-            else p.Fail("unknown press target \"" + kind + "\" (province, army, army-in, button, at, empty)");
+            else if (kind == "node") c.target = PressCommand::Target::Node;
+            else p.Fail("unknown press target \"" + kind +
+                        "\" (province, army, army-in, button, at, empty, side-menu, node, buy, recruit)");
             c.name = Rest(text, 2);
             if (c.name.empty()) p.Fail("press " + kind + ": missing name");
         }

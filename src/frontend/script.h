@@ -4,6 +4,10 @@
 //   press province <name>        press army <display name>     press army-in <province>
 //   press button <object name>   press at <x> <y>              (screen pixels)
 //   press empty                  (a point of the screen with no collider and no interface)
+//   press side-menu              (the button that opens and closes the side menu)
+//   press node <id>              (a node of the skill tree; the side menu must be open)
+//   press buy                    (the buy button of the tree's description panel)
+//   press recruit <infantry|archers|cavalry|lord>   (a button of the recruitment menu)
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>
 //   wheel <notches>              (positive zooms in; one notch per frame)
@@ -26,8 +30,9 @@ public:
 };
 
 struct PressCommand {
-    enum class Target { Province, Army, ArmyIn, Button, At, Empty } target = Target::At;
-    std::string name;        // province, army or button name
+    enum class Target { Province, Army, ArmyIn, Button, At, Empty, SideMenu, Node, Buy, Recruit } target = Target::At;
+    std::string name;        // province, army, button or node name
+    int unitType = 0;        // Target::Recruit
     platform::Vec2 at{};     // Target::At
 };
 struct KeyCommand { platform::Key key = platform::Key::Space; };

@@ -1,0 +1,172 @@
+#include "campaign/recruit_menu.h"
+
+#include <string>
+
+#include "campaign/game_master.h"
+#include "campaign/scene_parts.h"
+#include "lords/lord_master.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::AnimationClip;
+using platform::AnimatorTransition;
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+using parts::AddImage;
+using parts::AddLabel;
+using parts::Child;
+
+namespace {
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+constexpr Vec2 kButtonSize{176, 214};
+constexpr float kGap = 14;
+constexpr float kStripPad = 18;
+constexpr float kTabWidth = 54;
+// The menu rises this far from below the edge as it slides in.
+constexpr float kSlideInFrom = 320;
+constexpr float kSlideInSeconds = 0.28f;
+constexpr float kStripSlideSeconds = 0.22f;
+
+const char* const kUnitNames[4] = {"Infantry", "Archers", "Cavalry", "Lord"};
+const char* const kUnitArt[4] = {"menus/recruit_infantry", "menus/recruit_archer", "menus/recruit_cavalry",
+                                 "menus/recruit_lord"};
+
+AnimationClip Still(const char* name) { return AnimationClip{name, 1, true, {}, {}, {}, {}, {}}; }
+AnimationClip Once(const char* name, float length) { return AnimationClip{name, length, false, {}, {}, {}, {}, {}}; }
+
+platform::Curve Ease(float from, float to, float seconds) {
+    // Fast start, soft landing.
+    return platform::Curve{{{0, from}, {seconds * 0.6f, from + (to - from) * 0.86f}, {seconds, to}}};
+}
+}  // namespace
+
+void UISlide::Awake() {
+    if (!animator) animator = gameObject().GetComponent<platform::Animator>();
+    if (!element) element = gameObject().GetComponent<platform::UIElement>();
+}
+
+void UISlide::Update(float /*dt*/) {
+    if (!element || !animator) return;
+    if (!rested_) {
+        rest_ = element->anchoredPosition;
+        rested_ = true;
+    }
+    Vec2 off{};
+    if (auto it = tracks.find(animator->CurrentState()); it != tracks.end()) {
+        const float t = animator->StateTime();
+        off = {it->second.x.Evaluate(t), it->second.y.Evaluate(t)};
+    }
+    offset_ = off;
+    element->anchoredPosition = rest_ + off;
+}
+
+namespace {
+
+// One recruit button: its price (the first label below it, which SetPrice writes), the unit's
+// picture, its name and a coin.
+GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& gm) {
+    GameObject& b = Child(strip, kRecruitButtonNames[type]);
+    auto& img = AddImage(b, "menus/recruit_button", {x, 0}, kButtonSize);
+    img.anchorMin = img.anchorMax = {0, 0.5f};
+    img.pivot = {0, 0.5f};
+    auto& button = b.AddComponent<platform::Button>();
+    GameMaster* gmp = &gm;
+    if (type == 3)
+        button.onClick.push_back([gmp] { gmp->RecruitLord(); });
+    else
+        button.onClick.push_back([gmp, type] { gmp->RecruitUnit(type); });
+
+    GameObject& priceRow = Child(b, "PriceRow");
+    auto& row = AddImage(priceRow, "menus/price_plate", {0, -12}, {148, 44});
+    row.anchorMin = row.anchorMax = {0.5f, 1};
+    row.pivot = {0.5f, 1};
+    AddLabel(Child(priceRow, "Price"), 30, kInk, {16, 0}, {96, 40});
+    AddImage(Child(priceRow, "Coin"), "ui/coin", {-44, 0}, {32, 32});
+
+    auto& pic = AddImage(Child(b, "Unit"), kUnitArt[type], {0, -8}, {132, 132});
+    pic.anchorMin = pic.anchorMax = {0.5f, 0.5f};
+    auto& name = AddLabel(Child(b, "Name"), 24, kInk, {0, 14}, {160, 32});
+    name.text = kUnitNames[type];
+    name.anchorMin = name.anchorMax = {0.5f, 0};
+    name.pivot = {0.5f, 0};
+    return b;
+}
+
+}  // namespace
+
+void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm) {
+    const float stripWidth = 4 * kButtonSize.x + 3 * kGap + 2 * kStripPad;
+    const float stripHeight = kButtonSize.y + 2 * kStripPad;
+
+    // The whole menu, anchored to the bottom-left corner; it slides up into place on "Click".
+    GameObject& menu = Child(canvasRoot, "MenuRecruit");
+    auto& frame = menu.AddComponent<platform::UIElement>();
+    frame.anchorMin = frame.anchorMax = {0, 1};
+    frame.pivot = {0, 1};
+    frame.anchoredPosition = {28, -22};
+    frame.sizeDelta = {stripWidth + kTabWidth, stripHeight};
+    auto& anim = menu.AddComponent<platform::Animator>();
+    anim.states["Shown"] = Still("Shown");
+    anim.states["SlideIn"] = Once("SlideIn", kSlideInSeconds);
+    anim.entryState = "Shown";
+    anim.transitions.push_back({"", "SlideIn", AnimatorTransition::When::Trigger, "Click", 0});
+    anim.transitions.push_back({"SlideIn", "Shown", AnimatorTransition::When::ClipEnd, "", 0});
+    auto& slide = menu.AddComponent<UISlide>();
+    slide.tracks["SlideIn"].y = Ease(kSlideInFrom, 0, kSlideInSeconds);
+
+    // The button strip, which the tab puts away to the left and brings back.
+    GameObject& strip = Child(menu, "SubstratRecruitMenu");
+    auto& back = AddImage(strip, "menus/recruit_menu", {0, 0}, {stripWidth, stripHeight});
+    back.anchorMin = back.anchorMax = {0, 0.5f};
+    back.pivot = {0, 0.5f};
+    back.raycastTarget = true;  // presses between the buttons do not reach the map
+    auto& stripAnim = strip.AddComponent<platform::Animator>();
+    stripAnim.states["Out"] = Still("Out");
+    stripAnim.states["Away"] = Still("Away");
+    stripAnim.states["Hiding"] = Once("Hiding", kStripSlideSeconds);
+    stripAnim.states["Showing"] = Once("Showing", kStripSlideSeconds);
+    stripAnim.entryState = "Out";
+    stripAnim.transitions.push_back({"Out", "Hiding", AnimatorTransition::When::FlagTrue, "Hide", 0});
+    stripAnim.transitions.push_back({"Showing", "Hiding", AnimatorTransition::When::FlagTrue, "Hide", 0});
+    stripAnim.transitions.push_back({"Hiding", "Away", AnimatorTransition::When::ClipEnd, "", 0});
+    stripAnim.transitions.push_back({"Away", "Showing", AnimatorTransition::When::FlagTrue, "Show", 0});
+    stripAnim.transitions.push_back({"Hiding", "Showing", AnimatorTransition::When::FlagTrue, "Show", 0});
+    stripAnim.transitions.push_back({"Showing", "Out", AnimatorTransition::When::ClipEnd, "", 0});
+    auto& stripSlide = strip.AddComponent<UISlide>();
+    const float away = -(stripWidth + 40);
+    stripSlide.tracks["Hiding"].x = Ease(0, away, kStripSlideSeconds);
+    stripSlide.tracks["Away"].x = platform::Curve{{{0, away}}};
+    stripSlide.tracks["Showing"].x = Ease(away, 0, kStripSlideSeconds);
+
+    gm.Buttons.clear();
+    for (int type = 0; type < 4; ++type) {
+        const float x = kStripPad + static_cast<float>(type) * (kButtonSize.x + kGap);
+        gm.Buttons.push_back(&MakeRecruitButton(strip, type, x, gm));
+    }
+
+    // The tab beside the strip.
+    GameObject& tab = Child(menu, "RecruitMenuToggle");
+    auto& tabImg = AddImage(tab, "menus/recruit_tab", {stripWidth + 4, 0}, {kTabWidth - 4, 120});
+    tabImg.anchorMin = tabImg.anchorMax = {0, 0.5f};
+    tabImg.pivot = {0, 0.5f};
+    auto& tabButton = tab.AddComponent<platform::Button>();
+
+    auto& lordButton = menu.AddComponent<lords::LordRecruitButton>();
+    lordButton.LordBuyButton = gm.Buttons[3];
+    lordButton.SubstratRecruitMenu = &strip;
+    // The strip starts out, so the first press of the tab puts it away.
+    lordButton.IsOpen = true;
+    lords::LordRecruitButton* lbp = &lordButton;
+    tabButton.onClick.push_back([lbp] { lbp->ShowHideMenu(); });
+
+    gm.MenuRecruit = &menu;
+    gm.MenuRecruitAnimator = &anim;
+    gm._lordRecruitButton = &lordButton;
+    gm.MateriaEffectlList = {"fx/purchase_infantry", "fx/purchase_archer", "fx/purchase_cavalry"};
+    menu.SetActive(false);
+}
+
+}  // namespace campaign

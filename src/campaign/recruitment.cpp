@@ -1,0 +1,203 @@
+// Treasury and recruitment: the human player's purchases from the recruitment menu, the computer
+// players' purchases, the new armies they found and the purchase effect.
+#include <string>
+
+#include "audio/common_and_global.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/province.h"
+#include "campaign/tech_records.h"
+#include "ai/ai.h"
+#include "lords/lord_master.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+namespace {
+constexpr int kHuman = 1;
+constexpr int kLordCode = 3;
+constexpr int kUnitTypes = 4;
+// The purchase effect appears this far above the army.
+constexpr float kEffectRise = 0.9f;
+
+bool Living(const Army* a) { return a && !a->IsDead(); }
+}  // namespace
+
+tech::SkillArr* GameMaster::TechRecord(int player) const { return TechRecordOf(SM, player); }
+
+void GameMaster::SetPrice() {
+    const tech::SkillArr* human = TechRecord(kHuman);
+    if (!human) return;
+    for (size_t i = 0; i < Buttons.size() && i < human->CostWarrior.size(); ++i) {
+        if (!Buttons[i]) continue;
+        auto labels = Buttons[i]->GetComponentsInChildren<platform::Label>(true);
+        if (!labels.empty()) labels.front()->text = std::to_string(human->CostWarrior[i]);
+    }
+}
+
+void GameMaster::PuskAnimationMenuRecruit() {
+    if (MenuRecruit) MenuRecruit->SetActive(true);
+    if (MenuRecruitAnimator) MenuRecruitAnimator->SetTrigger("Click");
+}
+
+void GameMaster::FixedUpdate(float /*dt*/) {
+    if (!MenuRecruit) return;
+    if (Player == kHuman && (CurrentProvince || CurrentArmy)) {
+        MenuRecruit->SetActive(true);
+        bool lordWanted = false;
+        if (CurrentArmy) {
+            lordWanted = !CurrentArmy->LordGlobal;
+        } else if (!CurrentProvince->ArmyList.empty()) {
+            const Army* first = CurrentProvince->ArmyList.front();
+            lordWanted = Living(first) && !first->LordGlobal;
+        } else {
+            lordWanted = true;
+        }
+        if (_lordRecruitButton) {
+            if (lordWanted)
+                _lordRecruitButton->Show();
+            else
+                _lordRecruitButton->Hide();
+        }
+    } else if (!IsTutorial) {
+        MenuRecruit->SetActive(false);
+    }
+}
+
+// The army a purchase of the human player joins: the selected army, else the first living army of
+// the selected province. A dead first entry is dropped from the province's list.
+static Army* PurchaseTarget(GameMaster& gm) {
+    if (Living(gm.CurrentArmy)) return gm.CurrentArmy;
+    Province* p = gm.CurrentProvince;
+    if (!p || p->ArmyList.empty()) return nullptr;
+    if (Living(p->ArmyList.front())) return p->ArmyList.front();
+    p->ArmyList.erase(p->ArmyList.begin());
+    return nullptr;
+}
+
+void GameMaster::RecruitUnit(int unitType) {
+    if (IsTutorial) return;
+    tech::SkillArr* human = TechRecord(kHuman);
+    if (!human || unitType < 0 || unitType >= static_cast<int>(human->CostWarrior.size()) ||
+        Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size())) {
+        RefreshMoneyText();
+        return;
+    }
+    const int price = human->CostWarrior[unitType];
+    // Nothing is bought without a selection to receive it.
+    if (PlayerMoneyList[Player] >= price && (CurrentArmy || CurrentProvince)) {
+        if (CommonAndGlobal) CommonAndGlobal->MakeCoin();
+        human->EmployeSoldier();
+        PlayerMoneyList[Player] -= price;
+        if (Army* target = PurchaseTarget(*this))
+            target->MakePurchase(unitType);
+        else if (CurrentProvince)
+            CurrentProvince->CreateArmy(ArmyPrefab, unitType);
+    }
+    RefreshMoneyText();
+}
+
+void GameMaster::RecruitLord() {
+    if (IsTutorial) return;
+    tech::SkillArr* human = TechRecord(kHuman);
+    if (!human || human->CostWarrior.size() <= static_cast<size_t>(kLordCode) || Player < 0 ||
+        Player >= static_cast<int>(PlayerMoneyList.size())) {
+        RefreshMoneyText();
+        return;
+    }
+    const int price = human->CostWarrior[kLordCode];
+    if (PlayerMoneyList[Player] >= price && (CurrentArmy || CurrentProvince)) {
+        PlayerMoneyList[Player] -= price;
+        if (CommonAndGlobal) CommonAndGlobal->MakeCoinLord();
+        if (Army* target = PurchaseTarget(*this)) {
+            target->MakePurchase(kLordCode);
+            if (_lr) _lr->CreateLord(*target, Player);
+            target->UpdateArmyStrenght();
+        } else if (CurrentProvince) {
+            CurrentProvince->CreateArmyWithLord(ArmyPrefab, kLordCode);
+        }
+    }
+    RefreshMoneyText();
+}
+
+void GameMaster::RecruitUnitAI(int unitType, int values) {
+    if (!CurrentProvince || values <= 0 || Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size()))
+        return;
+    const tech::SkillArr* record = TechRecord(AI ? AI->PlayerOwn : Player);
+    if (!record || unitType < 0 || unitType >= static_cast<int>(record->CostWarrior.size())) return;
+    const int price = record->CostWarrior[unitType];
+    if (PlayerMoneyList[Player] < price) return;
+    // Only one price is compared with the treasury.
+    PlayerMoneyList[Player] -= values * price;
+    Army* first = nullptr;
+    for (auto* a : CurrentProvince->ArmyList)
+        if (Living(a)) {
+            first = a;
+            break;
+        }
+    if (!first) {
+        CurrentProvince->CreateArmyAI(ArmyPrefab, unitType, values);
+        return;
+    }
+    for (int i = 0; i < values; ++i) first->MakePurchase(unitType);
+}
+
+void GameMaster::RecruitUnitAIArmyZero(const std::vector<int>& armyList) {
+    if (CurrentProvince) CurrentProvince->CreateArmyAIFromZero(ArmyPrefab, armyList);
+}
+
+void Army::MakePurchase(int unit) {
+    if (unit < 0 || unit >= kUnitTypes) return;
+    const platform::Prefab& effect = unit == kLordCode ? BuyEffectLord : BuyEffect;
+    if (effect) {
+        const platform::Vec3 p = gameObject().Position();
+        platform::GameObject* parent = _gm ? _gm->GlobalMap : nullptr;
+        auto& fx = scene().Instantiate(effect, {p.x, p.y + kEffectRise, p.z}, parent);
+        if (unit != kLordCode && _gm && unit < static_cast<int>(_gm->MateriaEffectlList.size()))
+            for (auto* s : fx.GetComponentsInChildren<platform::Sprite>(true)) s->sprite = _gm->MateriaEffectlList[unit];
+    }
+    UnitsList.push_back(unit);
+    UpdateArmyStrenght();
+}
+
+Army* Province::NewArmy(const platform::Prefab& prefab, int owner, std::vector<int> units, bool moveSpent) {
+    if (!prefab || !_gm) return nullptr;
+    auto& obj = scene().Instantiate(prefab, CenterPosition(), _gm->GlobalMap);
+    auto* army = obj.GetComponent<Army>();
+    if (!army) {
+        scene().Destroy(obj);
+        return nullptr;
+    }
+    army->PlayerOwn = owner;
+    army->UnitsList = std::move(units);
+    army->IsMadeHisMove = moveSpent;
+    army->MyProvince = this;
+    // Listed at once (its start-up registers it again, which changes nothing).
+    AddArmy(army);
+    return army;
+}
+
+Army* Province::CreateArmy(const platform::Prefab& prefab, int unit) { return NewArmy(prefab, PlayerOwn, {unit}, true); }
+
+Army* Province::CreateArmyWithLord(const platform::Prefab& prefab, int unit) {
+    Army* army = NewArmy(prefab, PlayerOwn, {unit}, true);
+    if (army && _gm && _gm->_lr) _gm->_lr->CreateLord(*army, _gm->Player);
+    return army;
+}
+
+Army* Province::CreateArmyAI(const platform::Prefab& prefab, int unit, int values) {
+    return NewArmy(prefab, PlayerOwn, std::vector<int>(values > 0 ? values : 0, unit), true);
+}
+
+Army* Province::CreateArmyAIFromZero(const platform::Prefab& prefab, const std::vector<int>& armyList) {
+    Army* army = NewArmy(prefab, PlayerOwn, armyList, true);
+    if (!army) return nullptr;
+    if (_gm && _gm->_lr) _gm->_lr->CreateLord(*army, _gm->Player);
+    army->UnitsList.push_back(kLordCode);
+    return army;
+}
+
+}  // namespace campaign

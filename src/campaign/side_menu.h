@@ -1,0 +1,38 @@
+#pragma once
+// The side menu: a panel that slides over the map from its button at the left edge. It holds the
+// skill tree and the sound switch; while it is open presses on the map are ignored.
+#include "platform/scene.h"
+
+namespace platform {
+class Animator;
+class GameObject;
+}  // namespace platform
+
+namespace campaign {
+
+class GameMaster;
+
+class SliderMenuAnimation : public platform::Component {
+public:
+    platform::GameObject* PanelMenu = nullptr;  // its animator has the flag "ShowSlideMenu"
+    GameMaster* GM = nullptr;
+
+    // Opens a closed menu and closes an open one; the selection and the movement lines go.
+    void ShowHideMenu();
+    bool IsOpen() const;
+};
+
+// What the side menu builder made: the panel's area for the skill tree (its content goes below
+// `TreeArea`) and the controller.
+struct SideMenu {
+    SliderMenuAnimation* controller = nullptr;
+    platform::GameObject* panel = nullptr;
+    platform::GameObject* TreeArea = nullptr;
+};
+
+// Builds the side-menu button and the panel under a screen canvas: the sound switch and the
+// treasury label (the controller's TextKaznaTree) on the panel, the skill tree in its area.
+// Wires SliderMenu and the controller into `gm`.
+SideMenu BuildSideMenu(platform::GameObject& canvasRoot, GameMaster& gm);
+
+}  // namespace campaign
