@@ -9,11 +9,13 @@
 #include "campaign/game_master.h"
 #include "campaign/line.h"
 #include "campaign/province.h"
+#include "lords/lord_global.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
 
 namespace campaign {
 
@@ -41,7 +43,7 @@ void Army::Start() {
     Center = gameObject().Find("CentreObj");
     _gm = scene().FindObjectOfType<GameMaster>(true);
     _ai = scene().FindObjectOfType<ai::AI>(true);
-    // _sm: the skill controller is looked up here once tech records exist.
+    _sm = scene().FindObjectOfType<tech::SkillManager>(true);
     _commonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>(true);
 
     MyProvince = CheckProvince();
@@ -173,13 +175,13 @@ void Army::Merge(Army& other) {
 }
 
 Province* Army::StartEncounter(Army& defender) {
-    engine().Log("Encounter " + gameObject().name + " " + defender.gameObject().name);
-    // Until encounters are fought, the attacker goes back to the province it marched from, its move
-    // spent, and both armies stay where they can be reached.
-    if (!MyProvince) return nullptr;
-    const Vec3 home = MyProvince->CenterPosition();
-    gameObject().SetPosition({home.x, home.y, gameObject().Position().z});
-    return MyProvince;
+    // Decided at once by strength. Between two computer players that is the rule; with the human
+    // player on either side it stands in for the pre-battle menu, so no army is left waiting and
+    // provinces are won and lost.
+    const bool humanInvolved = PlayerOwn == 1 || defender.PlayerOwn == 1;
+    Province* won = AutoBattle(&defender);
+    if (won && humanInvolved && _gm) _gm->CheckProvinceEnemysPlayer();
+    return won;
 }
 
 bool Army::CheckTachUI() const {
@@ -213,7 +215,7 @@ void Army::OnPointerDown() {
         IsSelected = true;
         if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
         if (AnimatorArmy) AnimatorArmy->SetTrigger("Click");
-        // The recruitment menu opens here once recruitment exists.
+        _gm->PuskAnimationMenuRecruit();
         _gm->CurrentArmy = this;
         _gm->CurrentProvince = MyProvince;
         return;
@@ -266,7 +268,7 @@ void Army::UpdateArmyStrenght() {
     ShowIf(LordIcon, lord);
     ShowIf(StarObj, lord);
     ShowIf(AloneIcon, !lord);
-    // With a lord record attached, StarText shows its level once lord records exist.
+    if (lord && LordGlobal && StarText) StarText->text = std::to_string(LordGlobal->ExpirenceLvl);
 
     const bool human = PlayerOwn == 1;
     ShowIf(StrenghtAllObj, !human);
@@ -333,7 +335,11 @@ void Army::Dismiss() {
 
 void Army::DestroyArmy() {
     if (_isDead) return;
-    // The lord record's object goes with the army once lord records exist.
+    // The lord dies with its army.
+    if (LordGlobal) {
+        scene().Destroy(LordGlobal->gameObject());
+        LordGlobal = nullptr;
+    }
     Dismiss();
     scene().Destroy(gameObject());
 }

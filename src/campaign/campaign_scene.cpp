@@ -1,6 +1,7 @@
 #include "campaign/campaign_scene.h"
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,12 +14,18 @@
 #include "campaign/camera_drag.h"
 #include "campaign/campaign_templates.h"
 #include "campaign/cloud.h"
+#include "campaign/effects.h"
 #include "campaign/game_master.h"
 #include "campaign/map_data.h"
 #include "campaign/province.h"
+#include "campaign/recruit_menu.h"
 #include "campaign/scene_parts.h"
+#include "campaign/side_menu.h"
+#include "lords/lord_scene.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
+#include "tech/tree_panel.h"
 
 namespace campaign {
 
@@ -41,6 +48,7 @@ constexpr float kCloudAlpha = 0.55f;
 struct CampaignData {
     CampaignConfig config;
     std::array<MapData, kMapCount> maps;
+    tech::TechData tech;
 };
 
 std::optional<CampaignData> LoadAll(platform::Scene& scene) {
@@ -51,8 +59,17 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
         for (int i = 0; i < kMapCount; ++i)
             d.maps[i] = LoadMapData((folder / "maps" / ("map" + std::to_string(i) + ".json")).string(),
                                     d.config.PlayerCount());
+        // Skills may only dress units in what the rigs show, and need their icons.
+        const auto rigs = folder / "units" / "rigs.json";
+        const auto icons = folder / "art" / "skills";
+        d.tech = tech::LoadTechData((folder / "tech").string(),
+                                    {std::filesystem::exists(rigs) ? rigs.string() : std::string(),
+                                     std::filesystem::exists(icons) ? icons.string() : std::string()});
         return d;
     } catch (const MapDataError& e) {
+        scene.engine().Log(e.what());
+        return std::nullopt;
+    } catch (const tech::TechDataError& e) {
         scene.engine().Log(e.what());
         return std::nullopt;
     }
@@ -97,8 +114,9 @@ void BuildClouds(platform::Scene& scene, GameObject& mapObj, GameObject& backdro
     }
 }
 
-// Status bar along the top edge and the end-turn control in the bottom-right corner.
-void BuildInterface(platform::Scene& scene, GameMaster& gm) {
+// Status bar along the top edge and the end-turn control in the bottom-right corner. Returns the
+// screen canvas.
+GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     auto& root = scene.CreateObject("CampaignCanvas");
     root.AddComponent<platform::Canvas>().sortOrder = 10;
 
@@ -135,15 +153,34 @@ void BuildInterface(platform::Scene& scene, GameMaster& gm) {
     // The end-turn control is out of reach while the computer players move.
     gm.EndTurnFlagOffList.push_back(&endTurn);
 
-    // The sound switch, in the top-right corner.
-    auto& soundObj = Child(root, "SoundOnOff");
-    auto& soundImg = AddImage(soundObj, "ui/sound_on", {-40, 40}, {96, 96});
-    soundImg.anchorMin = soundImg.anchorMax = {1, 0};
-    soundImg.pivot = {1, 0};
-    auto& soundSwitch = audio::AddSoundOnOff(soundObj, &soundImg, "ui/sound_on", "ui/sound_off");
-    auto& soundButton = soundObj.AddComponent<platform::Button>();
-    audio::SoundOnOff* switchp = &soundSwitch;
-    soundButton.onClick.push_back([switchp] { switchp->SetOnOffSound(); });
+    return root;
+}
+// The skill tree in the side menu, the parameter menus above everything, the tech records; the
+// controller and the sound director are the tree's partners.
+void BuildTechnology(platform::Scene& scene, GameMaster& gm, const tech::TechData& data, GameObject& canvas,
+                     const SideMenu& side) {
+    GameObject& menus = Child(canvas, "TechMenus");
+    menus.AddComponent<platform::UIElement>().Stretch();
+    tech::SideMenuParts parts;
+    parts.SliderMenuObcts = {side.panel};
+    if (gm.SliderMenu) {
+        parts.SliderMenuObcts.push_back(&gm.SliderMenu->gameObject());
+        parts.SliderMenuImage = gm.SliderMenu->gameObject().GetComponent<platform::Image>();
+    }
+    if (auto* bar = canvas.Find("StatusBar")) parts.FlagMenu = bar;
+    if (gm.EndTurnAnimator) parts.EndTurn = &gm.EndTurnAnimator->gameObject();
+    if (auto* sound = side.panel->Find("Header/SoundOnOff")) parts.SoundOnOff = sound;
+    tech::TechSceneParts built =
+        tech::BuildTechScene(scene, data, *side.TreeArea, menus, static_cast<int>(gm.PlayerColor.size()), parts);
+    tech::SkillManager* sm = built.manager;
+    sm->Player = &gm.Player;
+    sm->PlayerMoneyList = &gm.PlayerMoneyList;
+    GameMaster* gmp = &gm;
+    sm->RefreshMoneyText = [gmp] { gmp->RefreshMoneyText(); };
+    sm->KsilofonPlay = [gmp](int inx) {
+        if (gmp->CommonAndGlobal) gmp->CommonAndGlobal->KsilofonPlay(inx);
+    };
+    gm.SM = sm;
 }
 }  // namespace
 
@@ -164,7 +201,14 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     gm.PlayerColorLibrary = cfg.PlayerColorLibrary;
     gm.PlayerColor = cfg.PlayerColor;
     gm.PlayerMoneyList = cfg.PlayerMoneyList;
-    gm.ArmyPrefab = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab());
+    gm.ArmyPrefab = [base = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab()), buy = MakeBuyEffectPrefab(),
+                     buyLord = MakeBuyEffectLordPrefab(), battle = MakeBattleIntroPrefab()](GameObject& root) {
+        base(root);
+        auto* army = root.GetComponent<Army>();
+        army->BuyEffect = buy;
+        army->BuyEffectLord = buyLord;
+        army->PrefabBattleFieldIntro = battle;
+    };
 
     gm.AI = &scene.CreateObject("AI").AddComponent<ai::AI>();
     gm.CommonAndGlobal = &audio::AddSoundDirectors(scene);
@@ -205,7 +249,11 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     drag.MinZoomWheel = cfg.MinZoomWheel;
     drag.MaxZoomWheel = cfg.maxZoomWheelMap1;
 
-    BuildInterface(scene, gm);
+    GameObject& canvas = BuildInterface(scene, gm);
+    BuildRecruitMenu(canvas, gm);
+    SideMenu side = BuildSideMenu(canvas, gm);
+    BuildTechnology(scene, gm, data->tech, canvas, side);
+    gm._lr = lords::BuildLordMaster(scene);
     progress = 1;
 }
 

@@ -9,6 +9,9 @@
 #include "campaign/cloud.h"
 #include "campaign/line.h"
 #include "campaign/province.h"
+#include "campaign/side_menu.h"
+#include "lords/lord_master.h"
+#include "tech/skill.h"
 #include "frontend/level_manager.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -28,7 +31,9 @@ constexpr int kFirstYear = 1184;
 
 void GameMaster::Start() {
     engine().SetTargetFrameRate(60);
-    // _lr: the lord roster is looked up here once it exists.
+    _lr = scene().FindObjectOfType<lords::LordMaster>(true);
+    if (!SM) SM = scene().FindObjectOfType<tech::SkillManager>(true);
+    if (!_sliderMenu) _sliderMenu = scene().FindObjectOfType<SliderMenuAnimation>(true);
     if (!AI) AI = scene().FindObjectOfType<ai::AI>();
     if (!CommonAndGlobal) CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
 
@@ -167,7 +172,8 @@ void GameMaster::SetMoney() {
         if (p->PlayerOwn == Player) income += p->MoneyIncome;
     PlayerMoneyList[Player] += income;
     RefreshMoneyText();
-    // Player 1's income feeds the statistics of its tech record once tech records exist.
+    if (Player == 1)
+        if (auto* record = TechRecord(1)) record->AddMoneyAccumulator(income);
 }
 
 std::pair<int, int> GameMaster::GetMoneyFromOwnProvince() const {
@@ -189,11 +195,6 @@ void GameMaster::SetFlags() {
     if (TextCoins) TextCoins->text = "<color=#c0c0c0ff>+</color>" + std::to_string(income);
     if (TextNumProv) TextNumProv->text = std::to_string(count) + "/" + std::to_string(_allNumProv);
     if (TextNumTurn) TextNumTurn->text = "A.D " + std::to_string(NumTurn + kFirstYear);
-}
-
-void GameMaster::SetPrice() {
-    // Each recruit button's first label shows the human player's price of its unit type, read
-    // from tech record 1 once tech records exist.
 }
 
 void GameMaster::RefreshMoneyText() {
@@ -232,7 +233,7 @@ void GameMaster::EndTurn() {
     DestroyAllLine();
     if (AI) AI->IsEndAIMove = false;
     ResetArmyAndProvinces();
-    // An open side menu is closed here once it exists.
+    if (IsSliderOpen && _sliderMenu) _sliderMenu->ShowHideMenu();
 
     Player += 1;
     if (Player > PlayerCount()) {

@@ -25,7 +25,7 @@ constexpr float kLuckMin = 0.95f, kLuckMax = 1.0f;
 constexpr float kEffectRise = 0.9f;
 constexpr float kSwordVolume = 0.25f, kSwordPitch = 1.07f;
 
-bool HoldsLord(const std::vector<int>& units) {
+bool HasLordCode(const std::vector<int>& units) {
     return std::find(units.begin(), units.end(), kLordCode) != units.end();
 }
 }  // namespace
@@ -53,7 +53,7 @@ float Army::SetArmyStrenght(Army* army) {
     if (!army) return 0;
     const tech::SkillArr* record = TechRecordOf(army->_sm ? army->_sm : _sm, army->PlayerOwn);
     const int techLevel = record ? record->TechLevel : 0;
-    return ArmyStrength(techLevel, static_cast<int>(army->UnitsList.size()), HoldsLord(army->UnitsList));
+    return ArmyStrength(techLevel, static_cast<int>(army->UnitsList.size()), HasLordCode(army->UnitsList));
 }
 
 Province* Army::AutoBattle(Army* defenceArmy) {
@@ -109,12 +109,14 @@ void Army::CalculateLosses(Army* army, float strenght, Army* /*oppositArmy*/, in
     if (!army) return;
     const float s = SetArmyStrenght(army);
     const int n = static_cast<int>(army->UnitsList.size());
+    // A lord is its record, or for an army placed with the map its code alone.
+    const bool heldLord = army->LordGlobal || HasLordCode(army->UnitsList);
     const float luck = engine().Rng().Range(kLuckMin, kLuckMax);
     const int survivors = SurvivorsOfWinner(s, strenght, n, luck);
     RandomRemoveWarrioeFromArmy(army, n - survivors);
 
     // The winner's lord always survives the battle.
-    if (army->LordGlobal && !HoldsLord(army->UnitsList)) army->UnitsList.push_back(kLordCode);
+    if (heldLord && !HasLordCode(army->UnitsList)) army->UnitsList.push_back(kLordCode);
     if (army->LordGlobal) {
         const float earned = ExperienceForVictory(loserCount);
         if (army->PlayerOwn == 1)

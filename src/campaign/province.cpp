@@ -102,7 +102,7 @@ void Province::OnPointerDown() {
     if (PlayerOwn != _gm->Player) return;
 
     if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
-    // The recruitment menu opens here once recruitment exists.
+    _gm->PuskAnimationMenuRecruit();
     IsSelected = true;
     _gm->CurrentProvince = this;
 }
