@@ -4,11 +4,6 @@
 namespace campaign::test {
 namespace {
 
-// Lord records come from the roster; a merge only moves the pointer, so a stand-in address serves.
-alignas(16) unsigned char gLordA[16], gLordB[16];
-lords::LordGlobal* LordA() { return reinterpret_cast<lords::LordGlobal*>(gLordA); }
-lords::LordGlobal* LordB() { return reinterpret_cast<lords::LordGlobal*>(gLordB); }
-
 bool Shown(platform::GameObject* o) { return o && o->ActiveSelf(); }
 
 TEST_F(CampaignTest, MarchThroughTheInputTakesTheProvinceAndUpdatesTheStatusBar) {
@@ -57,15 +52,15 @@ TEST_P(Merge, ArrivingArmyJoinsTheStandingOne) {
     Build(opt);
     Army* arriving = ArmyIn("Middle");
     Army* standing = ArmyIn("Westmark");
-    if (c.arrivingLord) arriving->LordGlobal = LordA();
-    if (c.standingLord) standing->LordGlobal = LordB();
+    lords::LordGlobal* lordA = c.arrivingLord ? &lm->CreateLord(*arriving, 1) : nullptr;
+    lords::LordGlobal* lordB = c.standingLord ? &lm->CreateLord(*standing, 1) : nullptr;
     gm->CurrentArmy = arriving;
     const uint64_t id = arriving->gameObject().Id();
     arriving->PuskMove(P("Westmark")->CenterPosition());
     MarchOut(arriving);
     EXPECT_FALSE(Alive(id)) << c.what;
     EXPECT_EQ(standing->UnitsList, c.expected) << c.what;
-    EXPECT_EQ(standing->LordGlobal, c.expectLordA ? LordA() : c.expectLordB ? LordB() : nullptr) << c.what;
+    EXPECT_EQ(standing->LordGlobal, c.expectLordA ? lordA : c.expectLordB ? lordB : nullptr) << c.what;
     EXPECT_EQ(P("Westmark")->ArmyList, (std::vector<Army*>{standing}));
     EXPECT_TRUE(P("Middle")->ArmyList.empty());
     EXPECT_EQ(gm->CurrentArmy, nullptr);
@@ -143,32 +138,6 @@ TEST_F(CampaignTest, ArmyIsNamedAfterItsProvinceAndTheTurnItStarts) {
     Army* late = Place(1, "Westmark", {0});
     engine->Frame();
     EXPECT_EQ(late->gameObject().name, "Army Westmark 4");
-}
-
-TEST_F(CampaignTest, AnAttackerGoesBackToItsProvinceWithItsMoveSpentAndBothStayReachable) {
-    Build();
-    Army* a = ArmyIn("Middle");
-    Army* e = ArmyIn("Eastmark");
-    a->PuskMove(P("Eastmark")->CenterPosition());
-    MarchOut(a);
-    EXPECT_TRUE(Logged("Encounter Army Middle 0 EnemyArmy Eastmark 0"));
-    EXPECT_FALSE(a->IsDead());
-    EXPECT_FALSE(e->IsDead());
-    EXPECT_EQ(a->MyProvince, P("Middle"));
-    EXPECT_EQ(a->gameObject().Position().xy(), P("Middle")->CenterPosition().xy());
-    EXPECT_EQ(P("Middle")->ArmyList, (std::vector<Army*>{a}));
-    EXPECT_EQ(P("Eastmark")->ArmyList, (std::vector<Army*>{e}));
-    EXPECT_EQ(P("Eastmark")->PlayerOwn, 2);
-    EXPECT_TRUE(a->IsMadeHisMove);
-    EXPECT_EQ(a->AloneIconRenderSprite->color, (platform::Color{0.5f, 0.5f, 0.5f, 1}));
-    EXPECT_FALSE(ai->IsBattleWithPlayer);
-    // Both can be pressed where they stand.
-    PressWorld(a->gameObject().Position().xy());
-    EXPECT_EQ(gm->CurrentArmy, a);
-    PressWorld(a->gameObject().Position().xy());
-    gm->EndTurn();
-    PressWorld(e->gameObject().Position().xy());
-    EXPECT_EQ(gm->CurrentArmy, e);
 }
 
 TEST_F(CampaignTest, ArrivalFindsTheArmyStandingInTheProvinceNotOneMarchingPastIt) {

@@ -21,11 +21,14 @@
 #include "campaign/line.h"
 #include "campaign/province.h"
 #include "frontend/level_manager.h"
+#include "lords/lord_data.h"
+#include "lords/lord_master.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
 
 namespace campaign::test {
 
@@ -65,6 +68,13 @@ protected:
         gm->ArmyPrefab = MakeArmyPrefab(5, MakeLinePrefab());
         ai = &s.CreateObject("AI").AddComponent<ai::AI>();
         gm->AI = ai;
+        // Tech records for every player index (no skill tree) and the lord roster.
+        sm = &s.CreateObject("SkillManager").AddComponent<tech::SkillManager>();
+        sm->RecordCount = static_cast<int>(gm->PlayerColorLibrary.size());
+        sm->Player = &gm->Player;
+        sm->PlayerMoneyList = &gm->PlayerMoneyList;
+        gm->SM = sm;
+        lm = &lords::AddLordMaster(s, lords::LoadLordData(std::string(ML_DATA_DIR) + "/lords"));
 
         auto& ui = s.CreateObject("Canvas");
         ui.AddComponent<platform::Canvas>();
@@ -172,6 +182,8 @@ protected:
     std::unique_ptr<platform::Engine> engine;
     GameMaster* gm = nullptr;
     ai::AI* ai = nullptr;
+    tech::SkillManager* sm = nullptr;
+    lords::LordMaster* lm = nullptr;
     platform::GameObject* map = nullptr;
     Province* prov[4] = {};
     platform::Camera* cam = nullptr;
