@@ -1,11 +1,12 @@
 // The program: a new campaign in a window, or the same game headless driven by a script.
-//   marchlands [--map N] [--color K] [--headless --seed S --script FILE --dump FILE]
+//   marchlands [--map N] [--color K] [--script FILE] [--headless --seed S --dump FILE]
 //              [--data-dir DIR] [--assets DIR] [--audio DIR] [--quit-after-frames N]
 //              [--screenshot FILE] [--windowed WxH]
 // Keys: F11 fullscreen, F3 frame-rate counter, Escape closes what is open (never quits).
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -25,6 +26,51 @@ std::filesystem::path WindowedDataFolder(const frontend::Options& o) {
         return p;
     }
     return frontend::DefaultHeadlessDataFolder();
+}
+
+// A scripted input event into SDL's own queue, so it reaches the game the way the mouse and keyboard
+// do. Window points are taken as pixels; touches are not sent.
+void PushToSdl(const platform::InputEvent& e) {
+    using T = platform::InputEvent::Type;
+    using platform::Key;
+    SDL_Event s{};
+    const int x = static_cast<int>(std::lround(e.position.x)), y = static_cast<int>(std::lround(e.position.y));
+    switch (e.type) {
+        case T::PointerMove:
+            s.type = SDL_MOUSEMOTION;
+            s.motion.x = x;
+            s.motion.y = y;
+            break;
+        case T::PointerDown:
+        case T::PointerUp:
+            s.type = e.type == T::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            s.button.button = SDL_BUTTON_LEFT;
+            s.button.state = e.type == T::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+            s.button.clicks = 1;
+            s.button.x = x;
+            s.button.y = y;
+            break;
+        case T::Wheel:
+            s.type = SDL_MOUSEWHEEL;
+            s.wheel.preciseY = e.wheel;
+            s.wheel.y = static_cast<int>(e.wheel);
+            s.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            break;
+        case T::KeyDown:
+        case T::KeyUp: {
+            static const SDL_Keycode keys[] = {SDLK_SPACE, SDLK_1, SDLK_2,   SDLK_3,      SDLK_4,     SDLK_ESCAPE, SDLK_F3,
+                                               SDLK_F11,   SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+            const auto k = static_cast<size_t>(e.key);
+            if (k >= std::size(keys)) return;
+            s.type = e.type == T::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            s.key.state = e.type == T::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            s.key.keysym.sym = keys[k];
+            break;
+        }
+        default:
+            return;
+    }
+    SDL_PushEvent(&s);
 }
 
 const auto gProcessStart = std::chrono::steady_clock::now();
@@ -47,8 +93,16 @@ int RunWindowed(const frontend::Options& o) {
         platform::Engine engine(std::move(backendOwner), seed, data, assets);
         engine.Log(frontend::StartLine(seed, o, data));
         engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
+        std::vector<frontend::ScriptCommand> script;
+        if (!o.script.empty()) script = frontend::LoadScript(o.script);
         frontend::StartCampaign(engine, o.map, o.color);
         engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
+        if (!script.empty()) {
+            // The script plays first, in the window; the frame count below starts after it.
+            frontend::ScriptRunner runner(engine, PushToSdl, o.script);
+            runner.Frames(1);
+            runner.Run(script);
+        }
         for (int frames = 0; !engine.QuitRequested();) {
             engine.Frame();
             if (++frames == 1)

@@ -38,8 +38,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window (scripted)");
     uint64_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source");
-    app.add_option("--script", o.script, "Headless: input script to play")
-        ->needs(headless)->check(CLI::ExistingFile);
+    app.add_option("--script", o.script, "Input script to play (headless, or in the window before it runs on)")
+        ->check(CLI::ExistingFile);
     app.add_option("--dump", o.dump, "Headless: JSON snapshot written at the end")->needs(headless);
     app.add_option("--data-dir", o.dataDir, "Folder of the save file");
     app.add_option("--assets", o.assetsDir, "Folder of the game data (maps, art)")

@@ -11,7 +11,8 @@ struct Options {
     int color = 1;   // 1..5
     bool headless = false;
     std::optional<uint64_t> seed;  // headless: 1 when not given; windowed: from the clock
-    std::string script, dump;      // headless only
+    std::string script;            // played first (headless, or in the window)
+    std::string dump;              // headless only
     std::string dataDir, assetsDir, audioDir;  // empty = the defaults
     int quitAfterFrames = 0;       // 0 = never (windowed), after the script (headless)
     std::string screenshot;        // windowed only: the last frame, saved before quitting

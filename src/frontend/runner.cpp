@@ -229,10 +229,10 @@ Vec2 ScriptRunner::EmptyPoint() const {
 }
 
 void ScriptRunner::Press(Vec2 at) {
-    backend_.Push(Event(InputEvent::Type::PointerMove, at));
-    backend_.Push(Event(InputEvent::Type::PointerDown, at));
+    push_(Event(InputEvent::Type::PointerMove, at));
+    push_(Event(InputEvent::Type::PointerDown, at));
     Frames(1);
-    backend_.Push(Event(InputEvent::Type::PointerUp, at));
+    push_(Event(InputEvent::Type::PointerUp, at));
     Frames(1);
 }
 
@@ -260,28 +260,28 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
             } else if constexpr (std::is_same_v<T, KeyCommand>) {
                 InputEvent e = Event(InputEvent::Type::KeyDown);
                 e.key = c.key;
-                backend_.Push(e);
+                push_(e);
                 Frames(1);
                 e.type = InputEvent::Type::KeyUp;
-                backend_.Push(e);
+                push_(e);
                 Frames(1);
             } else if constexpr (std::is_same_v<T, DragCommand>) {
-                backend_.Push(Event(InputEvent::Type::PointerMove, c.from));
-                backend_.Push(Event(InputEvent::Type::PointerDown, c.from));
+                push_(Event(InputEvent::Type::PointerMove, c.from));
+                push_(Event(InputEvent::Type::PointerDown, c.from));
                 Frames(1);
                 for (int i = 1; i <= c.frames; ++i) {
                     const float t = static_cast<float>(i) / c.frames;
-                    backend_.Push(Event(InputEvent::Type::PointerMove, c.from + (c.to - c.from) * t));
+                    push_(Event(InputEvent::Type::PointerMove, c.from + (c.to - c.from) * t));
                     Frames(1);
                 }
-                backend_.Push(Event(InputEvent::Type::PointerUp, c.to));
+                push_(Event(InputEvent::Type::PointerUp, c.to));
                 Frames(1);
             } else if constexpr (std::is_same_v<T, WheelCommand>) {
                 const int n = std::abs(c.notches);
                 for (int i = 0; i < n; ++i) {
                     InputEvent e = Event(InputEvent::Type::Wheel);
                     e.wheel = c.notches > 0 ? 1.0f : -1.0f;
-                    backend_.Push(e);
+                    push_(e);
                     Frames(1);
                 }
             } else if constexpr (std::is_same_v<T, PinchCommand>) {
@@ -289,7 +289,7 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     for (int f = 0; f < 2; ++f) {
                         InputEvent e = Event(type, c.center + Vec2{f == 0 ? -spread : spread, 0});
                         e.fingerId = 101 + f;
-                        backend_.Push(e);
+                        push_(e);
                     }
                 };
                 fingers(InputEvent::Type::TouchDown, c.from);

@@ -1,6 +1,7 @@
 #pragma once
 // Drives the headless game from an input script. Every press goes through the real input path:
 // pointer events pushed into the headless backend at the target's screen position.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,8 +18,12 @@ namespace frontend {
 
 class ScriptRunner {
 public:
+    // Input goes to `push`, which feeds the backend's own event queue.
+    using Push = std::function<void(const platform::InputEvent&)>;
+    ScriptRunner(platform::Engine& engine, Push push, std::string source)
+        : engine_(engine), push_(std::move(push)), source_(std::move(source)) {}
     ScriptRunner(platform::Engine& engine, platform::HeadlessBackend& backend, std::string source)
-        : engine_(engine), backend_(backend), source_(std::move(source)) {}
+        : ScriptRunner(engine, [&backend](const platform::InputEvent& e) { backend.Push(e); }, std::move(source)) {}
 
     // Throws ScriptError "<source>:<line>: ..." when a target is unknown or cannot be pressed.
     void Run(const std::vector<ScriptCommand>& commands);
@@ -46,7 +51,7 @@ private:
     [[noreturn]] void Fail(const std::string& what) const;
 
     platform::Engine& engine_;
-    platform::HeadlessBackend& backend_;
+    Push push_;
     std::string source_;
     int line_ = 0;
 };

@@ -1,5 +1,6 @@
 // Recruitment: the menu that follows the selection, the human player's purchases through it, the
 // computer players' purchases and the armies they found.
+#include "audio/sound_scene.h"
 #include "campaign/effects.h"
 #include "campaign/recruit_menu.h"
 #include "campaign_fixture.h"
@@ -20,6 +21,11 @@ protected:
             root.GetComponent<Army>()->BuyEffect = buy;
             root.GetComponent<Army>()->BuyEffectLord = lord;
         };
+        for (auto* a : scene().FindObjectsOfType<Army>()) {
+            a->BuyEffect = MakeBuyEffectPrefab();
+            a->BuyEffectLord = MakeBuyEffectLordPrefab();
+        }
+        gm->CommonAndGlobal = &audio::AddSoundDirectors(scene());
         gm->SetPrice();
         engine->Frame();
     }
@@ -180,6 +186,7 @@ TEST_F(Recruit, LordJoinsTheArmyWithANameOrFoundsAnArmyOfItsOwn) {
     EXPECT_EQ(a->StarText->text, "1");
     EXPECT_FALSE(LordButtonShown());
 
+    PressWorld(a->gameObject().Position().xy());  // deselects
     SelectProvince("Westmark");
     PressRecruit(3);
     Army* founded = ArmyIn("Westmark");
