@@ -26,6 +26,7 @@
 #include "platform/ui.h"
 #include "tech/skill.h"
 #include "tech/tree_panel.h"
+#include "tech/unit_figure.h"
 
 namespace campaign {
 
@@ -49,6 +50,7 @@ struct CampaignData {
     CampaignConfig config;
     std::array<MapData, kMapCount> maps;
     tech::TechData tech;
+    tech::RigManifest rigs;
 };
 
 std::optional<CampaignData> LoadAll(platform::Scene& scene) {
@@ -63,13 +65,16 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
         const auto rigs = folder / "units" / "rigs.json";
         const auto icons = folder / "art" / "skills";
         d.tech = tech::LoadTechData((folder / "tech").string(),
-                                    {std::filesystem::exists(rigs) ? rigs.string() : std::string(),
-                                     std::filesystem::exists(icons) ? icons.string() : std::string()});
+                                    {rigs.string(), std::filesystem::exists(icons) ? icons.string() : std::string()});
+        d.rigs = tech::LoadRigManifest(rigs.string(), (folder / "art").string());
         return d;
     } catch (const MapDataError& e) {
         scene.engine().Log(e.what());
         return std::nullopt;
     } catch (const tech::TechDataError& e) {
+        scene.engine().Log(e.what());
+        return std::nullopt;
+    } catch (const tech::RigError& e) {
         scene.engine().Log(e.what());
         return std::nullopt;
     }
@@ -250,7 +255,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     drag.MaxZoomWheel = cfg.maxZoomWheelMap1;
 
     GameObject& canvas = BuildInterface(scene, gm);
-    BuildRecruitMenu(canvas, gm);
+    BuildRecruitMenu(canvas, gm, &data->rigs);
     SideMenu side = BuildSideMenu(canvas, gm);
     BuildTechnology(scene, gm, data->tech, canvas, side);
     gm._lr = lords::BuildLordMaster(scene);

@@ -6,6 +6,8 @@
 #include "campaign/scene_parts.h"
 #include "lords/lord_master.h"
 #include "platform/ui.h"
+#include "tech/equipment.h"
+#include "tech/unit_figure.h"
 
 namespace campaign {
 
@@ -29,6 +31,9 @@ constexpr float kTabWidth = 54;
 constexpr float kSlideInFrom = 320;
 constexpr float kSlideInSeconds = 0.28f;
 constexpr float kStripSlideSeconds = 0.22f;
+
+// Height of a unit's figure on its button, reference pixels.
+constexpr float kFigureHeight = 124;
 
 const char* const kUnitNames[4] = {"Infantry", "Archers", "Cavalry", "Lord"};
 const char* const kUnitArt[4] = {"menus/recruit_infantry", "menus/recruit_archer", "menus/recruit_cavalry",
@@ -67,7 +72,7 @@ namespace {
 
 // One recruit button: its price (the first label below it, which SetPrice writes), the unit's
 // picture, its name and a coin.
-GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& gm) {
+GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& gm, const tech::RigManifest* rigs) {
     GameObject& b = Child(strip, kRecruitButtonNames[type]);
     auto& img = AddImage(b, "menus/recruit_button", {x, 0}, kButtonSize);
     img.anchorMin = img.anchorMax = {0, 0.5f};
@@ -86,8 +91,22 @@ GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& 
     AddLabel(Child(priceRow, "Price"), 30, kInk, {16, 0}, {96, 40});
     AddImage(Child(priceRow, "Coin"), "ui/coin", {-44, 0}, {32, 32});
 
-    auto& pic = AddImage(Child(b, "Unit"), kUnitArt[type], {0, -8}, {132, 132});
-    pic.anchorMin = pic.anchorMax = {0.5f, 0.5f};
+    GameObject& unit = Child(b, "Unit");
+    const tech::Rig* rig = rigs ? rigs->ForType(type) : nullptr;
+    if (rig && rig->height > 0) {
+        // The figure stands on the name plate, as tall as the space above it allows.
+        auto& place = unit.AddComponent<platform::UIElement>();
+        place.anchoredPosition = {0, 2};
+        place.sizeDelta = {150, 124};
+        tech::FigureOptions options;
+        options.space = tech::FigureSpace::Screen;
+        options.pixelsPerUnit = kFigureHeight / rig->height;
+        tech::UnitFigure& figure = tech::BuildUnitFigure(unit, *rig, options);
+        figure.gameObject().AddComponent<tech::RecruitSpriteChanger>().Inx = type;
+    } else {
+        auto& pic = AddImage(unit, kUnitArt[type], {0, -8}, {132, 132});
+        pic.anchorMin = pic.anchorMax = {0.5f, 0.5f};
+    }
     auto& name = AddLabel(Child(b, "Name"), 24, kInk, {0, 14}, {160, 32});
     name.text = kUnitNames[type];
     name.anchorMin = name.anchorMax = {0.5f, 0};
@@ -97,7 +116,7 @@ GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& 
 
 }  // namespace
 
-void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm) {
+void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigManifest* rigs) {
     const float stripWidth = 4 * kButtonSize.x + 3 * kGap + 2 * kStripPad;
     const float stripHeight = kButtonSize.y + 2 * kStripPad;
 
@@ -144,7 +163,7 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm) {
     gm.Buttons.clear();
     for (int type = 0; type < 4; ++type) {
         const float x = kStripPad + static_cast<float>(type) * (kButtonSize.x + kGap);
-        gm.Buttons.push_back(&MakeRecruitButton(strip, type, x, gm));
+        gm.Buttons.push_back(&MakeRecruitButton(strip, type, x, gm, rigs));
     }
 
     // The tab beside the strip.

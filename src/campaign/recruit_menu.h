@@ -14,6 +14,8 @@ class GameObject;
 class UIElement;
 }  // namespace platform
 
+namespace tech { struct RigManifest; }
+
 namespace campaign {
 
 class GameMaster;
@@ -46,7 +48,8 @@ inline constexpr const char* kRecruitButtonNames[4] = {"RecruitInfantry", "Recru
 
 // Builds the menu under a screen canvas and wires it into the controller: MenuRecruit,
 // MenuRecruitAnimator, Buttons (the lord button is the entry of code 3), the lord button's
-// controller, and the purchase effects' looks.
-void BuildRecruitMenu(platform::GameObject& canvasRoot, GameMaster& gm);
+// controller, and the purchase effects' looks. With `rigs`, every button shows its unit's figure,
+// dressed after the human player's studied equipment.
+void BuildRecruitMenu(platform::GameObject& canvasRoot, GameMaster& gm, const tech::RigManifest* rigs = nullptr);
 
 }  // namespace campaign

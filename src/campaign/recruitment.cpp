@@ -39,6 +39,8 @@ void GameMaster::SetPrice() {
 }
 
 void GameMaster::PuskAnimationMenuRecruit() {
+    // Skills studied since the last selection may have changed the prices.
+    SetPrice();
     if (MenuRecruit) MenuRecruit->SetActive(true);
     if (MenuRecruitAnimator) MenuRecruitAnimator->SetTrigger("Click");
 }

@@ -152,10 +152,14 @@ Vec2 ScriptRunner::PointOfButton(const platform::Button& button, const std::stri
 
 Vec2 ScriptRunner::ButtonPoint(const std::string& name) const {
     auto* scene = engine_.CurrentScene();
+    // The shown one when several share the name.
     platform::Button* button = nullptr;
     if (scene)
         for (auto* b : scene->FindObjectsOfType<platform::Button>(true))
-            if (b->gameObject().name == name) { button = b; break; }
+            if (b->gameObject().name == name && (!button || b->gameObject().ActiveInHierarchy())) {
+                button = b;
+                if (b->gameObject().ActiveInHierarchy()) break;
+            }
     if (!button) Fail(fmt::format("unknown button \"{}\"", name));
     return PointOfButton(*button, fmt::format("button \"{}\"", name));
 }

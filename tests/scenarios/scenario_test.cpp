@@ -302,3 +302,45 @@ TEST(Scenario, F3ShowsTheFrameRateAndEscapeClosesItWithoutQuitting) {
 }
 
 }  // namespace
+
+// Money comes with the turns; the player recruits into the army, founds a second army in the
+// province it left, and studies two skills, whose prices reach the recruitment menu.
+TEST(Scenario, RecruitFoundAnArmyAndStudyTwoSkills) {
+    const auto h = FindHumanStart();
+    ASSERT_TRUE(h.home && h.emptyNeighbour);
+    const std::string home = h.home->name, taken = h.emptyNeighbour->name;
+    std::string script = "press army-in " + home + "\npress province " + taken + "\nwait 3 s\n";
+    for (int turn = 0; turn < 20; ++turn) script += "key Space\nwait 4 s\n";
+    script += "press army-in " + taken + "\nwait 30 frames\npress recruit infantry\n";
+    script += "press army-in " + taken + "\npress province " + home + "\nwait 30 frames\npress recruit archers\n";
+    script += "press side-menu\nwait 40 frames\n";
+    script += "press node inf_drill\npress buy\nwait 30 frames\npress button Close\nwait 30 frames\n";
+    script += "press node arc_drill\npress buy\nwait 30 frames\npress button Close\nwait 30 frames\n";
+    script += "press side-menu\nwait 40 frames\npress army-in " + taken + "\nwait 30 frames\n";
+    const auto r = Play(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& d = r.dump;
+
+    auto mine = ArmiesOf(d, 1);
+    ASSERT_EQ(mine.size(), 2u);
+    if (mine[0]["province"] != taken) std::swap(mine[0], mine[1]);
+    EXPECT_EQ(mine[0]["province"], taken);
+    EXPECT_EQ(mine[0]["units"], (std::vector<int>{0, 0, 0, 1, 1, 2, 0}));
+    EXPECT_EQ(mine[1]["province"], home);
+    EXPECT_EQ(mine[1]["units"], (std::vector<int>{1}));
+    EXPECT_EQ(mine[1]["moved"], true) << "raised this turn";
+
+    const auto& human = d["tech"]["records"][1];
+    EXPECT_EQ(human["TechLevel"], 2);
+    EXPECT_EQ(human["CostWarrior"], (std::vector<int>{115, 105, 275, 900}));
+    EXPECT_EQ(human["statistics"]["WarriorEmployee"], 2);
+    const auto& studied = d["tech"]["studied"];
+    EXPECT_NE(std::find(studied.begin(), studied.end(), "inf_drill"), studied.end());
+    EXPECT_NE(std::find(studied.begin(), studied.end(), "arc_drill"), studied.end());
+    EXPECT_EQ(d["tech"]["records"][2]["TechLevel"], 0) << "the computer players' records are their own";
+    EXPECT_EQ(d["recruitMenu"]["shown"], true);
+    EXPECT_EQ(d["recruitMenu"]["prices"], (std::vector<std::string>{"115", "105", "275", "900"}));
+    EXPECT_EQ(d["sideMenuOpen"], false);
+    EXPECT_GE(d["treasuries"][1].get<int>(), 0);
+    EXPECT_EQ(d["statusBar"]["kazna"], std::to_string(d["treasuries"][1].get<int>()));
+}
