@@ -1,7 +1,6 @@
 #include "campaign/campaign_scene.h"
 
 #include <array>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,7 +64,7 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
         const auto rigs = folder / "units" / "rigs.json";
         const auto icons = folder / "art" / "skills";
         d.tech = tech::LoadTechData((folder / "tech").string(),
-                                    {rigs.string(), std::filesystem::exists(icons) ? icons.string() : std::string()});
+                                    {rigs.string(), icons.string()});
         d.rigs = tech::LoadRigManifest(rigs.string(), (folder / "art").string());
         return d;
     } catch (const MapDataError& e) {
