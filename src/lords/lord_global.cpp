@@ -186,7 +186,7 @@ void LordGlobal::SetParametrs() {
     }
 }
 
-void LordGlobal::ApplyPerkKey(int key, bool refresh) {
+void LordGlobal::ApplyPerkKey(int key) {
     if (!_lm || key < 0 || key >= kPersonalStatCount) return;
     auto it = _lm->SkillDict.find(key);
     if (it == _lm->SkillDict.end()) return;
@@ -194,10 +194,9 @@ void LordGlobal::ApplyPerkKey(int key, bool refresh) {
     float amount = 0;
     if (!ParsePerkDescription(it->second, title, amount)) return;
     *StatField(key) += amount;
-    if (refresh) RefreshLine(key, amount);
 }
 
-void LordGlobal::InicialAutoPerks() { ApplyPerkKey(engine().Rng().Range(0, kPerkCount - 1), false); }
+void LordGlobal::InicialAutoPerks() { ApplyPerkKey(engine().Rng().Range(0, kPerkCount - 1)); }
 
 void LordGlobal::InicialPerks() {
     _isPerk = true;

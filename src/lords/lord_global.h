@@ -134,7 +134,7 @@ private:
     float TechLordBonus(int slot) const;
     void RaisePersonal(int inx);
     // Adds the perk of `key` (its description's number x 0.1) to the personal stat of that index.
-    void ApplyPerkKey(int key, bool refresh);
+    void ApplyPerkKey(int key);
     platform::Co ScoreRun(float ExpirenceAll);
 
     float _countTarget = 0;  // the total the running count goes to
