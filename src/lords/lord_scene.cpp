@@ -10,7 +10,7 @@ LordMaster* BuildLordMaster(platform::Scene& scene, platform::GameObject* parent
     const auto folder = scene.engine().AssetFolder();
     LordData data;
     try {
-        data = LoadLordData((folder / "lords").string());
+        data = LoadLordData((folder / "lords").string(), (folder / "art").string());
     } catch (const LordDataError& e) {
         scene.engine().Log(e.what());
         return nullptr;

@@ -7,8 +7,8 @@
 
 namespace lords {
 
-// The roster under `parent` (or a root). Data that cannot be read is logged with the file and
-// the fault, and null is returned.
+// The roster under `parent` (or a root). Data that cannot be read, or a perk picture missing
+// from the art folder, is logged with the file and the fault, and null is returned.
 LordMaster* BuildLordMaster(platform::Scene& scene, platform::GameObject* parent = nullptr);
 
 }  // namespace lords

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 const std::string kData = ML_TEST_DATA_DIR;
 
 TEST(LordData, CommittedFilesHoldTheNamesTemplateAndFivePerks) {
-    const LordData d = LoadLordData(kData + "/lords");
+    const LordData d = LoadLordData(kData + "/lords", kData + "/art");  // pictures checked too
     EXPECT_GE(d.names.size(), static_cast<size_t>(kMinLordNames));
     EXPECT_GE(d.lordTemplate.coofIncrease, 1.0f);
     const char* descriptions[kPerkCount] = {"Lord Attack +0.2;2", "Lord Defence +0.1;1", "Lord Speed Run +0.2;2",
