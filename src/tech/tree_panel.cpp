@@ -381,6 +381,13 @@ FormationMenu& BuildFormationMenu(GameObject& parent, const TechData& data, Skil
 
 }  // namespace
 
+std::vector<PrereqLineView> PrereqLines(const GameObject& treePanel) {
+    std::vector<PrereqLineView> out;
+    for (auto* line : treePanel.GetComponentsInChildren<PrereqLine>())
+        if (line->from) out.push_back({line->from->Id, line->segments});
+    return out;
+}
+
 TechSceneParts BuildTechScene(platform::Scene& scene, const TechData& data, GameObject& treeParent,
                               GameObject& menuParent, int recordCount, const SideMenuParts& side) {
     TechSceneParts parts;

@@ -3,10 +3,15 @@
 // veils, price badges, prerequisite lines, the description panel with its buy button and
 // "No Money" sign) and the unit detail and formation menus that open after a purchase.
 #include <string>
+#include <vector>
 
 #include "platform/scene.h"
 #include "tech/param_panels.h"
 #include "tech/tech_data.h"
+
+namespace platform {
+class Image;
+}  // namespace platform
 
 namespace tech {
 
@@ -20,6 +25,13 @@ struct TechSceneParts {
     DetailMenu* detail = nullptr;
     FormationMenu* formation = nullptr;
 };
+
+// The prerequisite lines of a built tree panel: which node each starts at, and its segments.
+struct PrereqLineView {
+    std::string from;
+    std::vector<platform::Image*> segments;
+};
+std::vector<PrereqLineView> PrereqLines(const platform::GameObject& treePanel);
 
 // `treeParent`: a UI object inside a screen canvas (the side menu's page); the tree panel fills it.
 // `menuParent`: a UI object of a screen canvas covering the screen (drawn above the side menu);

@@ -249,3 +249,43 @@ TEST_F(SkillTree, ButtonPressThroughTheInterface) {
 
 }  // namespace
 }  // namespace tech::test
+
+namespace tech::test {
+namespace {
+
+TEST_F(SkillTree, EveryPrerequisiteHasALineThatLightsUpWhenStudied) {
+    Build();
+    std::vector<PrereqLineView> lines = PrereqLines(*parts.treePanel);
+    ASSERT_EQ(lines.size(), 2u);  // join <- inf_atk, join <- arc_cav
+    Press("inf_atk");
+    sm->BuyButton();
+    Frames(1);
+    for (const PrereqLineView& l : lines) {
+        SCOPED_TRACE(l.from);
+        ASSERT_FALSE(l.segments.empty());
+        const bool lit = l.from == "inf_atk";
+        for (auto* seg : l.segments) EXPECT_EQ(seg->color.r > 0.8f, lit);
+    }
+}
+
+TEST_F(SkillTree, CommittedTreeStudiedWholeByAComputerPlayer) {
+    const std::string data = ML_TEST_DATA_DIR;
+    Build(LoadTechData(data + "/tech", {data + "/units/rigs.json", ""}));
+    EXPECT_EQ(sm->AllSkills.size(), sm->QueueAISkill.size());
+    player = 2;
+    money[2] = 0;
+    SkillArr& r = R(2);
+    int turns = 0;
+    for (; !r.QueueSkillnotStudies.empty() && turns < 1000; ++turns) r.ToApplySkill();
+    EXPECT_EQ(r.TechLevel, static_cast<int>(sm->QueueAISkill.size()));
+    EXPECT_EQ(r.Formation, 3);
+    int third = 0;
+    for (Skill* s : sm->QueueAISkill) third += s->Cost / 3;
+    EXPECT_EQ(money[2], -third);
+    for (int t = 0; t < 4; ++t) EXPECT_FALSE(r.PartsOfBodyGrantDict[static_cast<size_t>(t)].empty()) << t;
+    EXPECT_GT(r.CostWarrior[2], 275);
+    EXPECT_EQ(R(1).TechLevel, 0);
+}
+
+}  // namespace
+}  // namespace tech::test
