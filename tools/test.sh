@@ -3,26 +3,35 @@
 #   1. unit, scenario and peer tests (ctest) on an optimised build;
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the game in a real window under Xvfb (screenshot check);
-#   4. the save-format reader under libFuzzer for a bounded time;
+#   4. the save codec (its MS-NRBF reader and its JSON layer) under libFuzzer for a bounded time;
 #   5. one short pass of every benchmark, so they are known to run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-tools/deps.sh test
+tools/deps.sh test || echo "tools/deps.sh could not install everything; checking what is missing"
+# Prerequisites, checked before anything is built: a missing package is named here, not met
+# later as a linker error.
+tools/deps.sh test --check || exit 1
+fuzz/run.sh --check || exit 1
 jobs="$(nproc)"
 passed=0
 failed=0
+skipped=0
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 
 count_ctest() {  # adds the counts of ctest's closing line to the totals
-  local line total fails
+  local line total fails skips
   line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n1 || true)"
   if [ -n "$line" ]; then
     fails="$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")"
     total="$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")"
-    passed=$((passed + total - fails))
+    # ctest counts a skipped test (GTEST_SKIP, or exit 77 with SKIP_RETURN_CODE) among the
+    # passed ones and lists it under "The following tests did not run".
+    skips="$(grep -c -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)"
+    passed=$((passed + total - fails - skips))
     failed=$((failed + fails))
+    skipped=$((skipped + skips))
   fi
 }
 
@@ -60,7 +69,7 @@ fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it
   grep -v -E '^#[0-9]+' "$fuzz_log" | tail -n 25
   return "$rc"
 }
-step "fuzzing the save-format reader (full output in build/fuzz.log)" fuzz
+step "fuzzing the save codec: reader and JSON layer (full output in build/fuzz.log)" fuzz
 
 echo "== benchmarks (one short pass each)"
 for b in build/test/bench/bench_*; do
@@ -68,5 +77,5 @@ for b in build/test/bench/bench_*; do
   step "$(basename "$b")" "$b" --benchmark_min_time=0.05
 done
 
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

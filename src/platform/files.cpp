@@ -1,9 +1,13 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -14,51 +18,76 @@ bool Fail(std::string* error, const std::filesystem::path& p, const std::string&
     return false;
 }
 std::string Errno() { return std::strerror(errno); }
+
+// 16 hex digits from the kernel's random source (the time and a counter if it fails).
+std::string RandomSuffix() {
+    uint64_t v = 0;
+    if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v)) {
+        static std::atomic<uint64_t> counter{0};
+        v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<uint64_t>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
 }  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     std::error_code ec;
     std::filesystem::path dir = path.parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary's name is unpredictable and it is created exclusively, never through a
+    // symbolic link: nothing planted beside the target can be written through, and two writers
+    // never share a temporary.
+    std::filesystem::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = path;
+        tmp += ".tmp-" + RandomSuffix();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return Fail(error, tmp, "cannot create: " + Errno());
+    auto abandon = [&](const std::string& what) {
+        std::string why = what + ": " + Errno();
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return Fail(error, tmp, why);
+    };
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string why = Errno();
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return Fail(error, tmp, "write failed: " + why);
+        if (n < 0) return abandon("write failed");
+        if (n == 0) {
+            errno = EIO;
+            return abandon("write failed");
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        std::string why = Errno();
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Fail(error, tmp, "fsync failed: " + why);
-    }
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return Fail(error, tmp, "close failed: " + Errno());
-    }
+    if (::fsync(fd) != 0) return abandon("fsync failed");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("close failed");
+    // rename replaces the target itself, also when the target is a symbolic link.
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         std::string why = Errno();
         ::unlink(tmp.c_str());
-        return Fail(error, path, "rename failed: " + why);
+        return Fail(error, path, "cannot replace: " + why);
     }
     // Make the rename itself durable.
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
+    if (dfd < 0) return Fail(error, path, "written, but its folder cannot be opened to sync it: " + Errno());
+    // Some file systems cannot sync a folder (EINVAL); the file is in place all the same.
+    if (::fsync(dfd) != 0 && errno != EINVAL) {
+        std::string why = Errno();
         ::close(dfd);
+        return Fail(error, path, "written, but syncing its folder failed: " + why);
     }
+    ::close(dfd);
     return true;
 }
 
@@ -70,6 +99,11 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out, std:
     out.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Fail(error, path, "cannot open: " + Errno());
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return Fail(error, path, "is a folder, not a file");
+    }
     unsigned char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
@@ -81,10 +115,11 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out, std:
         out.insert(out.end(), buf, buf + n);
     }
     bool bad = std::ferror(f);
+    std::string why = Errno();
     std::fclose(f);
     if (bad) {
         out.clear();
-        return Fail(error, path, "read failed");
+        return Fail(error, path, "read failed: " + why);
     }
     return true;
 }

@@ -8,8 +8,11 @@
 
 namespace platform {
 
-// Writes a temporary file in the same folder, flushes it to disk and renames it over `path`,
-// so a reader finds either the old file or the whole new one, never half of it.
+// Writes a temporary file of an unpredictable name in the same folder (created exclusively,
+// never through a symbolic link), flushes it to disk, renames it over `path` and syncs the
+// folder, so a reader finds either the old file or the whole new one, never half of it; two
+// writers at once leave one of the two whole. On failure the temporary is removed and `path`
+// is left as it was (unless only the final sync of the folder failed).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 bool WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 // Whole file; false with `error` naming the file when it cannot be read or exceeds `maxBytes`.

@@ -139,7 +139,7 @@ std::vector<Bad> BadInputs() {
     out.push_back({"method call record", b, "record kind 21"});
   }
   out.push_back({"reference never defined", set32(list, itemsRef, 99), "object id 99 is referred to but never defined"});
-  out.push_back({"array longer than the bytes left", set32(list, itemsRef + 17, 0x7fffffff), "bytes"});
+  out.push_back({"array longer than the bytes left", set32(list, itemsRef + 17, 0x10000000), "bytes"});
   out.push_back({"size beyond capacity", set32(list, itemsRef + 4, 4), "_size 4 outside"});
   out.push_back({"other primitive type", replace(list, std::string("\x08\x08\x08\x09", 4), std::string("\x08\x08\x09\x09", 4)), "primitive type 9"});
   out.push_back({"unknown type", replace(list, "System.Int32", "System.Int64"), "does not belong to the shapes"});

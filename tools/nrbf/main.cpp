@@ -3,69 +3,28 @@
 //   marchlands-nrbf encode JSON OUT
 // Exit status: 0 done, 1 invalid input or a file that cannot be read or written, 2 bad usage.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "platform/files.h"
 #include "save/nrbf/json.h"
 #include "save/nrbf/nrbf.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
-}
-
-// Writes beside the target and renames, so OUT is never left half-written.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
-  fs::path target(path);
-  fs::path tmp = target;
-  tmp += fmt::format(".tmp{}", static_cast<unsigned>(std::hash<std::string>()(path) & 0xFFFF));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      err = "cannot create " + tmp.string();
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      err = "cannot write " + tmp.string();
-      out.close();
-      fs::remove(tmp);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    err = "cannot rename " + tmp.string() + " to " + path + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+bool Read(const std::string& path, std::vector<uint8_t>& out) {
+  std::string err;
+  if (platform::ReadFile(path, out, &err)) return true;
+  fmt::print(stderr, "marchlands-nrbf: {}\n", err);
+  return false;
 }
 
 int Dump(const std::string& file) {
-  std::string data;
-  if (!ReadFile(file, data)) {
-    fmt::print(stderr, "marchlands-nrbf: cannot read {}\n", file);
-    return 1;
-  }
-  auto bytes = std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  auto ms = nrbf::DecodeAll(bytes);
+  std::vector<uint8_t> data;
+  if (!Read(file, data)) return 1;
+  auto ms = nrbf::DecodeAll(data);
   if (!ms) {
     fmt::print(stderr, "marchlands-nrbf: {}: {}\n", file, ms.Err().Text());
     return 1;
@@ -75,11 +34,8 @@ int Dump(const std::string& file) {
 }
 
 int EncodeJson(const std::string& jsonFile, const std::string& outFile) {
-  std::string text;
-  if (!ReadFile(jsonFile, text)) {
-    fmt::print(stderr, "marchlands-nrbf: cannot read {}\n", jsonFile);
-    return 1;
-  }
+  std::vector<uint8_t> text;
+  if (!Read(jsonFile, text)) return 1;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     fmt::print(stderr, "marchlands-nrbf: {}: not valid JSON\n", jsonFile);
@@ -96,7 +52,7 @@ int EncodeJson(const std::string& jsonFile, const std::string& outFile) {
     return 1;
   }
   std::string err;
-  if (!WriteFileAtomically(outFile, bytes.Value(), err)) {
+  if (!platform::WriteFileAtomic(outFile, bytes.Value(), &err)) {
     fmt::print(stderr, "marchlands-nrbf: {}\n", err);
     return 1;
   }

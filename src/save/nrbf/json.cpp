@@ -1,11 +1,14 @@
 #include "save/nrbf/json.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <unordered_map>
 
 #include <fmt/format.h>
+
+#include "save/nrbf/records.h"
 
 namespace nrbf {
 namespace {
@@ -84,11 +87,15 @@ class In {
     if (!j.is_object() || !j.contains(name)) throw JsonFail{where + ": missing \"" + name + "\""};
     return j.at(name);
   }
+  explicit In(uint64_t& slackBytes) : slackBytes_(slackBytes) {}
+
   int32_t Int(const json& j, const std::string& where) {
     if (!j.is_number_integer()) throw JsonFail{where + ": expected an integer"};
-    auto v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) throw JsonFail{where + ": integer out of 32-bit range"};
-    return static_cast<int32_t>(v);
+    // Numbers above INT64_MAX are kept unsigned; read as signed they would wrap.
+    bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                          : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+    if (!inRange) throw JsonFail{where + ": integer out of 32-bit range"};
+    return static_cast<int32_t>(j.get<int64_t>());
   }
   void Item(const json& j, int32_t& out, const std::string& where) { out = Int(j, where); }
   void Item(const json& j, bool& out, const std::string& where) {
@@ -102,24 +109,34 @@ class In {
   }
   void Item(const json& j, float& out, const std::string& where) {
     if (j.is_number()) {
-      out = static_cast<float>(j.get<double>());
+      double d = j.get<double>();
+      // Beyond the largest float it would become infinity (which is written "inf").
+      if (!(std::fabs(d) <= static_cast<double>(FLT_MAX)))
+        throw JsonFail{where + ": number beyond the range of a 32-bit float"};
+      out = static_cast<float>(d);
       return;
     }
     if (j.is_string()) {
-      auto s = j.get<std::string>();
+      const auto& s = j.get_ref<const std::string&>();
       if (s == "inf") { out = INFINITY; return; }
       if (s == "-inf") { out = -INFINITY; return; }
+      // "nan:" and exactly 8 hex digits of a NaN's bits.
       if (s.size() == 12 && s.compare(0, 4, "nan:") == 0) {
-        char* end = nullptr;
-        unsigned long bits = std::strtoul(s.c_str() + 4, &end, 16);
-        if (*end == 0) {
-          auto b = static_cast<uint32_t>(bits);
-          std::memcpy(&out, &b, 4);
+        uint32_t bits = 0;
+        bool hex = true;
+        for (size_t i = 4; i < 12 && hex; ++i) {
+          char c = s[i];
+          int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+          hex = v >= 0;
+          bits = bits << 4 | static_cast<uint32_t>(v & 0xF);
+        }
+        if (hex) {
+          std::memcpy(&out, &bits, 4);
           if (std::isnan(out)) return;
         }
       }
     }
-    throw JsonFail{where + ": expected a number, \"inf\", \"-inf\" or \"nan:XXXXXXXX\""};
+    throw JsonFail{where + ": expected a number, \"inf\", \"-inf\" or \"nan:XXXXXXXX\" (8 hex digits of a NaN)"};
   }
   template <class T>
   void Item(const json& j, std::shared_ptr<T>& out, const std::string& where) {
@@ -147,6 +164,17 @@ class In {
     l.Version = Int(Field(j, "version", where), where + ".version");
     const json& items = Field(j, "items", where);
     if (!items.is_array()) throw JsonFail{where + ".items: expected an array"};
+    if (l.Capacity < 0 || static_cast<size_t>(l.Capacity) < items.size())
+      throw JsonFail{where + ".capacity: " + std::to_string(l.Capacity) + " is less than the " +
+                     std::to_string(items.size()) + " items"};
+    // Unused capacity of a list of numbers or booleans is written out as zeros: a few bytes of
+    // JSON must not ask for a huge file. A save's lists hold a few thousand entries at most.
+    if constexpr (std::is_arithmetic_v<T>) {
+      slackBytes_ += (static_cast<uint64_t>(l.Capacity) - items.size()) * (std::is_same_v<T, bool> ? 1 : 4);
+      if (slackBytes_ > kMaxSlackBytes)
+        throw JsonFail{where + ".capacity: " + std::to_string(l.Capacity) + " asks for more unused room than a file may " +
+                       "hold (" + std::to_string(kMaxSlackBytes >> 20) + " MiB of zeros in all)"};
+    }
     l.Items.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
       T v{};
@@ -157,6 +185,9 @@ class In {
   void Body(const json& j, Dict& d, const std::string& where) {
     d.Version = Int(Field(j, "version", where), where + ".version");
     d.HashSize = Int(Field(j, "hash_size", where), where + ".hash_size");
+    if (d.HashSize < 0 || d.HashSize > detail::kMaxArrayLength)
+      throw JsonFail{where + ".hash_size: " + std::to_string(d.HashSize) + " out of range (0 to " +
+                     std::to_string(detail::kMaxArrayLength) + ")"};
     if (j.contains("comparer")) {
       const json& c = j.at("comparer");
       if (c == "generic") d.Comp = Comparer::Generic;
@@ -165,6 +196,9 @@ class In {
     }
     const json& pairs = Field(j, "pairs", where);
     if (!pairs.is_array()) throw JsonFail{where + ".pairs: expected an array"};
+    if (pairs.size() > static_cast<size_t>(d.HashSize))
+      throw JsonFail{where + ".hash_size: " + std::to_string(d.HashSize) + " is less than the " +
+                     std::to_string(pairs.size()) + " pairs"};
     for (size_t i = 0; i < pairs.size(); ++i) {
       const json& p = pairs[i];
       std::string w = where + ".pairs[" + std::to_string(i) + "]";
@@ -175,6 +209,8 @@ class In {
   }
 
  private:
+  static constexpr uint64_t kMaxSlackBytes = 4u << 20;
+  uint64_t& slackBytes_;
   std::map<int, std::shared_ptr<void>> shared_;
   std::map<int, size_t> types_;
 };
@@ -218,9 +254,10 @@ Result<std::vector<Message>> FromJson(const json& j) {
     if (!j.is_object() || !j.contains("messages") || !j.at("messages").is_array())
       throw JsonFail{"expected an object with a \"messages\" array"};
     const json& ms = j.at("messages");
+    uint64_t slackBytes = 0;
     for (size_t i = 0; i < ms.size(); ++i) {
       std::string where = "messages[" + std::to_string(i) + "]";
-      In in;
+      In in(slackBytes);
       const json& shape = in.Field(ms[i], "shape", where);
       auto s = shape.is_string() ? ShapeFromName(shape.get<std::string>()) : std::nullopt;
       if (!s) throw JsonFail{where + ".shape: not one of the shapes"};

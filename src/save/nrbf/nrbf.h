@@ -108,18 +108,25 @@ class Result {
 };
 
 // Reads one message starting at offset; on success offset is just past its message end record.
+// What the values may cost is bounded by the bytes the message uses (see records.h).
 Result<Message> Decode(std::span<const uint8_t> data, size_t& offset);
-// Reads consecutive messages until the data ends.
+// Reads consecutive messages until the data ends; empty data is an error. The messages share
+// one cost budget, so a file of many small messages costs no more than one of their total size.
 Result<std::vector<Message>> DecodeAll(std::span<const uint8_t> data);
 
-// Writes one message as .NET Framework's BinaryFormatter lays it out. Fails only on values
-// .NET could not hold (size beyond capacity, duplicate keys, absurd capacity).
+// Writes one message as .NET Framework's BinaryFormatter lays it out. Fails on values .NET could
+// not hold (size beyond capacity, duplicate keys, more pairs than the hash size, a capacity or
+// hash size beyond .NET's longest array), on a message of more than 256 MiB, and on values whose
+// message Decode would refuse as costing more than its size justifies (long runs of nulls, a
+// long string repeated many times): what Encode writes, Decode reads, and what EncodeAll writes,
+// DecodeAll reads.
 Result<std::vector<uint8_t>> Encode(const Message& m);
 Result<std::vector<uint8_t>> EncodeAll(const std::vector<Message>& ms);
-// Appends to out; returns an error and leaves out unspecified on failure.
+// Appends to out (checked as a message on its own); returns an error and leaves out as it was.
 std::optional<Error> EncodeTo(const Message& m, std::vector<uint8_t>& out);
 
-// Deep value equality (floats by bits, sharing ignored).
+// Deep value equality: floats by bits, and sharing too (an object that stands in several places
+// in one must stand in the same places in the other). Linear in the size of the values.
 bool Equal(const Message& a, const Message& b);
 
 }  // namespace nrbf

@@ -55,61 +55,58 @@ struct Node {
   TypeRef ElemType{TypeId::Int};    // kArray of classes
   int32_t Length = 0;               // kArray
   size_t RawOffset = 0;             // kArray of primitives: where the values start
+  size_t Bytes = 0;                 // bytes of its own record (nested records not included)
   std::string_view Text;            // kString
-  std::vector<Val> Vals;            // kClass members, kArray elements
+  std::vector<Val> Vals;            // kClass members, kArray elements (consecutive nulls as one run)
 };
 
 size_t PrimSize(uint8_t p) { return p == kPrimBoolean ? 1 : 4; }
 
 class RecordReader {
  public:
-  RecordReader(std::span<const uint8_t> d, size_t offset)
-      : ById(std::min<size_t>(d.size() - offset, 1 << 20) + 16), d_(d), pos_(offset) {}
+  RecordReader(std::span<const uint8_t> d, size_t offset) : d_(d), start_(offset), pos_(offset) {}
 
   std::vector<Node> Nodes;
   std::vector<Meta> Metas;
 
   // Object ids: .NET hands them out densely from 1 (negative for value types), so small ones go
-  // in tables and only odd ones in a map.
+  // in tables and only odd ones in a map. "Small" grows with the bytes of the message read so
+  // far (every object takes several), so the tables never outgrow the message.
   class IdTable {
    public:
-    explicit IdTable(size_t bound) : bound_(bound) {}
-    bool Insert(int32_t id, uint32_t node) {
-      if (uint32_t* s = Slot(id)) {
-        if (*s) return false;
-        *s = node + 1;
+    bool Insert(int32_t id, uint32_t node, size_t bound) {
+      auto& t = Table(id);
+      uint64_t i = Index(id);
+      if (i < bound) {
+        if (!other_.empty() && other_.count(id)) return false;
+        if (i >= t.size()) t.resize(std::min<uint64_t>(bound, std::max<uint64_t>(i + 1, t.size() * 2 + 16)), 0);
+        if (t[i]) return false;
+        t[i] = node + 1;
         return true;
       }
+      if (i < t.size() && t[i]) return false;
       return other_.emplace(id, node).second;
     }
-    const uint32_t* Find(int32_t id) const {
-      int64_t k = id;
-      const auto& t = k > 0 ? pos_ : neg_;
-      uint64_t i = static_cast<uint64_t>(k > 0 ? k : -k);
-      if (i < t.size()) return t[i] ? &t[i] : nullptr;
-      auto it = other_.find(id);
-      return it == other_.end() ? nullptr : &it->second;
+    bool Has(int32_t id) const {
+      const auto& t = Table(id);
+      uint64_t i = Index(id);
+      return (i < t.size() && t[i]) || other_.count(id);
     }
     // Node index of a defined id.
     uint32_t At(int32_t id) const {
-      int64_t k = id;
-      const auto& t = k > 0 ? pos_ : neg_;
-      uint64_t i = static_cast<uint64_t>(k > 0 ? k : -k);
-      if (i < t.size()) return t[i] - 1;
+      const auto& t = Table(id);
+      uint64_t i = Index(id);
+      if (i < t.size() && t[i]) return t[i] - 1;
       return other_.at(id);
     }
-    bool Has(int32_t id) const { return Find(id) != nullptr; }
 
    private:
-    uint32_t* Slot(int32_t id) {
+    static uint64_t Index(int32_t id) {
       int64_t k = id;
-      auto& t = k > 0 ? pos_ : neg_;
-      uint64_t i = static_cast<uint64_t>(k > 0 ? k : -k);
-      if (i >= bound_) return nullptr;
-      if (i >= t.size()) t.resize(std::min<uint64_t>(bound_, std::max<uint64_t>(i + 1, t.size() * 2 + 16)), 0);
-      return &t[i];
+      return static_cast<uint64_t>(k > 0 ? k : -k);
     }
-    size_t bound_;
+    std::vector<uint32_t>& Table(int32_t id) { return id > 0 ? pos_ : neg_; }
+    const std::vector<uint32_t>& Table(int32_t id) const { return id > 0 ? pos_ : neg_; }
     std::vector<uint32_t> pos_, neg_;
     std::unordered_map<int32_t, uint32_t> other_;
   };
@@ -170,8 +167,10 @@ class RecordReader {
     size_t at = pos_;
     uint32_t len = 0;
     for (int shift = 0;; shift += 7) {
-      if (shift > 28) Fail(at, rec, "string length prefix longer than 5 bytes");
       uint8_t b = U8(rec);
+      // The fifth byte holds the top 3 bits of a 31-bit length; the rest of it is reserved.
+      if (shift == 28 && b > 0x07)
+        Fail(at, rec, fmt::format("string length prefix uses the reserved bits of its fifth byte ({:#04x})", b));
       len |= static_cast<uint32_t>(b & 0x7F) << shift;
       if (!(b & 0x80)) break;
     }
@@ -184,14 +183,14 @@ class RecordReader {
 
   void Define(int32_t id, size_t at, uint8_t rec, uint32_t node) {
     if (id == 0) Fail(at, rec, "object id 0");
-    if (!ById.Insert(id, node)) Fail(at, rec, fmt::format("object id {} defined twice", id));
+    if (!ById.Insert(id, node, pos_ - start_ + 16)) Fail(at, rec, fmt::format("object id {} defined twice", id));
   }
 
   void Library(size_t at) {
     int32_t id = I32(kBinaryLibrary);
     std::string_view name = Str(kBinaryLibrary);
     if (!IsCorLibName(name))
-      Fail(at, kBinaryLibrary, fmt::format("library \"{}\" does not belong to the shapes", name));
+      Fail(at, kBinaryLibrary, fmt::format("library {} does not belong to the shapes", Quote(name)));
     if (!libraries_.emplace(id, 0).second)
       Fail(at, kBinaryLibrary, fmt::format("library id {} defined twice", id));
   }
@@ -201,7 +200,7 @@ class RecordReader {
 
   TypeRef TypeName(std::string_view name, size_t at, uint8_t rec) {
     auto t = ParseTypeName(name);
-    if (!t) Fail(at, rec, fmt::format("type \"{}\" does not belong to the shapes", name));
+    if (!t) Fail(at, rec, fmt::format("type {} does not belong to the shapes", Quote(name)));
     return *t;
   }
 
@@ -260,6 +259,7 @@ class RecordReader {
         uint32_t n = NewNode(Node::kString, rec, at);
         Nodes[n].Id = id;
         Nodes[n].Text = s;
+        Nodes[n].Bytes = pos_ - at;
         Define(id, at, rec, n);
         return n;
       }
@@ -279,8 +279,8 @@ class RecordReader {
         TypeRef type = TypeName(Str(rec), at, rec);
         if (type.Array) Fail(at, rec, "a class record cannot name an array type");
         int32_t count = I32(rec);
-        if (count < 0 || static_cast<size_t>(count) > d_.size() - pos_)
-          Fail(at, rec, fmt::format("member count {} beyond the bytes left", count));
+        if (count < 0 || count > kMaxMembers)
+          Fail(at, rec, fmt::format("member count {} (the shapes' classes have at most {})", count, kMaxMembers));
         Meta m{type, {}};
         m.Members.resize(static_cast<size_t>(count));
         for (auto& mem : m.Members) mem.Name = Str(rec);
@@ -336,16 +336,18 @@ class RecordReader {
     size_t count = Metas[mi].Members.size();
     std::vector<Val> vals;
     vals.reserve(count);
+    size_t nested = 0;
     for (size_t i = 0; i < count; ++i) {
       const Member& mem = Metas[mi].Members[i];  // Metas may grow below: copy what we need
       uint8_t bt = mem.Bt, prim = mem.PrimType;
       if (bt == kBtPrimitive) {
         vals.push_back(RawPrim(prim, rec));
       } else {
-        vals.push_back(RecordValue(bt == kBtObject, false, depth));
+        vals.push_back(RecordValue(bt == kBtObject, false, depth, nested));
       }
     }
     Nodes[n].Vals = std::move(vals);
+    Nodes[n].Bytes = pos_ - at - nested;
     return n;
   }
 
@@ -365,8 +367,8 @@ class RecordReader {
   }
 
   // A value written as a record: a reference, a null (or a run of them in arrays), a string or
-  // a nested object.
-  Val RecordValue(bool allowPrimitive, bool inArray, int depth) {
+  // a nested object. Adds the bytes of nested records (and of libraries) to `nested`.
+  Val RecordValue(bool allowPrimitive, bool inArray, int depth, size_t& nested) {
     for (;;) {
       size_t at = pos_;
       uint8_t r = U8(0xFF);
@@ -375,6 +377,7 @@ class RecordReader {
       switch (r) {
         case kBinaryLibrary:
           Library(at);
+          nested += pos_ - at;
           continue;
         case kMemberReference:
           v.T = Val::kRef;
@@ -401,6 +404,7 @@ class RecordReader {
           if (!IsObjectRecord(r)) Fail(at, r, fmt::format("record kind {} does not belong here", r));
           v.T = Val::kNode;
           v.A = static_cast<int32_t>(Object(r, at, depth + 1));
+          nested += pos_ - at;
           return v;
       }
     }
@@ -408,7 +412,8 @@ class RecordReader {
 
   uint32_t Array(uint8_t rec, size_t at, int32_t id, int32_t length, uint8_t bt, uint8_t prim,
                  TypeRef cls, int depth) {
-    if (length < 0) Fail(at, rec, fmt::format("array length {}", length));
+    if (length < 0 || length > kMaxArrayLength)
+      Fail(at, rec, fmt::format("array length {} (.NET's longest array holds {})", length, kMaxArrayLength));
     uint32_t n = NewNode(Node::kArray, rec, at);
     Nodes[n].Id = id;
     Nodes[n].ElemBt = bt;
@@ -425,19 +430,26 @@ class RecordReader {
         for (size_t i = 0; i < bytes; ++i)
           if (d_[pos_ + i] > 1) Fail(pos_ + i, rec, fmt::format("boolean value {}", d_[pos_ + i]));
       pos_ += bytes;
+      Nodes[n].Bytes = pos_ - at;
       return n;
     }
+    // Nothing is reserved from the length, which only the records that follow can bear out:
+    // the elements grow as they are read, and consecutive nulls take one entry.
     std::vector<Val> vals;
-    vals.reserve(std::min<size_t>(static_cast<size_t>(length), (d_.size() - pos_) / 2 + 1));
     uint64_t filled = 0;
+    size_t nested = 0;
     while (filled < static_cast<uint64_t>(length)) {
-      Val v = RecordValue(false, true, depth);
+      Val v = RecordValue(false, true, depth, nested);
       if (v.T == Val::kNull && filled + v.N > static_cast<uint64_t>(length))
         Fail(v.Offset, v.N == 1 ? kObjectNull : kObjectNullMultiple, "null run goes past the end of the array");
       filled += v.T == Val::kNull ? v.N : 1;
-      vals.push_back(v);
+      if (v.T == Val::kNull && !vals.empty() && vals.back().T == Val::kNull)
+        vals.back().N += v.N;  // within the length, so no overflow
+      else
+        vals.push_back(v);
     }
     Nodes[n].Vals = std::move(vals);
+    Nodes[n].Bytes = pos_ - at - nested;
     return n;
   }
 
@@ -474,18 +486,40 @@ class RecordReader {
   }
 
   std::span<const uint8_t> d_;
-  size_t pos_;
+  size_t start_, pos_;
   std::unordered_map<int32_t, uint32_t> metaById_;
   std::unordered_map<int32_t, int> libraries_;
 };
 
 // ---- second pass: the shapes --------------------------------------------------------------
 
+// Bytes of the message the root can reach: the header, the message end and every record that
+// is referred to from the root on (records nothing refers to, such as padding, do not count).
+size_t UsedBytes(const RecordReader& r) {
+  std::vector<uint8_t> seen(r.Nodes.size(), 0);
+  std::vector<uint32_t> stack{r.ById.At(r.RootId)};
+  seen[stack.back()] = 1;
+  size_t used = 17 + 1;
+  while (!stack.empty()) {
+    const Node& n = r.Nodes[stack.back()];
+    stack.pop_back();
+    used += n.Bytes;
+    for (const Val& v : n.Vals) {
+      if (v.T != Val::kRef && v.T != Val::kNode) continue;
+      uint32_t i = v.T == Val::kRef ? r.ById.At(v.A) : static_cast<uint32_t>(v.A);
+      if (!seen[i]) {
+        seen[i] = 1;
+        stack.push_back(i);
+      }
+    }
+  }
+  return used;
+}
+
 class Builder {
  public:
-  Builder(const RecordReader& r, std::span<const uint8_t> d, size_t messageBytes)
-      : r_(r), d_(d), budget_(16 * messageBytes + 4096), busy_(r.Nodes.size(), 0),
-        cache_(r.Nodes.size()) {}
+  Builder(const RecordReader& r, std::span<const uint8_t> d, Budget& budget)
+      : r_(r), d_(d), budget_(budget), busy_(r.Nodes.size(), 0), cache_(r.Nodes.size()) {}
 
   Message Root() {
     const Node& root = r_.Nodes[r_.ById.At(r_.RootId)];
@@ -509,9 +543,9 @@ class Builder {
  private:
   TypeRef TypeOf(const Node& n) const { return r_.Metas[n.MetaIndex].Type; }
 
-  void Spend(size_t units, const Node& n) {
-    if (units > budget_) Fail(n.Offset, n.Rec, "the message expands to more data than its size justifies");
-    budget_ -= units;
+  // Charged before the memory is taken; the same costs as detail::Cost.
+  void Spend(uint64_t cost, const Node& n) {
+    if (!budget_.Spend(cost)) Fail(n.Offset, n.Rec, kTooCostly);
   }
 
   // The node a value stands for, or null for a null value.
@@ -553,7 +587,7 @@ class Builder {
       size_t k = 0;
       while (k < N && names[k] != m.Members[i].Name) ++k;
       if (k == N || out[k])
-        Fail(n.Offset, n.Rec, fmt::format("unexpected member \"{}\"", m.Members[i].Name));
+        Fail(n.Offset, n.Rec, fmt::format("unexpected member {}", Quote(m.Members[i].Name)));
       out[k] = &n.Vals[i];
     }
     for (size_t k = 0; k < N && k < optional; ++k)
@@ -598,7 +632,7 @@ class Builder {
     l.Capacity = a.Length;
     if (sz < 0 || sz > a.Length)
       Fail(n.Offset, n.Rec, fmt::format("_size {} outside the items array of {}", sz, a.Length));
-    Spend(static_cast<size_t>(sz) + 1, n);
+    Spend(kCostObject + static_cast<uint64_t>(sz) * sizeof(typename decltype(l.Items)::value_type), n);
     Fill(l, a, static_cast<size_t>(sz));
     return l;
   }
@@ -659,7 +693,7 @@ class Builder {
 
   std::string Text(const Node& s, const Val& v, const Node& owner) {
     if (s.K != Node::kString) Fail(v.Offset, owner.Rec, "expected a string");
-    Spend(s.Text.size() + 1, s);
+    Spend(s.Text.size() + 1, s);  // the entry's own slot is paid for with its list
     return std::string(s.Text);
   }
 
@@ -670,7 +704,8 @@ class Builder {
     Dict d;
     d.Version = Int(*version, n, "Version");
     d.HashSize = Int(*hashSize, n, "HashSize");
-    if (d.HashSize < 0) Fail(n.Offset, n.Rec, fmt::format("hash size {}", d.HashSize));
+    if (d.HashSize < 0 || d.HashSize > kMaxArrayLength)
+      Fail(n.Offset, n.Rec, fmt::format("hash size {} (.NET's longest array holds {})", d.HashSize, kMaxArrayLength));
     const Node* c = Deref(*comparer, n, "Comparer");
     if (!c) Fail(comparer->Offset, n.Rec, "Comparer is null");
     if (c->K != Node::kClass) Fail(c->Offset, c->Rec, "Comparer is not an object");
@@ -681,19 +716,23 @@ class Builder {
     if (!r_.Metas[c->MetaIndex].Members.empty()) Fail(c->Offset, c->Rec, "comparer with members");
     if (!pairs) {
       if (d.HashSize != 0) Fail(n.Offset, n.Rec, "member \"KeyValuePairs\" missing");
+      Spend(kCostObject, n);
       return d;
     }
     const Node* a = Deref(*pairs, n, "KeyValuePairs");
     if (!a) {
       if (d.HashSize != 0) Fail(pairs->Offset, n.Rec, "KeyValuePairs is null");
+      Spend(kCostObject, n);
       return d;
     }
     if (a->K != Node::kArray || (a->ElemBt != kBtSystemClass && a->ElemBt != kBtClass) ||
         a->ElemType != TypeRef{TypeId::KeyValuePair})
       Fail(a->Offset, a->Rec, "KeyValuePairs is not an array of key-value pairs");
     Busy arrayGuard(*this, *a);
-    if (d.HashSize == 0 && a->Length != 0) Fail(n.Offset, n.Rec, "entries with a hash size of 0");
-    Spend(static_cast<size_t>(a->Length) + 1, *a);
+    // A dictionary holds no more entries than buckets: it grows them before it is full.
+    if (a->Length > d.HashSize)
+      Fail(n.Offset, n.Rec, fmt::format("{} entries with a hash size of {}", a->Length, d.HashSize));
+    Spend(kCostObject + static_cast<uint64_t>(a->Length) * sizeof(d.Pairs[0]), *a);
     d.Pairs.reserve(static_cast<size_t>(a->Length));
     Elements(*a, static_cast<size_t>(a->Length), [&](size_t, const Val& v) {
       const Node& p = Class(Deref(v, *a, "key-value pair"), TypeId::KeyValuePair, v, *a, "key-value pair");
@@ -711,24 +750,23 @@ class Builder {
     seen.reserve(d.Pairs.size());
     for (const auto& p : d.Pairs)
       if (!seen.emplace(p.first, 0).second)
-        Fail(a.Offset, a.Rec, fmt::format("duplicate key \"{}\"", p.first));
+        Fail(a.Offset, a.Rec, fmt::format("duplicate key {}", Quote(p.first)));
   }
 
   const RecordReader& r_;
   std::span<const uint8_t> d_;
-  size_t budget_;
+  Budget& budget_;
   std::vector<uint8_t> busy_;
   std::vector<std::shared_ptr<void>> cache_;
 };
 
-}  // namespace
-
-Result<Message> Decode(std::span<const uint8_t> data, size_t& offset) {
+Result<Message> DecodeWith(std::span<const uint8_t> data, size_t& offset, Budget& budget) {
   if (offset > data.size()) return Error{0, offset, "", "offset beyond the data"};
   try {
     RecordReader r(data, offset);
     r.Read();
-    Builder b(r, data, r.End() - offset);
+    budget.Credit(UsedBytes(r));
+    Builder b(r, data, budget);
     Message m = b.Root();
     offset = r.End();
     return m;
@@ -737,11 +775,20 @@ Result<Message> Decode(std::span<const uint8_t> data, size_t& offset) {
   }
 }
 
+}  // namespace
+
+Result<Message> Decode(std::span<const uint8_t> data, size_t& offset) {
+  Budget budget;
+  return DecodeWith(data, offset, budget);
+}
+
 Result<std::vector<Message>> DecodeAll(std::span<const uint8_t> data) {
+  if (data.empty()) return Error{1, 0, "", "empty: a file holds at least one message"};
   std::vector<Message> out;
+  Budget budget;
   size_t offset = 0;
   while (offset < data.size()) {
-    auto m = Decode(data, offset);
+    auto m = DecodeWith(data, offset, budget);
     if (!m) {
       Error e = m.Err();
       e.Message = out.size() + 1;

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "save/nrbf/nrbf.h"
 
 namespace nrbf::detail {
 
@@ -71,5 +74,38 @@ inline constexpr std::string_view kNameNonRandomizedComparer =
 
 // Most records a shape nests inside one another on the wire.
 inline constexpr int kMaxNesting = 12;
+// Most members a class of the shapes has (a dictionary's four).
+inline constexpr int32_t kMaxMembers = 4;
+
+// The longest array .NET Framework allocates (Array.MaxArrayLength): no list's capacity, array's
+// length or dictionary's hash size can be larger.
+inline constexpr int32_t kMaxArrayLength = 0x7FEFFFFF;
+
+// What reading costs, in bytes of memory the values take. A file may cost 16 bytes per byte of
+// its messages that the values really use (records nothing refers to do not count) plus 1 MiB,
+// so no small file can make the reader use more than a small multiple of its size, however
+// it packs nulls or shares objects. The writer checks its own output against the same budget,
+// so everything it writes reads back.
+inline constexpr uint64_t kCostPerByte = 16;
+inline constexpr uint64_t kCostAllowance = 1 << 20;
+inline constexpr uint64_t kCostObject = 64;  // one list or dictionary
+struct Budget {
+  uint64_t Left = kCostAllowance;
+  void Credit(uint64_t usedBytes) { Left += kCostPerByte * usedBytes; }
+  bool Spend(uint64_t cost) {
+    if (cost > Left) return false;
+    Left -= cost;
+    return true;
+  }
+};
+// Bytes of memory the reader spends building m: per list or dictionary kCostObject and its
+// entries (each as large as its slot in Items or Pairs), per string entry or key its length + 1.
+// An object that stands in several places is counted once.
+uint64_t Cost(const Message& m);
+inline constexpr const char* kTooCostly = "the message expands to more data than its size justifies";
+
+// Raw input for an error message: quoted, bytes outside printable ASCII escaped as \xNN, cut
+// after `max` bytes (with the full length said).
+std::string Quote(std::string_view s, size_t max = 64);
 
 }  // namespace nrbf::detail

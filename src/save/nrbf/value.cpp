@@ -1,9 +1,12 @@
 // Shape names, the growth rules of the .NET collections, value equality.
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "save/nrbf/nrbf.h"
+#include "save/nrbf/records.h"
 
 namespace nrbf {
 
@@ -37,28 +40,66 @@ int64_t GetPrime(int64_t min) {
   return min;
 }
 
-bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Same(int32_t a, int32_t b) { return a == b; }
-bool Same(bool a, bool b) { return a == b; }
-bool Same(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
-bool Same(const Dict& a, const Dict& b) {
-  return a.Pairs == b.Pairs && a.Version == b.Version && a.HashSize == b.HashSize && a.Comp == b.Comp;
-}
-template <class T>
-bool Same(const List<T>& a, const List<T>& b);
-template <class T>
-bool Same(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
-  if (!a || !b) return !a && !b;
-  return a == b || Same(*a, *b);
-}
-template <class T>
-bool Same(const List<T>& a, const List<T>& b) {
-  if (a.Capacity != b.Capacity || a.Version != b.Version || a.Items.size() != b.Items.size())
-    return false;
-  for (size_t i = 0; i < a.Items.size(); ++i)
-    if (!Same(a.Items[i], b.Items[i])) return false;
-  return true;
-}
+// Equality that also compares sharing: an object that stands in several places in one value
+// must stand in the same places in the other. Each pair of objects is compared once.
+class Comparison {
+ public:
+  bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  bool Same(int32_t a, int32_t b) { return a == b; }
+  bool Same(bool a, bool b) { return a == b; }
+  bool Same(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
+  bool Same(const Dict& a, const Dict& b) {
+    return a.Pairs == b.Pairs && a.Version == b.Version && a.HashSize == b.HashSize && a.Comp == b.Comp;
+  }
+  template <class T>
+  bool Same(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+    if (!a || !b) return !a && !b;
+    auto ab = ab_.find(a.get());
+    if (ab != ab_.end()) return ab->second == b.get();
+    if (ba_.count(b.get())) return false;  // b already stands for another object
+    ab_.emplace(a.get(), b.get());
+    ba_.emplace(b.get(), a.get());
+    return Same(*a, *b);
+  }
+  template <class T>
+  bool Same(const List<T>& a, const List<T>& b) {
+    if (a.Capacity != b.Capacity || a.Version != b.Version || a.Items.size() != b.Items.size())
+      return false;
+    for (size_t i = 0; i < a.Items.size(); ++i)
+      if (!Same(a.Items[i], b.Items[i])) return false;
+    return true;
+  }
+
+ private:
+  std::unordered_map<const void*, const void*> ab_, ba_;
+};
+
+// What the reader spends; see detail::Cost.
+class Costing {
+ public:
+  uint64_t Total = 0;
+  template <class T>
+  void Add(const List<T>& l) {
+    Total += detail::kCostObject + l.Items.size() * sizeof(T);
+    for (const auto& e : l.Items) Entry(e);
+  }
+  void Add(const Dict& d) {
+    Total += detail::kCostObject + d.Pairs.size() * sizeof(d.Pairs[0]);
+    for (const auto& p : d.Pairs) Total += p.first.size() + 1;
+  }
+
+ private:
+  template <class T>
+  void Entry(const T&) {}
+  void Entry(const std::optional<std::string>& s) {
+    if (s) Total += s->size() + 1;
+  }
+  template <class T>
+  void Entry(const std::shared_ptr<T>& p) {
+    if (p && seen_.insert(p.get()).second) Add(*p);
+  }
+  std::unordered_set<const void*> seen_;
+};
 }  // namespace
 
 const char* ShapeName(Shape s) { return kShapeNames[static_cast<size_t>(s)]; }
@@ -100,8 +141,37 @@ std::string Error::Text() const {
 
 bool Equal(const Message& a, const Message& b) {
   if (a.index() != b.index()) return false;
+  Comparison c;
   return std::visit(
-      [&](const auto& x) { return Same(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
+      [&](const auto& x) { return c.Same(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
 }
+
+namespace detail {
+
+uint64_t Cost(const Message& m) {
+  Costing c;
+  std::visit([&](const auto& v) { c.Add(v); }, m);
+  return c.Total;
+}
+
+std::string Quote(std::string_view s, size_t max) {
+  std::string out = "\"";
+  for (size_t i = 0; i < s.size() && i < max; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("\\x{:02x}", c);
+    }
+  }
+  out += '"';
+  if (s.size() > max) out += fmt::format("... ({} bytes)", s.size());
+  return out;
+}
+
+}  // namespace detail
 
 }  // namespace nrbf

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "save/nrbf/nrbf.h"
 #include "save/nrbf/records.h"
 
@@ -14,8 +16,8 @@ namespace {
 
 using namespace detail;
 
-// Guards the writer against values .NET could not hold or we could not write sanely.
-constexpr int32_t kMaxCapacity = 1 << 26;
+// Longest message the writer makes (a save takes a few kilobytes; the tools read no file larger).
+constexpr size_t kMaxMessageBytes = 256u << 20;
 
 struct EncodeFail {
   std::string What;
@@ -42,7 +44,7 @@ using WriteFn = void (*)(Writer&, const void*, int32_t);
 
 class Writer {
  public:
-  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  explicit Writer(std::vector<uint8_t>& out) : out_(out), start_(out.size()) {}
 
   template <class Root>
   void Run(const Root& root, WriteFn fn, int tag) {
@@ -121,10 +123,19 @@ class Writer {
     out_.insert(out_.end(), b, b + 4);
   }
   void Raw(const void* p, size_t n) {
+    Room(n);
     auto* b = static_cast<const uint8_t*>(p);
     out_.insert(out_.end(), b, b + n);
   }
-  void Zeros(size_t n) { out_.resize(out_.size() + n, 0); }
+  void Zeros(size_t n) {
+    Room(n);
+    out_.resize(out_.size() + n, 0);
+  }
+  // Refuses a message that would grow past kMaxMessageBytes before the memory is taken.
+  void Room(size_t n) {
+    if (n > kMaxMessageBytes || out_.size() - start_ + n > kMaxMessageBytes)
+      throw EncodeFail{"the message would be larger than 256 MiB"};
+  }
   void Str(std::string_view s) {
     if (s.size() > static_cast<size_t>(INT32_MAX)) throw EncodeFail{"string too long"};
     uint32_t n = static_cast<uint32_t>(s.size());
@@ -152,11 +163,13 @@ class Writer {
     nulls_ = 0;
   }
   void Reference(int32_t id) {
+    Room(5);
     FlushNulls();
     Byte(kMemberReference);
     I32(id);
   }
   void String(std::string_view s) {
+    Room(5);
     FlushNulls();
     bool isNew = false;
     int32_t id = GetString(s, isNew);
@@ -190,6 +203,7 @@ class Writer {
   }
 
   std::vector<uint8_t>& out_;
+  size_t start_;
   int32_t next_ = 1;
   std::unordered_map<Key, int32_t, KeyHash> ids_;
   std::unordered_map<std::string_view, int32_t> stringIds_;
@@ -212,8 +226,9 @@ void WriteDict(Writer& w, const void* obj, int32_t id);
 
 template <class L>
 void CheckList(const L& l) {
-  if (l.Capacity < 0 || l.Capacity > kMaxCapacity)
-    throw EncodeFail{"list capacity " + std::to_string(l.Capacity) + " out of range"};
+  if (l.Capacity < 0 || l.Capacity > kMaxArrayLength)
+    throw EncodeFail{"list capacity " + std::to_string(l.Capacity) + " out of range (.NET's longest array holds " +
+                     std::to_string(kMaxArrayLength) + ")"};
   if (l.Items.size() > static_cast<size_t>(l.Capacity))
     throw EncodeFail{"list holds " + std::to_string(l.Items.size()) + " items but has capacity " +
                      std::to_string(l.Capacity)};
@@ -426,20 +441,22 @@ void WritePairs(Writer& w, const void* obj, int32_t id) {
 }
 
 void CheckDict(const Dict& d) {
-  if (d.HashSize < 0) throw EncodeFail{"negative hash size"};
-  if (d.HashSize == 0 && !d.Pairs.empty())
-    throw EncodeFail{"dictionary with entries needs a hash size"};
-  if (d.Pairs.size() > static_cast<size_t>(kMaxCapacity)) throw EncodeFail{"dictionary too large"};
+  if (d.HashSize < 0 || d.HashSize > kMaxArrayLength)
+    throw EncodeFail{"hash size " + std::to_string(d.HashSize) + " out of range (.NET's longest array holds " +
+                     std::to_string(kMaxArrayLength) + ")"};
+  // A dictionary grows its buckets before it holds more entries than them.
+  if (d.Pairs.size() > static_cast<size_t>(d.HashSize))
+    throw EncodeFail{std::to_string(d.Pairs.size()) + " entries with a hash size of " + std::to_string(d.HashSize)};
   if (d.Pairs.size() <= 16) {
     for (size_t i = 0; i < d.Pairs.size(); ++i)
       for (size_t j = i + 1; j < d.Pairs.size(); ++j)
         if (d.Pairs[i].first == d.Pairs[j].first)
-          throw EncodeFail{"duplicate dictionary key \"" + d.Pairs[i].first + "\""};
+          throw EncodeFail{"duplicate dictionary key " + Quote(d.Pairs[i].first)};
   } else {
     std::unordered_map<std::string_view, int> seen;
     for (const auto& p : d.Pairs)
       if (!seen.emplace(p.first, 0).second)
-        throw EncodeFail{"duplicate dictionary key \"" + p.first + "\""};
+        throw EncodeFail{"duplicate dictionary key " + Quote(p.first)};
   }
 }
 
@@ -494,9 +511,9 @@ WriteFn RootFn() {
   else return &WriteList<T>;
 }
 
-}  // namespace
-
-std::optional<Error> EncodeTo(const Message& m, std::vector<uint8_t>& out) {
+// Writes m and checks that reading it back stays within the budget a reader gives it (its
+// bytes plus what is left of the budget of the messages before it in the same file).
+std::optional<Error> EncodeWith(const Message& m, std::vector<uint8_t>& out, Budget& budget) {
   size_t start = out.size();
   try {
     Writer w(out);
@@ -504,11 +521,24 @@ std::optional<Error> EncodeTo(const Message& m, std::vector<uint8_t>& out) {
       using T = std::decay_t<decltype(v)>;
       w.Run(v, RootFn<T>(), RootTag<T>::kTag);
     }, m);
+    budget.Credit(out.size() - start);
+    uint64_t cost = Cost(m);
+    if (!budget.Spend(cost))
+      throw EncodeFail{fmt::format("{}: reading its {} bytes back would take {} bytes of memory (long runs of "
+                                   "nulls or a long string repeated many times)",
+                                   kTooCostly, out.size() - start, cost)};
   } catch (const EncodeFail& f) {
     out.resize(start);
     return Error{0, 0, "", std::string(ShapeName(ShapeOf(m))) + ": " + f.What};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Error> EncodeTo(const Message& m, std::vector<uint8_t>& out) {
+  Budget budget;
+  return EncodeWith(m, out, budget);
 }
 
 Result<std::vector<uint8_t>> Encode(const Message& m) {
@@ -519,8 +549,9 @@ Result<std::vector<uint8_t>> Encode(const Message& m) {
 
 Result<std::vector<uint8_t>> EncodeAll(const std::vector<Message>& ms) {
   std::vector<uint8_t> out;
+  Budget budget;
   for (size_t i = 0; i < ms.size(); ++i) {
-    if (auto e = EncodeTo(ms[i], out)) {
+    if (auto e = EncodeWith(ms[i], out, budget)) {
       e->Message = i + 1;
       e->What = "message " + std::to_string(i + 1) + ": " + e->What;
       return *e;
