@@ -50,12 +50,17 @@ mkdir -p "$OUT/corpus" "$OUT/seeds" "$OUT/json-corpus" "$OUT/json-seeds"
 CODEC="$ROOT/src/save/nrbf/reader.cpp $ROOT/src/save/nrbf/writer.cpp $ROOT/src/save/nrbf/value.cpp $ROOT/src/save/nrbf/typename.cpp"
 JSON="$ROOT/src/save/nrbf/json.cpp"
 
+# The three programs build side by side.
 # shellcheck disable=SC2086
-"$CXX" $FLAGS -I"$ROOT/src" $CODEC "$ROOT/fuzz/nrbf_reader_fuzz.cpp" -lfmt -o "$OUT/nrbf_reader_fuzz"
+"$CXX" $FLAGS -I"$ROOT/src" $CODEC "$ROOT/fuzz/nrbf_reader_fuzz.cpp" -lfmt -o "$OUT/nrbf_reader_fuzz" &
+reader_build=$!
 # shellcheck disable=SC2086
-"$CXX" $FLAGS -I"$ROOT/src" $CODEC $JSON "$ROOT/fuzz/nrbf_json_fuzz.cpp" -lfmt -o "$OUT/nrbf_json_fuzz"
+"$CXX" $FLAGS -I"$ROOT/src" $CODEC $JSON "$ROOT/fuzz/nrbf_json_fuzz.cpp" -lfmt -o "$OUT/nrbf_json_fuzz" &
+json_build=$!
 # shellcheck disable=SC2086
 "$CXX" -std=c++20 -O1 -I"$ROOT/src" $CODEC $JSON "$ROOT/fuzz/make_seeds.cpp" -lfmt -o "$OUT/make_seeds"
+wait "$reader_build"
+wait "$json_build"
 
 # Seeds: the real .NET messages beside the repository, when present, and messages we write
 # (as bytes for the reader, as JSON for the JSON layer).

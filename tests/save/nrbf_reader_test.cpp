@@ -1,6 +1,8 @@
 // The reader against real .NET messages, other valid layouts and broken input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "nrbf_test_util.h"
 
 namespace {
@@ -72,12 +74,12 @@ TEST(NrbfReader, AcceptsOtherValidLayouts) {
   want.Items.push_back(want.Items[0]);
 
   Bytes b;
-  b.Header(10);
-  // Inner list first, negative ids, repeated metadata, 2.0.0.0 name.
+  b.Header(1000000);
+  // Inner list first, negative and large ids, repeated metadata, 2.0.0.0 name.
   b.ListIntRecord(-5, 30, 1, 0, "2.0.0.0");
   b.IntArray(30, {7});
   std::string outer = kListListInt;
-  b.U8(4).I32(10).Str(outer).I32(3).Str("_version").Str("_size").Str("_items");  // members reordered
+  b.U8(4).I32(1000000).Str(outer).I32(3).Str("_version").Str("_size").Str("_items");  // members reordered
   b.U8(0).U8(0).U8(3).U8(8).U8(8).Str(kListInt + "[]");
   b.I32(9).I32(4).U8(9).I32(20);
   b.U8(7).I32(20).U8(0).I32(1).I32(4).U8(3).Str(kListInt);
@@ -202,6 +204,59 @@ std::vector<Bad> BadInputs() {
     b.End();
     out.push_back({"amplification through a shared array", b.B, "more data than its size justifies"});
   }
+  {
+    // 16 M nulls as one run, the message padded with a 1 MB string nothing refers to.
+    const int32_t n = 16 << 20;
+    Bytes b;
+    b.Header().ListStringRecord(1, 2, n).U8(17).I32(2).I32(n).Nulls(n);
+    b.U8(6).I32(99).Str(std::string(1 << 20, 'p')).End();
+    out.push_back({"null run padded with an unused string", b.B, "more data than its size justifies"});
+  }
+  {
+    Bytes b;
+    b.Header().ListStringRecord(1, 2, 1).U8(17).I32(2).I32(1);
+    b.U8(6).I32(3).U8(0x85).U8(0x80).U8(0x80).U8(0x80).U8(0x10).Str("abcd").End();
+    out.push_back({"reserved bits in a length's fifth byte", b.B, "reserved bits"});
+  }
+  {
+    Bytes b;
+    b.Header().ListStringRecord(1, 2, 0).U8(17).I32(2).I32(0x7fffffff).Nulls(0x7fffffff).End();
+    out.push_back({"capacity beyond .NET's longest array", b.B, "array length 2147483647"});
+  }
+  {
+    // The dictionary's hash size follows its comparer's reference (id 2).
+    auto hashSizeAt = [&] {
+      std::string s(dict.begin(), dict.end());
+      return s.find(std::string("\x09\x02\x00\x00\x00\x03\x00\x00\x00", 9)) + 5;
+    }();
+    out.push_back({"hash size beyond .NET's longest array", set32(dict, hashSizeAt, 0x7fffffff), "hash size 2147483647"});
+    out.push_back({"more entries than the hash size", set32(dict, hashSizeAt, 1), "2 entries with a hash size of 1"});
+  }
+  out.push_back({"key with terminal escapes", replace(replace(dict, "Test1", "\x1b[2J1"), "Test2", "\x1b[2J1"),
+                 "duplicate key \"\\x1b[2J1\""});
+  {
+    Bytes b;
+    b.Header().ListStringRecord(1, 2, 0, "\x1b]0;owned\x07List").End();
+    out.push_back({"type name with terminal escapes", b.B, "type \"\\x1b]0;owned\\x07List\""});
+  }
+  {
+    Bytes b;
+    b.Header().ListStringRecord(1, 2, 0, std::string(1 << 20, 'A')).End();
+    out.push_back({"type name of 1 MB", b.B, "AAAA\"... (1048576 bytes)"});
+  }
+  {
+    Bytes b;
+    b.Header().U8(4).I32(1).Str(nrbf_test::kListInt).I32(5);
+    out.push_back({"more members than any shape", b.B, "member count 5"});
+  }
+  {
+    // Id 500 first comes while the id table is still small, then again once it is larger.
+    Bytes c;
+    c.Header().ListStringRecord(1, 2, 2).U8(17).I32(2).I32(2);
+    c.U8(6).I32(500).Str("early").U8(6).I32(8).Str(std::string(600, 's'));
+    c.U8(6).I32(500).Str("late").End();
+    out.push_back({"id defined twice, far apart", c.B, "object id 500 defined twice"});
+  }
   return out;
 }
 
@@ -210,9 +265,30 @@ TEST(NrbfReader, RefusesBrokenInputSayingWhatAndWhere) {
     SCOPED_TRACE(bad.Name);
     auto m = DecodeOne(bad.Input);
     ASSERT_FALSE(m);
-    EXPECT_NE(m.Err().Text().find(bad.Want), std::string::npos) << m.Err().Text();
+    const std::string text = m.Err().Text();
+    EXPECT_NE(text.find(bad.Want), std::string::npos) << text;
     EXPECT_LE(m.Err().Offset, bad.Input.size());
+    // Raw input is quoted and cut: nothing reaches a terminal but short printable text.
+    EXPECT_LT(text.size(), 300u);
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << text;
   }
+}
+
+TEST(NrbfReader, AFileIsAtLeastOneMessageAndItsMessagesShareOneBudget) {
+  auto empty = DecodeAll({});
+  ASSERT_FALSE(empty);
+  EXPECT_NE(empty.Err().Text().find("empty"), std::string::npos);
+  // Each message alone is within its budget; two of them in one file are not.
+  StringList nulls = Fresh<std::optional<std::string>>(std::vector<std::optional<std::string>>(20000));
+  auto one = Valid(nulls);
+  ASSERT_TRUE(DecodeOne(one));
+  std::vector<uint8_t> two = one;
+  two.insert(two.end(), one.begin(), one.end());
+  auto r = DecodeAll(two);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.Err().Message, 2u);
+  EXPECT_NE(r.Err().What.find("more data than its size justifies"), std::string::npos) << r.Err().Text();
+  EXPECT_FALSE(EncodeAll({nulls, nulls}));  // and the writer will not write such a file
 }
 
 TEST(NrbfReader, EveryTruncationFailsCleanly) {

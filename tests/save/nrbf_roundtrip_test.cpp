@@ -95,6 +95,11 @@ std::vector<Case> Cases() {
          return FreshDict(std::move(p));
        }()},
       {"dictionary, non-randomized comparer", [] { Dict d = FreshDict({{"a", 1}}); d.Comp = Comparer::NonRandomized; return d; }()},
+      // Long null runs cost a few bytes on the wire but memory to read: still within budget.
+      {"List<string> of 8,000 nulls", Fresh(std::vector<std::optional<std::string>>(8000))},
+      {"List<List<int>> of 20,000 nulls", IntListList(Fresh(std::vector<std::shared_ptr<IntList>>(20000)))},
+      {"capacity of .NET's longest array", [] { StringList l = StringsWithSlack(0); l.Capacity = 0x7FEFFFFF; return l; }()},
+      {"hash size of .NET's longest array", [] { Dict d = FreshDict({{"a", 1}}); d.HashSize = 0x7FEFFFFF; return d; }()},
   };
 }
 
@@ -166,17 +171,87 @@ TEST(NrbfRoundTrip, FreshCollectionsGrowAsInDotNet) {
 TEST(NrbfRoundTrip, WriterRefusesValuesDotNetCouldNotHold) {
   IntList over = Fresh<int32_t>({1, 2, 3});
   over.Capacity = 2;
-  EXPECT_FALSE(Encode(over));
-  Dict dup = FreshDict({{"a", 1}, {"a", 2}});
-  auto r = Encode(dup);
-  ASSERT_FALSE(r);
-  EXPECT_NE(r.Err().What.find("duplicate"), std::string::npos);
-  Dict noBuckets;
-  noBuckets.Pairs = {{"a", 1}};
-  EXPECT_FALSE(Encode(noBuckets));
-  IntList huge;
-  huge.Capacity = INT32_MAX;
-  EXPECT_FALSE(Encode(huge));
+  Dict dup = FreshDict({{"a", 1}, {"a\x1b", 2}, {"a\x1b", 3}});
+  Dict fewBuckets = FreshDict({{"a", 1}, {"b", 2}});
+  fewBuckets.HashSize = 1;
+  Dict hugeHash;
+  hugeHash.HashSize = INT32_MAX;
+  StringList hugeList;
+  hugeList.Capacity = INT32_MAX;
+  IntList tooBig;  // within .NET's limits, but 8 GB of zeros
+  tooBig.Capacity = 0x7FEFFFFF;
+  struct Refused {
+    const char* Name;
+    Message Value;
+    const char* Want;
+  } cases[] = {{"size beyond capacity", over, "3 items but has capacity 2"},
+               {"duplicate key, quoted", dup, "duplicate dictionary key \"a\\x1b\""},
+               {"more entries than buckets", fewBuckets, "2 entries with a hash size of 1"},
+               {"hash size beyond the longest array", hugeHash, "hash size 2147483647 out of range"},
+               {"capacity beyond the longest array", hugeList, "list capacity 2147483647 out of range"},
+               {"message beyond 256 MiB", tooBig, "larger than 256 MiB"}};
+  for (const Refused& c : cases) {
+    auto r = Encode(c.Value);
+    ASSERT_FALSE(r) << c.Name;
+    EXPECT_NE(r.Err().What.find(c.Want), std::string::npos) << c.Name << ": " << r.Err().What;
+  }
+  EXPECT_FALSE(EncodeAll({}));  // an empty file holds no message
+}
+
+// The writer refuses exactly what the reader would refuse as too costly: the longest run of
+// nulls (and the most repeats of a long string) it writes, the reader reads; one more it refuses.
+TEST(NrbfRoundTrip, WriterAndReaderDrawTheSameCostLine) {
+  auto longest = [](auto make, size_t hi) {
+    size_t lo = 1;  // lo is written, hi is not
+    EXPECT_TRUE(Encode(make(lo)));
+    EXPECT_FALSE(Encode(make(hi)));
+    while (hi - lo > 1) {
+      size_t mid = (lo + hi) / 2;
+      (Encode(make(mid)) ? lo : hi) = mid;
+    }
+    return lo;
+  };
+  auto nulls = [](size_t n) { return Message(Fresh(std::vector<std::optional<std::string>>(n))); };
+  auto repeats = [](size_t n) {
+    return Message(Fresh(std::vector<std::optional<std::string>>(n, std::string(3000, 'r'))));
+  };
+  struct {
+    Message (*Make)(size_t);
+    size_t Hi;
+  } kinds[] = {{+nulls, 1 << 16}, {+repeats, 1 << 12}};
+  for (auto [make, hi] : kinds) {
+    size_t n = longest(make, hi);
+    SCOPED_TRACE(n);
+    auto bytes = Encode(make(n)).Value();
+    size_t offset = 0;
+    auto back = Decode(bytes, offset);
+    ASSERT_TRUE(back) << back.Err().Text();
+    EXPECT_TRUE(Equal(back.Value(), make(n)));
+    auto refused = Encode(make(n + 1));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.Err().What.find("more data than its size justifies"), std::string::npos) << refused.Err().What;
+  }
+}
+
+TEST(NrbfRoundTrip, EqualityComparesSharing) {
+  auto a = Share(Fresh<int32_t>({1}));
+  IntListList shared = Fresh<std::shared_ptr<IntList>>({a, a});
+  IntListList separate = Fresh<std::shared_ptr<IntList>>({Share(Fresh<int32_t>({1})), Share(Fresh<int32_t>({1}))});
+  EXPECT_TRUE(Equal(shared, shared));
+  EXPECT_TRUE(Equal(separate, separate));
+  EXPECT_FALSE(Equal(shared, separate));
+  EXPECT_FALSE(Equal(separate, shared));
+  // Sharing survives a round trip, so a decoded copy still equals its value.
+  auto back = Encode(shared).Value();
+  size_t offset = 0;
+  EXPECT_TRUE(Equal(Decode(back, offset).Value(), shared));
+  // Each shared object is compared once: a graph of 10^9 paths compares at once.
+  auto inner = Share(Fresh(std::vector<float>(1000, 1.5f)));
+  auto middle = Share(Fresh(std::vector<std::shared_ptr<FloatList>>(1000, inner)));
+  FloatListListList deep = Fresh(std::vector<std::shared_ptr<FloatListList>>(1000, middle));
+  auto deepBytes = Encode(deep).Value();
+  offset = 0;
+  EXPECT_TRUE(Equal(Decode(deepBytes, offset).Value(), deep));
 }
 
 }  // namespace

@@ -51,6 +51,23 @@ struct Bytes {
     U8(7).U8(0).U8(0).U8(8).U8(8).U8(8);
     return U8(9).I32(itemsId).I32(size).I32(version);
   }
+  // List<string> class record with full metadata, _items a reference.
+  Bytes& ListStringRecord(int32_t id, int32_t itemsId, int32_t size, std::string_view name = {}) {
+    std::string n = name.empty() ? kListString() : std::string(name);
+    U8(4).I32(id).Str(n).I32(3).Str("_items").Str("_size").Str("_version");
+    U8(6).U8(0).U8(0).U8(8).U8(8);
+    return U8(9).I32(itemsId).I32(size).I32(0);
+  }
+  // A run of n nulls in the record kind the writer uses for it.
+  Bytes& Nulls(int32_t n) {
+    if (n == 1) return U8(10);
+    if (n < 256) return U8(13).U8(static_cast<uint8_t>(n));
+    return U8(14).I32(n);
+  }
+  static std::string kListString() {
+    return "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
+           "PublicKeyToken=b77a5c561934e089]]";
+  }
   Bytes& IntArray(int32_t id, std::vector<int32_t> v) {
     U8(15).I32(id).I32(static_cast<int32_t>(v.size())).U8(8);
     for (int32_t x : v) I32(x);

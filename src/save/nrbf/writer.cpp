@@ -548,6 +548,8 @@ Result<std::vector<uint8_t>> Encode(const Message& m) {
 }
 
 Result<std::vector<uint8_t>> EncodeAll(const std::vector<Message>& ms) {
+  // An empty file is no file of messages: DecodeAll refuses it.
+  if (ms.empty()) return Error{0, 0, "", "no messages: a file holds at least one"};
   std::vector<uint8_t> out;
   Budget budget;
   for (size_t i = 0; i < ms.size(); ++i) {
