@@ -379,9 +379,11 @@ def recruit_art():
          f'<path d="M10,150 Q88,136 166,150 L166,191 Q166,204 153,204 L23,204 Q10,204 10,191Z" fill="#8aa06a"/>\n'
          f'<rect x="10" y="10" width="156" height="194" rx="13" fill="none" {stroke(2)}/>',
          GOLD_GRAD + linear("sky", 0, 10, 0, 204, [(0, "#f4ead2"), (1, "#d9c69a")])))
+    # a light plate: the price is written on it in ink
     save("menus/price_plate", svg_doc((0, 0, 148, 44),
-         f'<rect x="2" y="2" width="144" height="40" rx="20" fill="#2b2219" fill-opacity="0.88" {stroke(1.5)}/>\n'
-         f'<rect x="5" y="5" width="138" height="34" rx="17" fill="none" stroke="{GOLD}" stroke-width="2"/>'))
+         f'<rect x="2" y="2" width="144" height="40" rx="20" fill="url(#parch)" {stroke(2.5)}/>\n'
+         f'<rect x="6" y="6" width="136" height="32" rx="16" fill="none" stroke="{GOLD_DARK}" stroke-width="2"/>',
+         PARCH_GRAD))
     save("menus/recruit_tab", svg_doc((0, 0, 50, 120),
          f'<path d="M2,4 L34,4 Q48,4 48,18 L48,102 Q48,116 34,116 L2,116Z" fill="url(#wood)" {stroke(3)}/>\n'
          f'<path d="M18,42 L32,60 L18,78" fill="none" stroke="{GOLD}" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>',
