@@ -62,6 +62,7 @@ run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
 step "real window under Xvfb" tools/xvfb_check.sh build/test
 step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test
+step "recruitment menu, side menu and parameter panel in the game under Xvfb" tools/campaign_shots.sh build/test
 fuzz_log="$root/build/fuzz.log"
 fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it
   local rc=0

@@ -62,7 +62,7 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
 
     // The panel, at the left edge over the whole height; closed it waits beyond the edge.
     GameObject& panel = Child(canvasRoot, "SlideMenu");
-    auto& back = AddImage(panel, "menus/side_menu", {0, 0}, {kPanelWidth, -24});
+    auto& back = AddImage(panel, "menus/side_menu", {0, 0}, {kPanelWidth, 0});
     back.anchorMin = {0, 0};
     back.anchorMax = {0, 1};
     back.pivot = {0, 0.5f};
@@ -96,7 +96,7 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
     headerRect.anchorMax = {1, 0};
     headerRect.pivot = {0.5f, 0};
     headerRect.sizeDelta = {0, kHeaderHeight};
-    auto& title = AddLabel(Child(header, "Title"), 46, kInk, {190, 0}, {520, 80}, -1);
+    auto& title = AddLabel(Child(header, "Title"), 46, kInk, {205, 0}, {520, 80}, -1);
     title.text = "Technology";
     title.anchorMin = title.anchorMax = {0, 0.5f};
     title.pivot = {0, 0.5f};
