@@ -23,7 +23,6 @@ using parts::Child;
 
 namespace {
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kParchment{0.97f, 0.94f, 0.86f, 1};  // on the dark price plate
 constexpr Vec2 kButtonSize{176, 214};
 constexpr float kGap = 14;
 constexpr float kStripPad = 18;
@@ -89,7 +88,7 @@ GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& 
     auto& row = AddImage(priceRow, "menus/price_plate", {0, -12}, {148, 44});
     row.anchorMin = row.anchorMax = {0.5f, 1};
     row.pivot = {0.5f, 1};
-    AddLabel(Child(priceRow, "Price"), 30, kParchment, {16, 0}, {96, 40});
+    AddLabel(Child(priceRow, "Price"), 30, kInk, {16, 0}, {96, 40});
     AddImage(Child(priceRow, "Coin"), "ui/coin", {-44, 0}, {32, 32});
 
     GameObject& unit = Child(b, "Unit");
