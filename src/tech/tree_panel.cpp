@@ -317,7 +317,9 @@ DetailMenu& BuildDetailMenu(GameObject& parent, const TechData& data, SkillManag
 
         for (int i = 0; i < 7; ++i) {
             GameObject& line = Child(panel, "Line" + std::to_string(i));
-            float y = 0.46f + 0.073f * static_cast<float>(i);
+            // Only archers show the range line: the other panels close the gap it leaves.
+            int slot = (t != 1 && i > 3) ? i - 1 : i;
+            float y = 0.46f + 0.073f * static_cast<float>(slot) + (t != 1 ? 0.036f : 0.0f);
             Span<platform::UIElement>(line, {0.09f, y}, {0.93f, y + 0.065f});
             GameObject& label = Child(line, "Name");
             Span<platform::UIElement>(label, {0, 0}, {0.5f, 1});
