@@ -127,10 +127,10 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
         GameObject& starCanvasObj = Child(root, "StarCanvas", {-0.36f, 0.36f + kArmyLift, 0});
         AddWorldCanvas(starCanvasObj, {36, 36}, draw_order::kArmyCounts);
         GameObject& star = Child(starCanvasObj, "StarObj");
-        auto& starImg = AddImage(star, "army/star", {0, 0}, {36, 36}, Color::White());
+        // The lord's level sits in the badge's dark middle.
+        auto& starImg = AddImage(star, "lords/star_badge", {0, 0}, {36, 36}, Color::White());
         starImg.Stretch();
         army.StarText = &AddLabel(Child(star, "StarText"), 18, kText);
-        army.StarText->color = {0.15f, 0.1f, 0.05f, 1};
         army.StarObj = &star;
 
         auto& anim = root.AddComponent<platform::Animator>();
