@@ -51,10 +51,10 @@ void GameMaster::FixedUpdate(float /*dt*/) {
         MenuRecruit->SetActive(true);
         bool lordWanted = false;
         if (CurrentArmy) {
-            lordWanted = !CurrentArmy->LordGlobal;
+            lordWanted = !CurrentArmy->HoldsLord();
         } else if (!CurrentProvince->ArmyList.empty()) {
             const Army* first = CurrentProvince->ArmyList.front();
-            lordWanted = Living(first) && !first->LordGlobal;
+            lordWanted = Living(first) && !first->HoldsLord();
         } else {
             lordWanted = true;
         }

@@ -165,6 +165,12 @@ TEST_F(Recruit, LordButtonOnlyWhereALordCanJoin) {
     SelectProvince("Westmark");
     Frames(2);
     EXPECT_TRUE(LordButtonShown()) << "an empty province";
+    // An army placed with the map may carry its lord as the code alone: still one lord.
+    Army* placed = Place(1, "North", {0, 3});
+    engine->Frame();
+    PressWorld(placed->gameObject().Position().xy());
+    Frames(2);
+    EXPECT_FALSE(LordButtonShown()) << "a lord's code without its record";
 }
 
 TEST_F(Recruit, LordJoinsTheArmyWithANameOrFoundsAnArmyOfItsOwn) {

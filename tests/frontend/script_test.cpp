@@ -62,6 +62,22 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(std::get<frontend::PinchCommand>(cmds[13].cmd).frames, 5);
 }
 
+TEST(Script, ParsesTheMenuPresses) {
+    using Target = frontend::PressCommand::Target;
+    auto cmds = ParseScript("press side-menu\npress node inf_drill\npress buy\npress recruit cavalry\n"
+                            "press recruit lord\n",
+                            "m.script");
+    ASSERT_EQ(cmds.size(), 5u);
+    auto press = [&](size_t i) { return std::get<frontend::PressCommand>(cmds[i].cmd); };
+    EXPECT_EQ(press(0).target, Target::SideMenu);
+    EXPECT_EQ(press(1).target, Target::Node);
+    EXPECT_EQ(press(1).name, "inf_drill");
+    EXPECT_EQ(press(2).target, Target::Buy);
+    EXPECT_EQ(press(3).target, Target::Recruit);
+    EXPECT_EQ(press(3).unitType, 2);
+    EXPECT_EQ(press(4).unitType, 3);
+}
+
 TEST(Script, ErrorsNameTheSourceAndLine) {
     struct Case {
         const char* line;
@@ -88,6 +104,11 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"press at nan 3", "bad x"},
         {"pinch 1 2 0 5 3", "bad spread1"},
         {"touch 1 2", "expected \"touch pinch"},
+        {"press recruit", "press recruit <infantry|archers|cavalry|lord>"},
+        {"press recruit knights", "unknown unit \"knights\""},
+        {"press node", "missing name"},
+        {"press buy now", "press buy"},
+        {"press side-menu open", "press side-menu"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("wait 1 frames\n# comment\n") + c.line + "\n";
