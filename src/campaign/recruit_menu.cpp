@@ -172,6 +172,13 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigMan
     tabImg.anchorMin = tabImg.anchorMax = {0, 0.5f};
     tabImg.pivot = {0, 0.5f};
     auto& tabButton = tab.AddComponent<platform::Button>();
+    // The tab follows the strip to the edge and back.
+    auto& tabSlide = tab.AddComponent<UISlide>();
+    tabSlide.animator = &stripAnim;
+    const float tabAway = -(stripWidth + 4);
+    tabSlide.tracks["Hiding"].x = Ease(0, tabAway, kStripSlideSeconds);
+    tabSlide.tracks["Away"].x = platform::Curve{{{0, tabAway}}};
+    tabSlide.tracks["Showing"].x = Ease(tabAway, 0, kStripSlideSeconds);
 
     auto& lordButton = menu.AddComponent<lords::LordRecruitButton>();
     lordButton.LordBuyButton = gm.Buttons[3];

@@ -75,6 +75,28 @@ TEST_F(Recruit, MenuFollowsTheHumanPlayersSelectionAndSlidesIn) {
     EXPECT_FALSE(MenuShown());
 }
 
+TEST_F(Recruit, TabPutsTheButtonStripAwayAndBringsItBack) {
+    BuildWithMenu();
+    PressWorld(ArmyIn("Middle")->gameObject().Position().xy());
+    Frames(30);
+    auto* tab = scene().FindByName("RecruitMenuToggle")->GetComponent<platform::Button>();
+    auto buttonLeft = [&] {
+        engine->UI().Layout(engine->ScreenSize());
+        return gm->Buttons[0]->GetComponent<platform::Button>()->ScreenRect().x;
+    };
+    const float out = buttonLeft();
+    EXPECT_GT(out, 0);
+    tab->Click();
+    Frames(30);
+    EXPECT_LT(buttonLeft(), 0) << "away beyond the left edge";
+    engine->UI().Layout(engine->ScreenSize());
+    EXPECT_GE(tab->ScreenRect().x, 0) << "the tab stays on screen at the edge to bring it back";
+    EXPECT_LT(tab->ScreenRect().x, out);
+    tab->Click();
+    Frames(30);
+    EXPECT_FLOAT_EQ(buttonLeft(), out);
+}
+
 struct PurchaseCase {
     const char* what;
     enum { Army, ProvinceWithArmy, EmptyProvince } selection;
