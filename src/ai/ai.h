@@ -1,9 +1,24 @@
 #pragma once
-// The driver of the computer players' turns: starts a computer turn and ends it when it is due,
-// unless a battle with the human player holds it open.
+// The computer players. One AI object plays every computer player, one turn at a time: it counts
+// down the player's study queue, rates the danger of the player's provinces, buys soldiers for
+// the most endangered one, gives every army that has its move one order, and passes the turn on
+// at the first fixed step after 0.72 s, unless a battle with the human player holds it open.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/scene.h"
 
-namespace campaign { class GameMaster; }
+namespace campaign {
+class Army;
+class GameMaster;
+class Province;
+}  // namespace campaign
+namespace tech {
+class SkillArr;
+class SkillManager;
+}  // namespace tech
 
 namespace ai {
 
@@ -11,22 +26,68 @@ class AI : public platform::Component {
 public:
     int PlayerOwn = 0;
     campaign::GameMaster* _gm = nullptr;
+    std::vector<std::pair<campaign::Province*, int>> DangerNeigList;
+    std::vector<campaign::Army*> ArmyActive;
+    std::vector<std::string> DangerStringList;
+    std::vector<campaign::Province*> QueueProv;
+    std::vector<campaign::Province*> WrongListProvince;
+    std::vector<campaign::Province*> AlreadyBusyListProvince;
+    campaign::Province* MostDangerProvince = nullptr;
+    int ArmyInx = 0;
     float _timerAIMove = 0;
     bool IsEndAIMove = false;
+    int _countArmy = 0;
+    bool _isMoneyHave = false;
+    int _cnt = 0;
+    std::vector<int> _tempBuyArmyList;
+    tech::SkillManager* SM = nullptr;
     bool IsBattleWithPlayer = false;
 
     // A computer turn is not passed before this much time has gone by since it started.
     static constexpr float kTurnMinSeconds = 0.72f;
+    // Purchase attempts of one turn stop once this many have been made (so at most one more).
+    static constexpr int kMaxPurchaseAttempts = 50;
+    // An attempt that finds fewer coins than this ends the purchases.
+    static constexpr int kLeastMoneyToBuy = 90;
 
     void Awake() override;
     void FixedUpdate(float dt) override;
 
+    // The whole decision sequence of one computer player's turn.
     void StartAI(int playerOwn);
     int GetNumProv() const;
     // A march still under way holds the turn: its arrival belongs to the turn that ordered it.
     bool IsAnyArmyMarching() const;
     void SetMoveCompleted(bool boolVal) { IsEndAIMove = boolVal; }
     void OffIsBattleBool() { IsBattleWithPlayer = false; }
+
+    // Moves.
+    void MoveArmy();
+    void GetActiveArmt();
+    void ArmyQueueMove(int inx);
+
+    // Danger and targets.
+    void GetDangersNeighbors();
+    campaign::Province* MakeMoveNeigborsProvince(campaign::Army* army);
+    int GetValeBFS(campaign::Province* prov, int stage);
+    int SecondBFS(int stage);
+    void AddWrongList(campaign::Province* prov);
+
+    // Purchases.
+    void BuyArmy();
+    int MadeChoiceWarrior(const std::vector<int>& armyList);
+    static std::map<int, int> GetBuingArmyByTypes(const std::vector<int>& listUnit);
+    float CheckPercWarriorByIndex(int inx, const std::map<int, int>& aIArmyDict) const;
+
+    // The tech record of the player whose turn runs, or null when the scene keeps none.
+    tech::SkillArr* Record() const;
+
+private:
+    // Finds the partners that may have been created after this object.
+    void FindPartners();
+    bool Owns(const campaign::Province* p) const;
+    bool InWrongList(const campaign::Province* p) const;
+    int Treasury() const;
 };
 
 }  // namespace ai
