@@ -90,6 +90,10 @@ void AI::StartAI(int playerOwn) {
     IsEndAIMove = false;
     WrongListProvince.clear();
     PlayerOwn = playerOwn;
+    if (Passive) {
+        IsEndAIMove = true;
+        return;
+    }
     if (GetNumProv() == 0) {
         // Nothing to decide: the turn passes at the next fixed step.
         IsEndAIMove = true;

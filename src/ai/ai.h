@@ -42,6 +42,9 @@ public:
     std::vector<int> _tempBuyArmyList;
     tech::SkillManager* SM = nullptr;
     bool IsBattleWithPlayer = false;
+    // Computer players that only pass their turns (decide nothing): for scripted checks of the
+    // human player's controls, where the computer players would only get in the way.
+    bool Passive = false;
 
     // A computer turn is not passed before this much time has gone by since it started.
     static constexpr float kTurnMinSeconds = 0.72f;

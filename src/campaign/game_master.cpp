@@ -221,9 +221,7 @@ void GameMaster::EndTurn() {
 
     FinishMarches();
 
-    if (NumTurn > 2 && CheckProvincePlayer() == 0) {
-        // Defeat: the game-over screen is shown here once it exists.
-    }
+    if (NumTurn > 2 && CheckProvincePlayer() == 0) MakeGameOver(0);
 
     if (Player == 1) {
         if (CommonAndGlobal) CommonAndGlobal->MakeEndTurn();
@@ -314,7 +312,23 @@ void GameMaster::CheckProvinceEnemysPlayer() {
     if (Player != 1) return;
     for (auto* p : scene().FindObjectsOfType<Province>())
         if (p->PlayerOwn > 1) return;
-    // Victory: the game-over screen is shown here once it exists.
+    MakeGameOver(1);
+}
+
+void GameMaster::MakeGameOver(int winned) {
+    // The campaign ends once; a later end of a turn does not end it again.
+    if (IsGameOver) return;
+    if (AI) AI->IsBattleWithPlayer = true;
+    IsGameOver = true;
+    if (EndTurnAnimator) EndTurnAnimator->SetBool("EndTurn", false);
+    if (auto* b = EndTurnButton()) b->interactable = false;
+    if (CommonAndGlobal) {
+        CommonAndGlobal->SetIsGlobal(false);
+        CommonAndGlobal->StopBackGlobal();
+    }
+    // The victory and defeat screens with the campaign's figures, and the removal of the save
+    // file, come with the game-over screens.
+    engine().Log(winned >= 1 ? "GameOver win" : "GameOver defeat");
 }
 
 void GameMaster::DestroyAllLine() {

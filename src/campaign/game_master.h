@@ -122,6 +122,8 @@ public:
     void ResetArmyAndProvinces();
     int CheckProvincePlayer() const;
     void CheckProvinceEnemysPlayer();
+    // The end of the campaign: victory (winned >= 1) or defeat. Computer turns stop for good.
+    void MakeGameOver(int winned);
     void DestroyAllLine();
 
     // Number of players taking turns (P): the colours in play less the colour of nobody.

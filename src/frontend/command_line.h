@@ -17,6 +17,7 @@ struct Options {
     int quitAfterFrames = 0;       // 0 = never (windowed), after the script (headless)
     std::string screenshot;        // windowed only: the last frame, saved before quitting
     int windowWidth = 1280, windowHeight = 720;
+    bool passiveComputers = false;  // headless: computer players only pass their turns
 };
 
 struct ParseResult {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ai/ai.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/map_data.h"
@@ -338,6 +339,8 @@ int RunHeadless(const Options& o, std::ostream& err) {
         engine.SetLogQuiet(true);
         engine.Log(StartLine(seed, o, data));
         StartCampaign(engine, o.map, o.color);
+        if (o.passiveComputers)
+            if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         ScriptRunner runner(engine, backend, o.script);
         runner.Frames(1);  // start-up of the scene
         runner.Run(script);

@@ -263,6 +263,7 @@ TEST_F(Recruit, ComputerBuysIntoItsArmyOrFoundsOneAtItsOwnPrice) {
     Options opt;
     opt.money = {0, 0, 300};
     BuildWithMenu(opt);
+    ai->Passive = true;  // the purchases below are made by hand
     gm->EndTurn();  // player 2, paid 30
     ASSERT_EQ(gm->Player, 2);
     ai->PlayerOwn = 2;

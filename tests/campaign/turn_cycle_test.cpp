@@ -27,6 +27,7 @@ TEST_F(CampaignTest, StartShowsTheHumanPlayersStatusAfterTheArmiesRegistered) {
 
 TEST_F(CampaignTest, EndTurnRunsEveryComputerPlayerAndComesBackInTheNextYear) {
     Build();
+    ai->Passive = true;  // the cycle alone: no purchases change the treasuries
     gm->EndTurn();
     std::vector<int> seen{gm->Player};
     for (int i = 0; i < 600 && gm->Player != 1; ++i) {
@@ -70,6 +71,7 @@ TEST_F(CampaignTest, ComputerTurnPassesAtTheFirstFixedStepAfterItsTimeAndAtOnceW
 
 TEST_F(CampaignTest, AMarchUnderWayWhenTheTurnEndsArrivesBeforeTheTurnPasses) {
     Build();
+    ai->Passive = true;  // player 2 would take the province the human army left
     Army* a = ArmyIn("Middle");
     a->PuskMove(P("Westmark")->CenterPosition());
     Frames(3);

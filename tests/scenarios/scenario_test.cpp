@@ -24,7 +24,7 @@ struct Outcome {
 };
 
 // Runs `script` (a file in this folder, or the text of a script when it holds a newline).
-Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int color = 1) {
+Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int color = 1, bool passiveComputers = false) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     // One folder per process: other builds may run the same test at the same time.
     const fs::path work =
@@ -41,6 +41,7 @@ Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int colo
     o.seed = seed;
     o.map = map;
     o.color = color;
+    o.passiveComputers = passiveComputers;
     o.script = scriptPath;
     o.dump = (work / "dump.json").string();
     o.dataDir = (work / "data").string();
@@ -170,7 +171,8 @@ TEST(Scenario, EndTurnRunsEveryComputerPlayerAndComesBack) {
     ASSERT_GE(d["treasuries"].size(), 6u);
     EXPECT_EQ(d["treasuries"][1], expected);
     EXPECT_EQ(d["statusBar"]["kazna"], std::to_string(expected));
-    // Each computer player was paid once, for the provinces it holds, and buys nothing yet.
+    // Each computer player was paid once, for the provinces it holds, and spent it on soldiers
+    // (never more than it had plus one soldier's price) or kept it.
     const auto config = campaign::LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
     for (int p = 2; p <= 5; ++p) {
         int income = 0;
@@ -181,10 +183,16 @@ TEST(Scenario, EndTurnRunsEveryComputerPlayerAndComesBack) {
             if (owner == p) income += prov.income;
         }
         EXPECT_GT(income, 0) << "player " << p;
-        EXPECT_EQ(d["treasuries"][p], config.PlayerMoneyList[p] + income) << "player " << p;
+        EXPECT_LE(d["treasuries"][p], config.PlayerMoneyList[p] + income) << "player " << p;
+        EXPECT_GT(d["treasuries"][p], -275) << "player " << p;
     }
-    // The end-turn cue, then the my-turn cue once every computer player has had its 0.72 s.
-    EXPECT_EQ(Cues(d), (std::vector<std::string>{"sfx/end_turn", "sfx/my_turn"}));
+    // The end-turn cue, the computer armies' marches, then the my-turn cue once every computer
+    // player has had its 0.72 s.
+    const auto cues = Cues(d);
+    ASSERT_GE(cues.size(), 2u);
+    EXPECT_EQ(cues.front(), "sfx/end_turn");
+    EXPECT_EQ(cues.back(), "sfx/my_turn");
+    for (size_t i = 1; i + 1 < cues.size(); ++i) EXPECT_EQ(cues[i], "sfx/marsh");
     EXPECT_GT(FirstMs(d, "sfx/my_turn") - FirstMs(d, "sfx/end_turn"), 4 * 720);
 }
 
@@ -317,7 +325,9 @@ TEST(Scenario, RecruitFoundAnArmyAndStudyTwoSkills) {
     script += "press node inf_drill\npress buy\nwait 30 frames\npress button Close\nwait 30 frames\n";
     script += "press node arc_drill\npress buy\nwait 30 frames\npress button Close\nwait 30 frames\n";
     script += "press side-menu\nwait 40 frames\npress army-in " + taken + "\nwait 30 frames\n";
-    const auto r = Play(script);
+    // Twenty idle turns would lose the empty home province to a neighbour: the computer players
+    // only pass here.
+    const auto r = Play(script, 1, 0, 1, /*passiveComputers=*/true);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& d = r.dump;
 
