@@ -1,0 +1,170 @@
+// Whole computer turns on the small campaign map: studies, purchases, move orders, the time a turn
+// takes, what holds it, and the end of the campaign.
+#include "campaign/campaign_fixture.h"
+#include "tech/skill.h"
+
+namespace campaign::test {
+namespace {
+
+class ComputerTurn : public CampaignTest {
+protected:
+    // Ends the human turn: player 2's turn begins (it is paid and decides at once).
+    void StartPlayer2() {
+        gm->EndTurn();
+        ASSERT_EQ(gm->Player, 2);
+    }
+    // Frames until the turn comes back to the human player (bounded).
+    void UntilHumanTurn() {
+        for (int i = 0; i < 2000 && gm->Player != 1; ++i) engine->Frame();
+    }
+    tech::SkillArr& Record(int player) { return *gm->TechRecord(player); }
+};
+
+// Player 2 holds Eastmark (its army) and North (empty, and more endangered: 10 + 1 + 12 against
+// 10 + 1 + 4); it is paid 30 + 40 at the start of its turn.
+TEST_F(ComputerTurn, AnEmptyMostEndangeredProvinceGetsOneNewArmyWithALordThatDoesNotMove) {
+    Options opt;
+    opt.money = {0, 100, 30};  // 100 when the turn begins
+    Build(opt);
+    P("North")->PlayerOwn = 2;
+    StartPlayer2();
+    EXPECT_EQ(ai->MostDangerProvince, P("North"));
+    // Infantry at 110 takes the treasury below zero; the next attempt ends the purchases.
+    EXPECT_EQ(gm->PlayerMoneyList[2], -10);
+    EXPECT_EQ(ai->_cnt, 2);
+    Army* raised = ArmyIn("North");
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->UnitsList, (std::vector<int>{0, 3}));
+    ASSERT_NE(raised->LordGlobal, nullptr);
+    EXPECT_EQ(raised->LordGlobal->gameObject().name.rfind("Lord [Enemy_", 0), 0u) << raised->LordGlobal->gameObject().name;
+    EXPECT_TRUE(raised->IsMadeHisMove);
+    EXPECT_FALSE(raised->IsMove);
+    EXPECT_EQ(ai->ArmyActive, (std::vector<Army*>{ArmyIn("Eastmark")})) << "the new army is not among the movers";
+}
+
+TEST_F(ComputerTurn, BelowTheArcherPriceNothingIsBought) {
+    Options opt;
+    opt.money = {0, 100, 65};  // 95 when the turn begins
+    Build(opt);
+    StartPlayer2();
+    EXPECT_EQ(gm->PlayerMoneyList[2], 95);
+    EXPECT_EQ(ai->_cnt, 0);
+    EXPECT_EQ(ArmyIn("Eastmark")->UnitsList.size(), 3u);
+}
+
+// Eastmark's 3 infantry are reinforced after the mix rule until a cavalryman costs more than the
+// 95 coins left; the army, now 10 strong, attacks the human army of 4 in Middle.
+TEST_F(ComputerTurn, AReinforcedArmyStillMovesAndAttacksAWeakerNeighbour) {
+    Options opt;
+    opt.money = {0, 100, 970};
+    Build(opt);
+    StartPlayer2();
+    Army* east = ai->ArmyActive.empty() ? nullptr : ai->ArmyActive.front();
+    ASSERT_NE(east, nullptr);
+    EXPECT_EQ(east->UnitsList, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 2}));
+    EXPECT_EQ(gm->PlayerMoneyList[2], 1000 - 3 * 110 - 3 * 100 - 275);
+    EXPECT_EQ(ai->_cnt, 51) << "the unaffordable cavalry is tried until the limit";
+    EXPECT_TRUE(east->IsMove);
+    EXPECT_EQ(east->PointDest, P("Middle")->CenterPosition().xy());
+    EXPECT_EQ(ai->AlreadyBusyListProvince, (std::vector<Province*>{P("Middle")}));
+    UntilHumanTurn();
+    EXPECT_EQ(P("Middle")->PlayerOwn, 2) << "the encounter went to the stronger army";
+}
+
+TEST_F(ComputerTurn, WithEveryProvinceInlandNothingIsBoughtAndTheReasonIsLogged) {
+    Options opt;
+    opt.armies = {{2, "Middle", std::vector<int>(30, 0)}};
+    opt.money = {0, 100, 500};
+    Build(opt);
+    for (auto* p : prov) p->PlayerOwn = 2;
+    StartPlayer2();
+    EXPECT_EQ(ai->MostDangerProvince, nullptr);
+    EXPECT_TRUE(Logged("MostDangerProvince  null"));
+    EXPECT_EQ(ai->_cnt, 51);
+    EXPECT_EQ(gm->PlayerMoneyList[2], 600);
+    EXPECT_EQ(ArmyIn("Middle")->UnitsList.size(), 30u);
+    EXPECT_TRUE(ai->ArmyActive.size() == 1 && !ai->ArmyActive[0]->IsMove) << "no foreign land to walk to";
+    // The turn passes after its time all the same.
+    UntilHumanTurn();
+    EXPECT_EQ(gm->Player, 1);
+}
+
+TEST_F(ComputerTurn, TheStudyCountdownRunsInTheTurnsOfPlayersWithProvincesOnly) {
+    Build();
+    auto& node = scene().CreateObject("Node").AddComponent<tech::Skill>();
+    node.SkillName = "Shield Wall";
+    node.Cost = 100;
+    node.Inf = true;
+    node.Defence = 1;
+    node.PlusMoney = 5;
+    engine->Frame();
+    for (int p : {2, 3}) {
+        Record(p).QueueSkillnotStudies = {&node};
+        Record(p).WaitNextTechLevel = 2;
+    }
+    gm->PlayerMoneyList[2] = 0;  // paid 30 at the start of each turn, spends nothing on soldiers
+
+    gm->EndTurn();
+    EXPECT_EQ(Record(2).WaitNextTechLevel, 1);
+    EXPECT_EQ(Record(2).TechLevel, 0);
+    UntilHumanTurn();
+    EXPECT_EQ(Record(3).WaitNextTechLevel, 2) << "player 3 owns nothing and studies nothing";
+
+    gm->EndTurn();
+    EXPECT_EQ(Record(2).TechLevel, 1);
+    EXPECT_EQ(Record(2).CostWarrior[0], 115);
+    EXPECT_EQ(Record(2).SkillParamInf[2], 1);
+    EXPECT_TRUE(Record(2).QueueSkillnotStudies.empty());
+    EXPECT_EQ(gm->PlayerMoneyList[2], 60 - 33);
+    EXPECT_EQ(Record(1).TechLevel, 0);
+    const int wait = Record(2).WaitNextTechLevel;
+    EXPECT_TRUE(wait == 2 || wait == 3) << wait;
+    EXPECT_TRUE(Logged("Player: 2  [Name: Shield Wall]  [TechLevel: 1]   [CounterWait: " + std::to_string(wait) + "]"));
+}
+
+TEST_F(ComputerTurn, APendingBattleWithTheHumanPlayerHoldsTheTurnUntilTheMapIsHandedBack) {
+    Build();
+    StartPlayer2();
+    ai->IsBattleWithPlayer = true;
+    Frames(300);
+    EXPECT_EQ(gm->Player, 2);
+    ai->OffIsBattleBool();
+    engine->Frame();
+    EXPECT_EQ(gm->Player, 3);
+}
+
+TEST_F(ComputerTurn, DefeatOnceTheHumanPlayerHoldsNothingFromTheFourthTurnOn) {
+    Options opt;
+    opt.armies = {{2, "Eastmark", {0, 0, 0}}};
+    Build(opt);
+    for (int turn = 0; turn < 3; ++turn) {
+        gm->EndTurn();
+        UntilHumanTurn();
+        EXPECT_FALSE(gm->IsGameOver) << "turn " << turn;
+    }
+    ASSERT_EQ(gm->NumTurn, 3);
+    gm->EndTurn();
+    EXPECT_TRUE(gm->IsGameOver);
+    EXPECT_TRUE(Logged("GameOver defeat"));
+    EXPECT_FALSE(gm->EndTurnButton() && gm->EndTurnButton()->interactable);
+    // No computer turn passes any more.
+    const int player = gm->Player;
+    Frames(200);
+    EXPECT_EQ(gm->Player, player);
+}
+
+TEST_F(ComputerTurn, VictoryWhenTheHumanPlayerBeatsTheLastComputerArmy) {
+    Options opt;
+    opt.armies = {{1, "Middle", std::vector<int>(12, 0)}, {2, "Eastmark", {0, 0}}};
+    Build(opt);
+    Army* mine = ArmyIn("Middle");
+    mine->PuskMove(P("Eastmark")->CenterPosition());
+    MarchOut(mine);
+    EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
+    EXPECT_TRUE(gm->IsGameOver);
+    EXPECT_TRUE(Logged("GameOver win"));
+    EXPECT_TRUE(ai->IsBattleWithPlayer) << "computer turns stop for good";
+}
+
+}  // namespace
+}  // namespace campaign::test
