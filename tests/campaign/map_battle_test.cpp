@@ -133,6 +133,7 @@ TEST_F(MapBattle, EncountersWithTheHumanPlayerAreDecidedAtOnceEitherWay) {
     Options opt;
     opt.armies = {{1, "Middle", std::vector<int>(8, 0)}, {2, "Eastmark", {0, 0, 0}}};
     Build(opt);
+    P("North")->PlayerOwn = 2;  // player 2 keeps a province: no victory yet
     Army* human = ArmyIn("Middle");
     const uint64_t enemy = ArmyIn("Eastmark")->gameObject().Id();
     Attack(human, "Eastmark");
