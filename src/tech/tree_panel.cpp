@@ -107,8 +107,9 @@ void Segment(GameObject& parent, PrereqLine& line, Vec2 a, Vec2 b) {
     auto& img = o.AddComponent<platform::Image>();
     img.anchorMin = {std::min(a.x, b.x), std::min(a.y, b.y)};
     img.anchorMax = {std::max(a.x, b.x), std::max(a.y, b.y)};
-    bool horizontal = a.y == b.y;
-    img.sizeDelta = horizontal ? Vec2{kLineWidth, kLineWidth} : Vec2{kLineWidth, kLineWidth};
+    // The segment spans a..b; the width added both ways gives it its thickness and closes the
+    // corners where segments meet.
+    img.sizeDelta = {kLineWidth, kLineWidth};
     img.color = kLineDim;
     line.segments.push_back(&img);
 }
