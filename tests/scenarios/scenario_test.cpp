@@ -354,3 +354,37 @@ TEST(Scenario, RecruitFoundAnArmyAndStudyTwoSkills) {
     EXPECT_GE(d["treasuries"][1].get<int>(), 0);
     EXPECT_EQ(d["statusBar"]["kazna"], std::to_string(d["treasuries"][1].get<int>()));
 }
+
+// A script marches one computer army onto another in the computer's own turns: the battle is
+// decided on the map at once, with the swords' sound.
+TEST(Scenario, ComputerArmyMarchedOntoAnotherFightsOnTheMap) {
+    const auto& map = Map0();
+    // Two computer homes with one province between them.
+    std::string from, via, to;
+    int attacker = 0, defender = 0;
+    for (const auto& a : map.armies)
+        for (const auto& b : map.armies) {
+            if (!from.empty() || a.owner < 2 || b.owner < 2 || a.owner == b.owner) continue;
+            for (const auto& n : map.FindProvince(a.province)->neighbours) {
+                const auto& bn = map.FindProvince(b.province)->neighbours;
+                if (std::find(bn.begin(), bn.end(), n) == bn.end()) continue;
+                from = a.province, via = n, to = b.province, attacker = a.owner, defender = b.owner;
+                break;
+            }
+        }
+    ASSERT_FALSE(from.empty()) << "map 0 has two computer homes one province apart";
+    ASSERT_EQ(attacker, 2) << "the script below reaches player 2's turn right after the human's";
+    // Zoomed out and dragged to the map's east edge, where both homes are on screen.
+    const std::string script = "wheel -40\ndrag 1200 360 80 360 30\ndrag 1200 360 80 360 30\nkey Space\npress army-in " + from + "\npress province " + via + "\nwait 5 s\n" +
+                               "key Space\npress army-in " + via + "\npress province " + to + "\nwait 5 s\n";
+    const auto r = Play(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& d = r.dump;
+    // Equal armies: a tie goes to the defender, the attacker is gone.
+    EXPECT_TRUE(ArmiesOf(d, attacker).empty());
+    ASSERT_EQ(ArmiesOf(d, defender).size(), 1u);
+    EXPECT_EQ(ArmiesOf(d, defender)[0]["province"], to);
+    EXPECT_EQ((*Province(d, via))["owner"], attacker) << "the province it took on the way stays its own";
+    const auto cues = Cues(d);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), "sfx/sword"), cues.end());
+}
