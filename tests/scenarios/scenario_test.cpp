@@ -377,7 +377,8 @@ TEST(Scenario, ComputerArmyMarchedOntoAnotherFightsOnTheMap) {
     // Zoomed out and dragged to the map's east edge, where both homes are on screen.
     const std::string script = "wheel -40\ndrag 1200 360 80 360 30\ndrag 1200 360 80 360 30\nkey Space\npress army-in " + from + "\npress province " + via + "\nwait 5 s\n" +
                                "key Space\npress army-in " + via + "\npress province " + to + "\nwait 5 s\n";
-    const auto r = Play(script);
+    // The computer players themselves stay passive: only the script moves them.
+    const auto r = Play(script, 1, 0, 1, /*passiveComputers=*/true);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& d = r.dump;
     // Equal armies: a tie goes to the defender, the attacker is gone.
