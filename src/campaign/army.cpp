@@ -178,9 +178,15 @@ Province* Army::StartEncounter(Army& defender) {
     // Decided at once by strength. Between two computer players that is the rule; with the human
     // player on either side it stands in for the pre-battle menu, so no army is left waiting and
     // provinces are won and lost.
+    // As after a fought battle, the campaign may end here: in victory when the human player's
+    // attack took the last computer province, in defeat when the human player holds none.
     const bool humanInvolved = PlayerOwn == 1 || defender.PlayerOwn == 1;
+    GameMaster* gm = _gm;
     Province* won = AutoBattle(&defender);
-    if (won && humanInvolved && _gm) _gm->CheckProvinceEnemysPlayer();
+    if (humanInvolved && gm) {
+        if (won) gm->CheckProvinceEnemysPlayer();
+        if (gm->CheckProvincePlayer() == 0) gm->MakeGameOver(0);
+    }
     return won;
 }
 

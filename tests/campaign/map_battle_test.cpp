@@ -152,6 +152,19 @@ TEST_F(MapBattle, EncountersWithTheHumanPlayerAreDecidedAtOnceEitherWay) {
     EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
 }
 
+TEST_F(MapBattle, LosingTheLastProvinceToAnAttackEndsTheCampaignAtOnce) {
+    Options opt;
+    opt.armies = {{1, "Middle", {0}}, {2, "Eastmark", std::vector<int>(6, 0)}};
+    Build(opt);
+    ai->Passive = true;
+    gm->EndTurn();  // player 2's turn, in the first year: the end-of-turn check would wait
+    Army* raider = ArmyIn("Eastmark");
+    Attack(raider, "Middle");
+    EXPECT_EQ(P("Middle")->PlayerOwn, 2);
+    EXPECT_TRUE(gm->IsGameOver);
+    EXPECT_TRUE(Logged("GameOver defeat"));
+}
+
 TEST_F(MapBattle, HumanLordCountsItsExperienceUp) {
     Options opt;
     opt.armies = {{1, "Middle", std::vector<int>(6, 0)}, {2, "Eastmark", {0, 0}}};
