@@ -112,11 +112,14 @@ struct Battle {
     }
 
     // The row arrows' entrance rays and one entry-point test, as the battle controller casts them.
+    std::vector<RaycastHit> rowHits;
+    std::vector<Collider2D*> overlaps;
     size_t RowQueries() {
-        const Physics2D ph = engine->Physics();
+        Physics2D ph = engine->Physics();
+        ph.WithMode(Physics2D::Mode::Indexed);  // as inside a fixed step
         size_t n = 0;
-        for (float y : kRowY) n += ph.RaycastAll({40, y + 0.46f}, {-1, 0}, 2.35f).size();
-        n += ph.OverlapCircleAll({-12.45f, kRowY[2] + 0.46f}, 0.78f).size();
+        for (float y : kRowY) n += ph.RaycastAll({40, y + 0.46f}, {-1, 0}, 2.35f, rowHits);
+        n += ph.OverlapCircleAll({-12.45f, kRowY[2] + 0.46f}, 0.78f, overlaps);
         return n;
     }
 };
@@ -143,7 +146,9 @@ void BM_FixedStep(benchmark::State& state) {
 void BM_StepQueries(benchmark::State& state) {
     Battle b(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const Physics2D ph = b.engine->Physics();
+        b.scene().SyncTransforms();  // as at the start of a fixed step
+        Physics2D ph = b.engine->Physics();
+        ph.WithMode(Physics2D::Mode::Indexed);
         int hits = 0;
         for (auto* s : b.soldiers) {
             Vec3 p = s->gameObject().Position();
@@ -158,7 +163,8 @@ void BM_StepQueries(benchmark::State& state) {
 RaycastHit OneRay(Battle& b, size_t& i) {
     BenchSoldier* s = b.soldiers[i++ % b.soldiers.size()];
     Vec3 p = s->gameObject().Position();
-    return b.engine->Physics().Raycast({p.x + s->dir * (kHalfWidth + 0.1f), p.y + 0.6f}, {s->dir, 0}, kRayLength);
+    return b.engine->Physics().WithMode(Physics2D::Mode::Indexed).Raycast(
+        {p.x + s->dir * (kHalfWidth + 0.1f), p.y + 0.6f}, {s->dir, 0}, kRayLength);
 }
 
 void BM_OneRaycast(benchmark::State& state) {

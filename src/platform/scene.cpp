@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 
 namespace platform {
@@ -14,6 +15,9 @@ struct Scene::Impl {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::unordered_map<uint64_t, GameObject*> live;
     std::vector<Component*> components;  // creation order
+    // The same minus components found not to override FixedUpdate / Update.
+    std::vector<Component*> fixedTicks, updateTicks;
+    bool pruneFixed = false, pruneUpdate = false;
     std::vector<Component*> pendingStart;
     struct CoEntry {
         Component* owner;
@@ -38,6 +42,7 @@ struct Scene::Impl {
     struct Membership {
         uint64_t version = ~0ull;
         std::vector<TypeEntry*> lists;
+        bool collider = false;
     };
     std::unordered_map<std::type_index, Membership> memberships;
     uint64_t typesVersion = 0;
@@ -137,16 +142,35 @@ void GameObject::RefreshGroup(SortingGroup* inherited) {
     for (auto* ch : children_) ch->RefreshGroup(g);
 }
 
+namespace {
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+// Turns (x, y) by `deg` degrees counter-clockwise.
+Vec3 Turn(Vec3 v, float deg) {
+    if (deg == 0) return v;
+    float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+}  // namespace
+
+GameObject::Pose GameObject::WorldPose() const {
+    if (!parent_) return {localPosition, localScale, rotation};
+    Pose p = parent_->WorldPose();
+    Vec3 local{localPosition.x * p.scale.x, localPosition.y * p.scale.y, localPosition.z * p.scale.z};
+    return {p.position + Turn(local, p.rotation),
+            {localScale.x * p.scale.x, localScale.y * p.scale.y, localScale.z * p.scale.z},
+            p.rotation + rotation};
+}
+
 Vec3 GameObject::Position() const {
     if (!parent_) return localPosition;
-    Vec3 p = parent_->Position(), s = parent_->WorldScale();
-    return {p.x + localPosition.x * s.x, p.y + localPosition.y * s.y, p.z + localPosition.z * s.z};
+    return WorldPose().position;
 }
 
 void GameObject::SetPosition(Vec3 world) {
     if (!parent_) { localPosition = world; return; }
-    Vec3 p = parent_->Position(), s = parent_->WorldScale();
-    localPosition = {SafeDiv(world.x - p.x, s.x), SafeDiv(world.y - p.y, s.y), SafeDiv(world.z - p.z, s.z)};
+    Pose p = parent_->WorldPose();
+    Vec3 d = Turn(world - p.position, -p.rotation);
+    localPosition = {SafeDiv(d.x, p.scale.x), SafeDiv(d.y, p.scale.y), SafeDiv(d.z, p.scale.z)};
 }
 
 Vec3 GameObject::WorldScale() const {
@@ -263,11 +287,18 @@ void Scene::Register(GameObject* object) {
 void Scene::RegisterComponent(Component* c) {
     ++generation_;
     impl_->components.push_back(c);
+    impl_->fixedTicks.push_back(c);
+    impl_->updateTicks.push_back(c);
     impl_->pendingStart.push_back(c);
     if (!c->gameObject().destroyed_) {
         Track(c, false, true);
         if (c->gameObject().shown_) Track(c, true, true);
     }
+}
+
+ColliderIndex& Scene::Colliders() const {
+    if (!colliders_) colliders_ = std::make_unique<ColliderIndex>();
+    return *colliders_;
 }
 
 size_t Scene::NextTypeSlot() {
@@ -296,7 +327,9 @@ void Scene::Track(Component* c, bool shownList, bool add) {
         for (auto& e : types_)
             if (e && e->matches(c)) m.lists.push_back(e.get());
         m.version = impl_->typesVersion;
+        m.collider = dynamic_cast<Collider2D*>(c) != nullptr;
     }
+    if (m.collider && shownList && add && colliders_) colliders_->NoteAdded(static_cast<Collider2D*>(c));
     const int k = shownList ? 0 : 1;
     for (auto* e : m.lists) {
         if (add)
@@ -474,10 +507,22 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedStep() {
-    const size_t n = impl_->components.size();
+    ++queryEpoch_;  // queries of this step read bounds taken now
+    inQueryPass_ = true;
+    auto& list = impl_->fixedTicks;
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = impl_->components[i];
-        if (c->started_ && Ticks(c)) c->FixedUpdate(kFixedStep);
+        Component* c = list[i];
+        if (c->noFixed_) continue;
+        if (c->started_ && Ticks(c)) {
+            c->FixedUpdate(kFixedStep);
+            if (c->noFixed_) impl_->pruneFixed = true;
+        }
+    }
+    inQueryPass_ = false;
+    if (impl_->pruneFixed) {
+        impl_->pruneFixed = false;
+        list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->noFixed_; }), list.end());
     }
 }
 
@@ -503,10 +548,23 @@ void Scene::Tick(float frameDt) {
 
     if (impl_->afterFixed) impl_->afterFixed();
 
-    const size_t n = impl_->components.size();
+    ++queryEpoch_;
+    inQueryPass_ = true;
+    auto& updates = impl_->updateTicks;
+    const size_t n = updates.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = impl_->components[i];
-        if (c->started_ && Ticks(c)) c->Update(frameDt);
+        Component* c = updates[i];
+        if (c->noUpdate_) continue;
+        if (c->started_ && Ticks(c)) {
+            c->Update(frameDt);
+            if (c->noUpdate_) impl_->pruneUpdate = true;
+        }
+    }
+    inQueryPass_ = false;
+    if (impl_->pruneUpdate) {
+        impl_->pruneUpdate = false;
+        updates.erase(std::remove_if(updates.begin(), updates.end(), [](Component* c) { return c->noUpdate_; }),
+                      updates.end());
     }
 
     const size_t nc = impl_->coroutines.size();
@@ -534,8 +592,9 @@ void Scene::EndOfFrame() {
     cos.erase(std::remove_if(cos.begin(), cos.end(), [](auto& e) { return e->dead; }), cos.end());
     if (!impl_->anyDestroyed) return;
     impl_->anyDestroyed = false;
-    auto& comps = impl_->components;
-    comps.erase(std::remove_if(comps.begin(), comps.end(), [](Component* c) { return !Live(c); }), comps.end());
+    if (colliders_) colliders_->Invalidate();  // it may point at objects freed below
+    for (auto* list : {&impl_->components, &impl_->fixedTicks, &impl_->updateTicks})
+        list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return !Live(c); }), list->end());
     auto& pend = impl_->pendingStart;
     pend.erase(std::remove_if(pend.begin(), pend.end(), [](Component* c) { return !Live(c); }), pend.end());
     auto& del = impl_->delayed;
@@ -572,6 +631,8 @@ void Scene::MovePersistentTo(Scene& next) {
     }
     src.persistent.clear();
     if (moving.empty()) return;
+    if (colliders_) colliders_->Invalidate();
+    if (next.colliders_) next.colliders_->Invalidate();
     ++generation_;
     ++next.generation_;
     auto isMoving = [&](const GameObject* o) { return std::find(moving.begin(), moving.end(), o) != moving.end(); };
@@ -599,6 +660,8 @@ void Scene::MovePersistentTo(Scene& next) {
                    from.end());
     };
     moveComps(src.components, dst.components);
+    moveComps(src.fixedTicks, dst.fixedTicks);
+    moveComps(src.updateTicks, dst.updateTicks);
     moveComps(src.pendingStart, dst.pendingStart);
     for (auto& e : src.coroutines) {
         if (!e || e->dead || !isMoving(&e->owner->gameObject())) continue;
@@ -614,6 +677,8 @@ void Scene::MovePersistentTo(Scene& next) {
     std::stable_sort(dst.objects.begin(), dst.objects.end(), [](auto& a, auto& b) { return a->id_ < b->id_; });
     auto bySerial = [](Component* a, Component* b) { return a->serial_ < b->serial_; };
     std::stable_sort(dst.components.begin(), dst.components.end(), bySerial);
+    std::stable_sort(dst.fixedTicks.begin(), dst.fixedTicks.end(), bySerial);
+    std::stable_sort(dst.updateTicks.begin(), dst.updateTicks.end(), bySerial);
     std::stable_sort(dst.pendingStart.begin(), dst.pendingStart.end(), bySerial);
 }
 

@@ -35,6 +35,7 @@ class Engine;
 class GameObject;
 class Scene;
 class SortingGroup;
+class ColliderIndex;
 
 class Component {
 public:
@@ -42,8 +43,11 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
-    virtual void FixedUpdate(float /*dt*/) {}
+    // The scene stops calling these on a component that does not override them (the default
+    // bodies tell it), so components without ticks cost nothing per frame. An override should
+    // not call them.
+    virtual void Update(float /*dt*/) { noUpdate_ = true; }
+    virtual void FixedUpdate(float /*dt*/) { noFixed_ = true; }
     virtual void OnDestroy() {}
     // Pointer over this object's collider (topmost collider under the pointer, never when the
     // pointer is over the user interface; touches count as pointers).
@@ -71,6 +75,7 @@ private:
     friend class Scene;
     GameObject* object_ = nullptr;
     bool started_ = false;
+    bool noUpdate_ = false, noFixed_ = false;
     uint64_t serial_ = 0;
 };
 
@@ -111,7 +116,8 @@ public:
     ObjectName name;
     ObjectName tag;
 
-    // Local transform relative to the parent; world = parent world + local * parent scale.
+    // Local transform relative to the parent: world position = parent world position +
+    // (local position * parent world scale) turned by the parent's world rotation.
     Vec3 localPosition{};
     Vec3 localScale{1, 1, 1};
     float rotation = 0;  // degrees about z, local
@@ -119,7 +125,12 @@ public:
     Vec3 Position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 WorldScale() const;
-    float WorldRotation() const;  // degrees, sum of the chain (positions are not rotated)
+    float WorldRotation() const;  // degrees, sum of the chain
+    struct Pose {
+        Vec3 position, scale;
+        float rotation;  // degrees
+    };
+    Pose WorldPose() const;  // all three in one walk up the chain
 
     GameObject* Parent() const { return parent_; }
     void SetParent(GameObject* parent, bool keepWorldPosition = true);
@@ -284,6 +295,13 @@ public:
     // One fixed step of every ticking component (Tick runs these; benchmarks time one alone).
     void RunFixedStep();
 
+    // Physics queries read collider bounds taken at the start of each fixed step and of the
+    // Update pass (see physics.h); this retakes them now (after teleporting objects mid-step).
+    void SyncTransforms() { ++queryEpoch_; }
+    uint64_t QueryEpoch() const { return queryEpoch_; }
+    bool InQueryPass() const { return inQueryPass_; }
+    ColliderIndex& Colliders() const;
+
     float Time() const { return static_cast<float>(time_); }  // seconds since the scene began
     float FixedTime() const { return static_cast<float>(fixedTime_); }
     uint64_t FrameCount() const { return frames_; }
@@ -368,6 +386,9 @@ private:
     uint64_t frames_ = 0;
     uint64_t generation_ = 0;  // bumped on every change of shape
     mutable std::vector<std::unique_ptr<TypeEntry>> types_;  // by NextTypeSlot
+    mutable std::unique_ptr<ColliderIndex> colliders_;
+    uint64_t queryEpoch_ = 1;
+    bool inQueryPass_ = false;
     std::unique_ptr<Impl> impl_;
 };
 

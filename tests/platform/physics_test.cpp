@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "platform/random.h"
 
 namespace platform::test {
 namespace {
@@ -108,6 +109,127 @@ TEST_F(PhysicsTest, OverlapCircleTouchesShapes) {
     auto hits = ph.OverlapCircleAll({0, 0}, 4.0f);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0], &a);
+}
+
+TEST_F(PhysicsTest, ChildPositionsTurnWithTheirParent) {
+    auto& parent = scene().CreateObject("arm");
+    parent.localPosition = {1, 0, 0};
+    parent.rotation = 90;
+    auto& hand = scene().CreateObject("hand", &parent);
+    hand.localPosition = {2, 0, 0};
+    hand.AddComponent<BoxCollider2D>().size = {0.5f, 0.5f};
+    EXPECT_NEAR(hand.Position().x, 1, 1e-5f);
+    EXPECT_NEAR(hand.Position().y, 2, 1e-5f);
+    EXPECT_TRUE(Physics2D(scene()).OverlapPoint({1, 2}));
+    hand.SetPosition({3, 0, 0});  // the inverse agrees
+    EXPECT_NEAR(hand.localPosition.x, 0, 1e-5f);
+    EXPECT_NEAR(hand.localPosition.y, -2, 1e-5f);
+}
+
+TEST_F(PhysicsTest, FiltersAndCallerBuffers) {
+    auto& self = Box({0, 0, 0}, {1, 1});
+    auto& part = scene().CreateObject("part", &self.gameObject()).AddComponent<CircleCollider2D>();
+    auto& enemy = Box({3, 0, 0}, {1, 1});
+    enemy.layer = 2;
+    Physics2D ph(scene());
+    EXPECT_EQ(ph.Raycast({0, 0}, {1, 0}).collider, &self);  // starts inside itself
+    EXPECT_EQ(ph.Raycast({0, 0}, {1, 0}, 10, {~0u, &self.gameObject()}).collider, &enemy);
+    EXPECT_FALSE(ph.Raycast({0, 0}, {1, 0}, 10, {~(1u << 2), &self.gameObject()}));
+    std::vector<RaycastHit> hits;
+    hits.reserve(8);
+    const auto* storage = hits.data();
+    EXPECT_EQ(ph.RaycastAll({-5, 0}, {1, 0}, 20, hits), 3u);
+    EXPECT_EQ(hits.data(), storage) << "fills the caller's buffer";
+    EXPECT_EQ(hits[0].collider, &self);
+    EXPECT_EQ(hits[2].collider, &enemy);
+    std::vector<Collider2D*> around;
+    EXPECT_EQ(ph.OverlapCircleAll({0, 0}, 0.2f, around, {~0u, &self.gameObject()}), 0u);
+    EXPECT_EQ(ph.OverlapCircleAll({0, 0}, 0.2f, around), 2u);
+    EXPECT_EQ(around[1], &part);
+    EXPECT_EQ(ph.OverlapCircle({0, 0}, 5), &self) << "the earliest created";
+}
+
+// The bounds index must give exactly the hits of testing every collider.
+TEST_F(PhysicsTest, IndexAgreesWithTestingEveryCollider) {
+    Random rng(11);
+    for (int scenario = 0; scenario < 12; ++scenario) {
+        engine->NewScene("Random");
+        const float spread = scenario % 3 == 0 ? 4.0f : 40.0f;  // crowded and sparse fields
+        for (int i = 0; i < 120; ++i) {
+            auto& o = scene().CreateObject("c");
+            o.localPosition = {rng.Range(-spread, spread), rng.Range(-spread / 2, spread / 2), 0};
+            o.rotation = rng.Range(0, 3) == 0 ? rng.Range(0.0f, 360.0f) : 0.0f;
+            o.localScale = {rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f), 1};
+            Collider2D* c = nullptr;
+            switch (rng.Range(0, 2)) {
+            case 0: { auto& b = o.AddComponent<BoxCollider2D>(); b.size = {rng.Range(0.1f, 3.0f), rng.Range(0.1f, 3.0f)}; c = &b; break; }
+            case 1: { auto& ci = o.AddComponent<CircleCollider2D>(); ci.radius = rng.Range(0.1f, 1.5f); c = &ci; break; }
+            default: { auto& p = o.AddComponent<PolygonCollider2D>(); p.points = {{0, 0}, {rng.Range(0.5f, 4.0f), 0}, {0, rng.Range(0.5f, 4.0f)}}; c = &p; }
+            }
+            c->layer = rng.Range(0, 1);
+            if (rng.Range(0, 9) == 0) o.SetActive(false);
+        }
+        Physics2D scan(scene()), indexed(scene());
+        scan.WithMode(Physics2D::Mode::Scan);
+        indexed.WithMode(Physics2D::Mode::Indexed);
+        scene().SyncTransforms();
+        // Objects added after the index was taken, and one destroyed, count at once.
+        indexed.Raycast({0, 0}, {1, 0});
+        scene().CreateObject("late").AddComponent<BoxCollider2D>().gameObject().localPosition = {1, 1, 0};
+        scene().Destroy(*scene().FindByName("c"));
+        std::vector<RaycastHit> a, b;
+        std::vector<Collider2D*> ca, cb;
+        for (int q = 0; q < 150; ++q) {
+            Vec2 o{rng.Range(-spread * 1.2f, spread * 1.2f), rng.Range(-spread, spread)};
+            float angle = rng.Range(0, 3) == 0 ? 180.0f * rng.Range(0, 1) : rng.Range(0.0f, 360.0f);
+            Vec2 d{std::cos(angle * 3.14159265f / 180), std::sin(angle * 3.14159265f / 180)};
+            float reach = rng.Range(0, 4) == 0 ? 1e9f : rng.Range(0.5f, 30.0f);
+            QueryFilter f;
+            if (q % 5 == 0) f.layerMask = 1;
+            RaycastHit ha = scan.Raycast(o, d, reach, f), hb = indexed.Raycast(o, d, reach, f);
+            ASSERT_EQ(ha.collider, hb.collider) << "scenario " << scenario << " query " << q;
+            EXPECT_EQ(ha.distance, hb.distance);
+            scan.RaycastAll(o, d, reach, a, f);
+            indexed.RaycastAll(o, d, reach, b, f);
+            ASSERT_EQ(a.size(), b.size()) << "scenario " << scenario << " query " << q;
+            for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].collider, b[i].collider);
+            float r = rng.Range(0.0f, 3.0f);
+            scan.OverlapCircleAll(o, r, ca, f);
+            indexed.OverlapCircleAll(o, r, cb, f);
+            EXPECT_EQ(ca, cb) << "scenario " << scenario << " query " << q;
+            scan.OverlapPointAll(o, ca, f);
+            indexed.OverlapPointAll(o, cb, f);
+            EXPECT_EQ(ca, cb) << "scenario " << scenario << " query " << q;
+            EXPECT_EQ(scan.OverlapPoint(o), indexed.OverlapPoint(o));
+        }
+    }
+}
+
+// A fixed step in which the first unit kills what it sees: later units must not see it.
+struct Striker : Component {
+    std::vector<GameObject*>* struck = nullptr;
+    void FixedUpdate(float) override {
+        Vec2 p = gameObject().Position().xy();
+        RaycastHit hit = engine().Physics().Raycast(p + Vec2{0.6f, 0}, {1, 0}, 5);
+        if (!hit) return;
+        struck->push_back(hit.object());
+        scene().Destroy(*hit.object());
+    }
+};
+
+TEST_F(PhysicsTest, UnitKilledDuringAStepIsNotStruckAgainInThatStep) {
+    std::vector<GameObject*> struck;
+    for (float x : {0.0f, 0.1f}) {  // two strikers side by side looking at the same target
+        auto& o = scene().CreateObject("striker");
+        o.localPosition = {x, 5, 0};
+        o.AddComponent<Striker>().struck = &struck;
+    }
+    auto& target = Box({2, 5, 0}, {1, 1}).gameObject();
+    auto& behind = Box({3.5f, 5, 0}, {1, 1}).gameObject();
+    Frames(2);  // starts, then a frame with one fixed step (1/60 s frames)
+    ASSERT_GE(struck.size(), 2u);
+    EXPECT_EQ(struck[0], &target);
+    EXPECT_EQ(struck[1], &behind) << "the second striker sees past the dead target";
 }
 
 }  // namespace
