@@ -1,7 +1,8 @@
 // A synthetic battle scene, headless: units of 16 objects and 29 components each (a collider,
-// an animator, a shadow and 15 rig parts with sprites, 10 of them with sprite resolvers) on five
-// rows. Every fixed step each unit casts one 25-unit look-ahead ray and walks a little; the five
-// row arrows cast their short rays and one entry point is tested with an overlap circle.
+// an animator, a sorting group, a shadow and 14 rig parts with sprites, 10 of them with sprite
+// resolvers, and a ray point) on five rows. Every fixed step each unit casts one 25-unit
+// look-ahead ray and walks a little; the five row arrows cast their short rays and one entry
+// point is tested with an overlap circle.
 //
 // Figures (per benchmark, argument = number of units):
 //   BM_FixedStep        one fixed step of the whole scene (queries and component ticks);
@@ -62,6 +63,7 @@ AnimationClip RunClip() {
 
 void UnitPrefab(GameObject& root) {
     root.AddComponent<BenchSoldier>();
+    root.AddComponent<SortingGroup>();
     auto& box = root.AddComponent<BoxCollider2D>();
     box.size = {2 * kHalfWidth, 1.2f};
     box.offset = {0, 0.6f};
@@ -71,7 +73,7 @@ void UnitPrefab(GameObject& root) {
     auto& shadow = root.AddComponent<Sprite>();
     shadow.sprite = "units/shadow";
     shadow.size = {0.8f, 0.2f};
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 14; ++i) {
         auto& part = root.scene().CreateObject(kParts[i], &root);
         part.localPosition = {0.02f * i - 0.15f, 0.08f * i, 0};
         auto& s = part.AddComponent<Sprite>();
@@ -83,6 +85,7 @@ void UnitPrefab(GameObject& root) {
             r.category = kParts[i];
         }
     }
+    root.scene().CreateObject("RayPoint", &root).localPosition = {-(kHalfWidth + 0.1f), 0.6f, 0};
 }
 
 struct Battle {
@@ -194,7 +197,11 @@ void BM_ChangeOnly(benchmark::State& state) { ChangeLoop(state, false); }
 
 void BM_DrawList(benchmark::State& state) {
     Battle b(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(b.engine->BuildDrawList().items.size());
+    DrawList list;
+    for (auto _ : state) {
+        b.engine->BuildDrawList(list);
+        benchmark::DoNotOptimize(list.items.size());
+    }
     state.counters["items"] = static_cast<double>(b.engine->BuildDrawList().items.size());
 }
 

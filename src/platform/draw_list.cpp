@@ -1,8 +1,14 @@
 // The frame's draw list: the world back to front, then the screen canvases.
+//
+// World items sort by `order`, then creation. A SortingGroup draws its subtree as one block at
+// the group's own order: blocks and loose items sort together, then each block's items among
+// themselves. Building reuses the previous frame's items and scratch, so it allocates nothing
+// once the scene has settled.
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/engine_pending.h"
 
 namespace platform {
 
@@ -11,50 +17,84 @@ bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
+// Hands out the list's items in turn, reusing last frame's (and their strings' storage).
+struct Emitter {
+    std::vector<DrawItem>& items;
+    size_t used = 0;
+    // A blank item (every field at its default; the asset string keeps its storage).
+    DrawItem& Next() {
+        static const DrawItem kBlank{};
+        DrawItem& d = Raw();
+        d = kBlank;
+        return d;
+    }
+    // The next item as last frame left it: the caller sets every field.
+    DrawItem& Raw() {
+        if (used < items.size()) return items[used++];
+        ++used;
+        return items.emplace_back();
+    }
+    void Finish() { items.resize(used); }
+};
+
 // Items of one user-interface element; `world` turns the rect's top-left into bottom-left.
-void ElementItems(const UIElement& e, bool world, float scale, std::vector<DrawItem>& out) {
+void ElementItems(const UIElement& e, bool world, float scale, int order, Emitter& out) {
     Rect r = e.ScreenRect();
-    Vec2 corner{r.x, r.y};
-    auto base = [&](DrawItem::Kind k) {
-        DrawItem d;
+    auto base = [&](DrawItem::Kind k) -> DrawItem& {
+        DrawItem& d = out.Next();
         d.kind = k;
         d.screenSpace = !world;
-        d.pos = corner;
+        d.pos = {r.x, r.y};
         d.size = {r.w, r.h};
         d.pivot = {0, 0};
+        d.objectId = e.gameObject().Id();
+        d.order = order;
         return d;
     };
     if (auto* l = dynamic_cast<const Label*>(&e)) {
         if (l->text.empty()) return;
-        DrawItem d = base(DrawItem::Kind::Text);
+        DrawItem& d = base(DrawItem::Kind::Text);
         d.asset = l->text;
         d.color = l->color;
         d.fontSize = l->fontSize * scale;
         d.align = l->align;
         d.bold = l->bold;
-        out.push_back(std::move(d));
     } else if (auto* im = dynamic_cast<const Image*>(&e)) {
-        DrawItem d = base(im->sprite.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite);
+        DrawItem& d = base(im->sprite.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite);
         d.asset = im->sprite;
         d.color = im->color;
-        out.push_back(std::move(d));
+        if (im->fillAmount < 1) {
+            float f = std::clamp(im->fillAmount, 0.0f, 1.0f);
+            if (f <= 0) { --out.used; return; }  // nothing to draw
+            d.size.x = r.w * f;
+        }
     } else if (auto* s = dynamic_cast<const Slider*>(&e)) {
-        DrawItem track = base(DrawItem::Kind::Rect);
+        DrawItem& track = base(DrawItem::Kind::Rect);
         track.color = s->trackColor;
-        out.push_back(track);
-        DrawItem fill = base(DrawItem::Kind::Rect);
-        fill.size.x = r.w * s->Normalized();
+        if (s->fillImage) return;  // the bar's own fill image shows the value
+        float w = r.w * s->Normalized();
+        if (w <= 0) return;
+        DrawItem& fill = base(DrawItem::Kind::Rect);
+        fill.size.x = w;
         fill.color = s->fillColor;
-        if (fill.size.x > 0) out.push_back(fill);
     }
 }
 }  // namespace
 
 DrawList Engine::BuildDrawList() const {
     DrawList list;
+    BuildDrawList(list);
+    return list;
+}
+
+void Engine::BuildDrawList(DrawList& list) const {
     const Scene& scene = *scene_;
+    Pending& p = *pending_;
     Camera* cam = MainCamera();
     Rect view{};
+    list.clear = Color{};
+    list.cameraCenter = {};
+    list.cameraOrthoSize = 5;
     if (cam) {
         list.clear = cam->background;
         list.cameraCenter = cam->gameObject().Position().xy();
@@ -62,36 +102,107 @@ DrawList Engine::BuildDrawList() const {
         view = cam->ViewRect();
     }
 
-    struct Keyed {
-        int order;
-        size_t index;
-        DrawItem item;
+    // 1. What the world draws this frame, with its group.
+    auto& recs = p.drawRecs;
+    recs.clear();
+    p.groups.clear();
+    const uint64_t stamp = ++p.drawStamp;
+    auto groupOf = [&](const GameObject& o) -> uint32_t {
+        const SortingGroup* g = o.SortingGroupOf();
+        if (!g || !g->enabled) return 0;
+        if (g->drawStamp_ != stamp) {
+            g->drawStamp_ = stamp;
+            g->drawSlot_ = static_cast<uint32_t>(p.groups.size());
+            p.groups.push_back(g);
+        }
+        return g->drawSlot_ + 1;
     };
-    std::vector<Keyed> world;
-    auto all = scene.AllComponents(false);
-    for (size_t i = 0; i < all.size(); ++i) {
-        Component* c = all[i];
-        if (!c->enabled) continue;
-        if (auto* s = dynamic_cast<Sprite*>(c)) {
-            if (s->sprite.empty()) continue;
-            Rect b = s->WorldBounds();
-            float m = std::max(b.w, b.h);  // margin: rotation may swing the corners out
-            if (cam && !Overlaps({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, view)) continue;
-            DrawItem d;
+    scene.ForEachObjectOfType<Sprite>([&](const Sprite* s) {
+        if (!s->enabled || s->sprite.empty()) return;
+        const GameObject& o = s->gameObject();
+        const GameObject::Pose pose = o.WorldPose();
+        float w = s->size.x * std::fabs(pose.scale.x), h = s->size.y * std::fabs(pose.scale.y);
+        Rect b{pose.position.x - s->pivot.x * w, pose.position.y - s->pivot.y * h, w, h};
+        float m = std::max(b.w, b.h);  // margin: rotation may swing the corners out
+        if (cam && !Overlaps({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, view)) return;
+        recs.push_back({s->order, s->Serial(), s, b, pose.rotation, s->flipX != (pose.scale.x < 0), groupOf(o),
+                        Pending::DrawRec::Kind::Sprite});
+    });
+    scene.ForEachObjectOfType<LineRenderer>([&](const LineRenderer* l) {
+        if (!l->enabled) return;
+        recs.push_back({l->order, l->Serial(), l, {}, 0, false, groupOf(l->gameObject()), Pending::DrawRec::Kind::Line});
+    });
+    scene.ForEachObjectOfType<Canvas>([&](const Canvas* c) {
+        if (!c->enabled || c->mode != Canvas::Mode::World) return;
+        recs.push_back({c->sortOrder, c->Serial(), c, {}, 0, false, 0, Pending::DrawRec::Kind::Canvas});
+    });
+
+    // 2. Loose items and group blocks sort together; each block's items among themselves.
+    const size_t nGroups = p.groups.size();
+    auto& start = p.groupStart;  // start[g]: where group g's records begin in `order`
+    start.assign(nGroups + 1, 0);
+    for (auto& r : recs)
+        if (r.group) ++start[r.group];
+    for (size_t g = 1; g <= nGroups; ++g) start[g] += start[g - 1];
+    auto& order = p.drawOrder;
+    order.resize(start[nGroups]);
+    auto& tops = p.drawTops;
+    tops.clear();
+    auto& cursor = p.groupCursor;
+    cursor.assign(start.begin(), start.end());
+    for (uint32_t i = 0; i < recs.size(); ++i) {  // grouped records into their group's range
+        const auto& r = recs[i];
+        if (r.group)
+            order[cursor[r.group - 1]++] = i;
+        else
+            tops.push_back({r.order, r.serial, i, 1, false});
+    }
+    auto byRec = [&](uint32_t a, uint32_t b) {
+        const auto &ra = recs[a], &rb = recs[b];
+        return ra.order != rb.order ? ra.order < rb.order : ra.serial < rb.serial;
+    };
+    for (size_t g = 0; g < nGroups; ++g) {
+        auto first = order.begin() + start[g], last = order.begin() + start[g + 1];
+        if (!std::is_sorted(first, last, byRec)) std::sort(first, last, byRec);
+        tops.push_back({p.groups[g]->order, p.groups[g]->Serial(), start[g], start[g + 1] - start[g], true});
+    }
+    auto byTop = [](const Pending::DrawTop& a, const Pending::DrawTop& b) {
+        return a.order != b.order ? a.order < b.order : a.serial < b.serial;
+    };
+    if (!std::is_sorted(tops.begin(), tops.end(), byTop)) std::sort(tops.begin(), tops.end(), byTop);
+
+    // 3. Items, back to front (bars first show their current value in their fill image).
+    scene.ForEachObjectOfType<Slider>([](Slider* s) {
+        if (Image* fill = s->fillImage.Get()) fill->fillAmount = s->Normalized();
+    });
+    Emitter out{list.items};
+    auto emit = [&](const Pending::DrawRec& r) {
+        if (r.kind == Pending::DrawRec::Kind::Sprite) {
+            auto* s = static_cast<const Sprite*>(r.source);
+            DrawItem& d = out.Raw();  // every field below (the hot path: thousands of rig parts)
             d.kind = DrawItem::Kind::Sprite;
+            d.screenSpace = false;
+            d.end = {};
+            d.tileLength = 0;
+            d.fontSize = 0;
+            d.align = 0;
+            d.bold = false;
+            d.clip = {};
             d.asset = s->sprite;
-            d.pos = {b.x, b.y};
-            d.size = {b.w, b.h};
-            d.rotation = s->gameObject().WorldRotation();
+            d.pos = {r.bounds.x, r.bounds.y};
+            d.size = {r.bounds.w, r.bounds.h};
+            d.rotation = r.rotation;
             d.pivot = s->pivot;
             d.color = s->color;
             d.emission = s->emission;
             d.look = s->look;
             d.textureOffset = s->textureOffset;
-            d.flipX = s->flipX != (s->gameObject().WorldScale().x < 0);
-            world.push_back({s->order, i, std::move(d)});
-        } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-            DrawItem d;
+            d.flipX = r.flip;
+            d.objectId = s->gameObject().Id();
+            d.order = s->order;
+        } else if (r.kind == Pending::DrawRec::Kind::Line) {
+            auto* l = static_cast<const LineRenderer*>(r.source);
+            DrawItem& d = out.Next();
             d.kind = DrawItem::Kind::Line;
             d.asset = l->texture;
             d.pos = l->start.xy();
@@ -100,20 +211,28 @@ DrawList Engine::BuildDrawList() const {
             d.color = l->color;
             d.textureOffset = l->textureOffset;
             d.tileLength = l->tileLength;
-            world.push_back({l->order, i, std::move(d)});
-        } else if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->mode == Canvas::Mode::World) {
-            std::vector<DrawItem> items;
-            for (auto* e : UISystem::ElementsOf(*cv)) ElementItems(*e, true, e->CanvasScale(), items);
-            for (auto& d : items) world.push_back({cv->sortOrder, i, std::move(d)});
+            d.objectId = l->gameObject().Id();
+            d.order = l->order;
+        } else {
+            auto* cv = static_cast<const Canvas*>(r.source);
+            for (auto* e : UISystem::ElementsOf(*cv)) ElementItems(*e, true, e->CanvasScale(), cv->sortOrder, out);
         }
+    };
+    for (const auto& t : tops) {
+        if (!t.group) {
+            emit(recs[t.first]);
+            continue;
+        }
+        for (uint32_t k = t.first; k < t.first + t.count; ++k) emit(recs[order[k]]);
     }
-    std::stable_sort(world.begin(), world.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.order != b.order ? a.order < b.order : a.index < b.index; });
-    list.items.reserve(world.size());
-    for (auto& k : world) list.items.push_back(std::move(k.item));
 
-    for (auto* e : UISystem(scene).ScreenElements()) ElementItems(*e, false, e->CanvasScale(), list.items);
-    return list;
+    auto& elements = p.drawElements;
+    UISystem(scene).ScreenElements(elements);
+    for (auto* e : elements) {
+        const Canvas* c = e->GetCanvas();
+        ElementItems(*e, false, e->CanvasScale(), c ? c->sortOrder : 0, out);
+    }
+    out.Finish();
 }
 
 }  // namespace platform

@@ -128,7 +128,8 @@ void Engine::Frame() {
     UISystem(*scene_).Layout(ScreenSize());
     scene_->Tick(dt);  // pointer routing runs inside, after the fixed steps
     backend_->Audio().Advance(dt);
-    backend_->Present(BuildDrawList());
+    BuildDrawList(frameList_);
+    backend_->Present(frameList_);
 
     frameTimes_.push_back(dt);
     if (frameTimes_.size() > 120) frameTimes_.erase(frameTimes_.begin());

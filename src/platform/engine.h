@@ -85,8 +85,10 @@ public:
     Physics2D Physics() const { return Physics2D(*scene_); }
     UISystem UI() const { return UISystem(*scene_); }
     Camera* MainCamera() const;
-    // The frame's draw list as Frame presents it (benchmarks and tools call it directly).
+    // The frame's draw list as Frame presents it (benchmarks and tools call it directly). The
+    // second form rebuilds `out` in place, reusing its storage.
     DrawList BuildDrawList() const;
+    void BuildDrawList(DrawList& out) const;
 
     // Application.
     void SetTargetFrameRate(int fps);
@@ -138,6 +140,7 @@ private:
     void RoutePointer();
     struct Pending;
     std::unique_ptr<Pending> pending_;
+    DrawList frameList_;  // reused every frame
 };
 
 }  // namespace platform

@@ -22,6 +22,30 @@ struct Engine::Pending {
     bool inFrame = false;
     uint64_t hovered = 0;      // object under the pointer (collider routing)
     uint64_t dragSlider = 0;   // object of the slider being dragged
+
+    // Draw-list building scratch, kept between frames so a frame allocates nothing.
+    struct DrawRec {
+        int order;
+        uint64_t serial;
+        const Component* source;  // Sprite, LineRenderer or world Canvas
+        Rect bounds;              // sprites: world bounds
+        float rotation;
+        bool flip;
+        uint32_t group;           // slot + 1 of its sorting group, 0 = none
+        enum class Kind : uint8_t { Sprite, Line, Canvas } kind;
+    };
+    struct DrawTop {
+        int order;
+        uint64_t serial;
+        uint32_t first, count;    // a range of `drawOrder` (a group) or one record
+        bool group;
+    };
+    std::vector<DrawRec> drawRecs;
+    std::vector<DrawTop> drawTops;
+    std::vector<uint32_t> groupStart, groupCursor, drawOrder;
+    std::vector<const SortingGroup*> groups;
+    std::vector<UIElement*> drawElements;
+    uint64_t drawStamp = 0;
 };
 
 }  // namespace platform

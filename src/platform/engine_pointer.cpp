@@ -48,7 +48,7 @@ void Engine::RoutePointer() {
 
     // Buttons click on press (touch friendly: no lost taps when the finger slides a little).
     if (in.PointerPressed() && overUI) {
-        if (auto* s = ControlAbove<Slider>(uiHits.front()); s && s->dragable && s->enabled) {
+        if (auto* s = ControlAbove<Slider>(uiHits.front()); s && s->dragable && !s->displayOnly && s->enabled) {
             p.dragSlider = s->gameObject().Id();
             DragSlider(*s, px);
         } else if (auto* b = ControlAbove<Button>(uiHits.front())) {

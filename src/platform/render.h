@@ -36,6 +36,11 @@ public:
 class SortingGroup : public Component {
 public:
     int order = 0;
+
+private:
+    friend class Engine;
+    mutable uint64_t drawStamp_ = 0;  // draw-list building: the frame it was last seen
+    mutable uint32_t drawSlot_ = 0;
 };
 
 // A textured two-point line.
@@ -99,6 +104,8 @@ struct DrawItem {
     int align = 0;             // Text: -1 left, 0 centre, 1 right
     bool bold = false;
     Rect clip{};               // screen-space clip rectangle when w > 0
+    uint64_t objectId = 0;     // GameObject::Id() of the object that drew it (tests, tools)
+    int order = 0;             // its drawing order (Sprite/LineRenderer order, a canvas's sortOrder)
 };
 
 struct DrawList {

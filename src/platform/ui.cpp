@@ -26,18 +26,44 @@ CanvasFrame FrameOf(const Canvas& c, Vec2 screen) {
     return {{screen.x / s, screen.y / s}, s};
 }
 
-// Rectangle in the canvas's reference pixels, origin top-left, y down.
-Rect RefRect(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
-    if (&o == canvasObject || !o.Parent()) return {0, 0, canvasRef.x, canvasRef.y};
-    Rect p = RefRect(*o.Parent(), canvasObject, canvasRef);
+// An element's rectangle in its own layout space and the map from that space to the canvas's
+// reference pixels (origin top-left, y down): final = offset + scale * rect. An object's scale
+// acts about its pivot and on everything below it.
+struct Placed {
+    Rect rect;
+    Vec2 offset{0, 0}, scale{1, 1};
+    Rect Final() const {
+        Rect r{offset.x + scale.x * rect.x, offset.y + scale.y * rect.y, scale.x * rect.w, scale.y * rect.h};
+        if (r.w < 0) { r.x += r.w; r.w = -r.w; }
+        if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+        return r;
+    }
+};
+
+Placed Place(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
+    if (&o == canvasObject || !o.Parent()) return {{0, 0, canvasRef.x, canvasRef.y}};
+    Placed parent = Place(*o.Parent(), canvasObject, canvasRef);
     const UIElement* e = RectSource(o);
-    if (!e) return p;
+    if (!e) return parent;
+    const Rect& p = parent.rect;
     Vec2 aMin{p.x + e->anchorMin.x * p.w, p.y + e->anchorMin.y * p.h};
     Vec2 aMax{p.x + e->anchorMax.x * p.w, p.y + e->anchorMax.y * p.h};
     float w = aMax.x - aMin.x + e->sizeDelta.x, h = aMax.y - aMin.y + e->sizeDelta.y;
     Vec2 ref{aMin.x + (aMax.x - aMin.x) * e->pivot.x, aMin.y + (aMax.y - aMin.y) * e->pivot.y};
     Vec2 piv = ref + e->anchoredPosition;
-    return {piv.x - e->pivot.x * w, piv.y - e->pivot.y * h, w, h};
+    Placed out{{piv.x - e->pivot.x * w, piv.y - e->pivot.y * h, w, h}, parent.offset, parent.scale};
+    Vec2 k{o.localScale.x, o.localScale.y};
+    if (k.x != 1 || k.y != 1) {
+        // x -> piv + k (x - piv) inside the parent's space, then the parent's own map.
+        Vec2 a{piv.x * (1 - k.x), piv.y * (1 - k.y)};
+        out.offset = {parent.offset.x + parent.scale.x * a.x, parent.offset.y + parent.scale.y * a.y};
+        out.scale = {parent.scale.x * k.x, parent.scale.y * k.y};
+    }
+    return out;
+}
+
+Rect RefRect(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
+    return Place(o, canvasObject, canvasRef).Final();
 }
 
 bool Shown(const Component* c) { return c->enabled && !c->gameObject().IsDestroyed() && c->gameObject().ActiveInHierarchy(); }
@@ -126,23 +152,38 @@ std::vector<UIElement*> UISystem::ElementsOf(const Canvas& canvas) {
 }
 
 std::vector<UIElement*> UISystem::ScreenElements() const {
-    std::vector<Canvas*> canvases;
-    for (auto* c : scene_.CachedObjectsOfType<Canvas>())
-        if (c->enabled && c->mode == Canvas::Mode::Screen && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UIElement*> out;
-    for (auto* c : canvases) {
-        auto part = ElementsOf(*c);
-        out.insert(out.end(), part.begin(), part.end());
-    }
+    ScreenElements(out);
     return out;
 }
+
+void UISystem::ScreenElements(std::vector<UIElement*>& out) const {
+    out.clear();
+    std::vector<Canvas*> canvases;
+    scene_.ForEachObjectOfType<Canvas>([&](Canvas* c) {
+        if (c->enabled && c->mode == Canvas::Mode::Screen && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (auto* c : canvases)
+        if (Shown(c)) Collect(c->gameObject(), out);
+}
+
+namespace {
+// A press passes through a display-only bar and everything inside it.
+bool InDisplayBar(const UIElement& e) {
+    for (const GameObject* o = &e.gameObject(); o; o = o->Parent()) {
+        if (auto* s = o->GetComponent<Slider>(); s && s->displayOnly) return true;
+        if (o->GetComponent<Canvas>()) break;
+    }
+    return false;
+}
+}  // namespace
 
 std::vector<UIElement*> UISystem::RaycastAll(Vec2 px) const {
     std::vector<UIElement*> out;
     auto all = ScreenElements();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->ScreenRect().Contains(px)) out.push_back(*it);
+        if ((*it)->raycastTarget && (*it)->ScreenRect().Contains(px) && !InDisplayBar(**it)) out.push_back(*it);
     return out;
 }
 

@@ -27,6 +27,8 @@ private:
     Vec2 layoutScreen_{};  // screen size of the last Layout (0: ask the Engine)
 };
 
+// The object's localScale (x, y) scales an element and everything below it about its pivot
+// (a pulse, a growing flag), hit area included.
 class UIElement : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};  // 0..1 of the parent rect, (0,0) top-left
@@ -62,6 +64,7 @@ class Image : public UIElement {
 public:
     std::string sprite;    // art name; empty = flat colour rectangle
     Color color{1, 1, 1, 1};
+    float fillAmount = 1;  // share of the width drawn, from the left (a bar's fill)
 };
 
 class Button : public UIElement {
@@ -79,6 +82,12 @@ public:
     float minValue = 0, maxValue = 1, value = 0;
     std::function<void(float)> onValueChanged;
     bool dragable = true;               // a press and drag sets the value (left = min, right = max)
+    // A bar that only shows its value (morale, health, territory): never dragged, and a press
+    // on it goes to whatever lies below, as if it were not there.
+    bool displayOnly = false;
+    // When set, this image shows the value (its fillAmount follows Normalized() every frame)
+    // instead of the slider's own flat fill.
+    ObjectRef<Image> fillImage;
     Color trackColor{0.15f, 0.15f, 0.15f, 0.9f};
     Color fillColor{0.85f, 0.75f, 0.35f, 1};
     // The value's share of the track, 0..1.
@@ -98,6 +107,7 @@ public:
     void Layout(Vec2 screenSize);
     // Visible elements of the screen canvases in drawing order (back to front).
     std::vector<UIElement*> ScreenElements() const;
+    void ScreenElements(std::vector<UIElement*>& out) const;  // into `out`, reusing its storage
     // Visible elements of one canvas subtree in drawing order.
     static std::vector<UIElement*> ElementsOf(const Canvas& canvas);
 

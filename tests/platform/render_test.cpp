@@ -66,5 +66,42 @@ TEST_F(RenderTest, LogKeepsPlainLinesAndFpsCoversRecentFrames) {
     EXPECT_STRNE(Engine::Version(), "");
 }
 
+// Two overlapping units of three parts each: body 1, arm 3, weapon 5 (and a loose effect at 4).
+TEST_F(RenderTest, SortingGroupsKeepEachUnitsPartsTogether) {
+    auto unit = [&](float x, int groupOrder) -> GameObject& {
+        auto& root = scene().CreateObject("unit");
+        root.localPosition = {x, 0, 0};
+        root.AddComponent<SortingGroup>().order = groupOrder;
+        for (int order : {5, 1, 3}) {  // created out of drawing order
+            auto& s = scene().CreateObject("part", &root).AddComponent<Sprite>();
+            s.sprite = "p" + std::to_string(order);
+            s.order = order;
+        }
+        return root;
+    };
+    GameObject& a = unit(0, 0);
+    GameObject& b = unit(0.2f, 0);
+    auto& fx = scene().CreateObject("fx").AddComponent<Sprite>();
+    fx.sprite = "fx";
+    fx.order = 4;
+    GameObject& front = unit(0.4f, 7);
+    DrawList list = engine->BuildDrawList();
+    auto owner = [&](const DrawItem& d) { return scene().FindById(d.objectId)->Parent(); };
+    ASSERT_EQ(list.items.size(), 10u);
+    std::vector<std::pair<const GameObject*, int>> got;
+    for (auto& d : list.items) got.push_back({d.asset == "fx" ? nullptr : owner(d), d.order});
+    std::vector<std::pair<const GameObject*, int>> want = {
+        {&a, 1}, {&a, 3}, {&a, 5}, {&b, 1}, {&b, 3}, {&b, 5}, {nullptr, 4}, {&front, 1}, {&front, 3}, {&front, 5}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(list.items[6].objectId, fx.gameObject().Id());
+
+    // Without groups the parts interleave by order, as before.
+    for (GameObject* g : {&a, &b, &front}) g->GetComponent<SortingGroup>()->enabled = false;
+    list = engine->BuildDrawList();
+    EXPECT_EQ(list.items[0].order, 1);
+    EXPECT_EQ(list.items[1].order, 1);
+    EXPECT_NE(owner(list.items[0]), owner(list.items[1]));
+}
+
 }  // namespace
 }  // namespace platform::test

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "fixture.h"
 
 namespace platform::test {
@@ -119,6 +121,56 @@ TEST_F(UITest, SliderDragSetsValue) {
     engine->Frame();
     EXPECT_FLOAT_EQ(s.value, 20);
     EXPECT_FLOAT_EQ(reported, 20);
+}
+
+// A morale bar: a tap on it changes nothing and reaches the button below.
+TEST_F(UITest, TapOnDisplayBarChangesNothing) {
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    int clicks = 0;
+    MakeButton(canvas, {300, 300}, &clicks);
+    auto& bar = scene().CreateObject("Bar", &canvas).AddComponent<Slider>();
+    bar.anchorMin = bar.anchorMax = {0, 0};
+    bar.anchoredPosition = {300, 300};
+    bar.sizeDelta = {200, 40};
+    bar.maxValue = 200;
+    bar.value = 47;
+    bar.displayOnly = true;
+    auto& fill = scene().CreateObject("Fill", &bar.gameObject()).AddComponent<Image>();
+    fill.Stretch();
+    fill.sprite = "ui/bar_fill";
+    fill.raycastTarget = true;  // even a fill that is a raycast target does not catch the press
+    bar.fillImage = &fill;
+    engine->Frame();
+    Press({380, 300});
+    EXPECT_EQ(bar.value, 47);
+    EXPECT_EQ(clicks, 1);
+    const auto& items = backend->LastDrawList().items;
+    auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.asset == "ui/bar_fill"; });
+    ASSERT_NE(it, items.end());
+    EXPECT_NEAR(it->size.x, bar.ScreenRect().w * 47 / 200, 1e-3f) << "the fill image shows the value";
+}
+
+TEST_F(UITest, ScaleActsAboutThePivotOnTheWholeSubtree) {
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& box = scene().CreateObject("Box", &canvas).AddComponent<Image>();
+    box.anchorMin = box.anchorMax = {0, 0};
+    box.pivot = {0, 0};  // top-left corner stays put
+    box.anchoredPosition = {100, 100};
+    box.sizeDelta = {200, 100};
+    auto& icon = scene().CreateObject("Icon", &box.gameObject()).AddComponent<Image>();
+    icon.anchorMin = icon.anchorMax = {0.5f, 0.5f};
+    icon.sizeDelta = {50, 50};
+    box.gameObject().localScale = {2, 2, 1};
+    engine->Frame();
+    Rect r = box.ScreenRect(), i = icon.ScreenRect();  // 1920x1080: one reference pixel = one pixel
+    EXPECT_FLOAT_EQ(r.x, 100);
+    EXPECT_FLOAT_EQ(r.y, 100);
+    EXPECT_FLOAT_EQ(r.w, 400);
+    EXPECT_FLOAT_EQ(r.h, 200);
+    EXPECT_FLOAT_EQ(i.w, 100);
+    EXPECT_FLOAT_EQ(i.x + i.w / 2, 300) << "the child stays centred in the grown box";
 }
 
 TEST_F(UITest, WorldCanvasCentresOnItsObject) {
