@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -41,14 +42,26 @@ float Animator::GetFloat(const std::string& name) const {
 void Animator::Start() {
     basePosition_ = gameObject().localPosition;
     baseScale_ = gameObject().localScale;
+    ui_ = gameObject().GetComponent<UIElement>();
     if (current_.empty()) Enter(entryState);
+}
+
+const AnimationClip* Animator::Clip() {
+    auto it = states.find(current_);
+    clip_ = it == states.end() ? nullptr : &it->second;
+    return clip_;
 }
 
 void Animator::Enter(const std::string& state) {
     // Take the old clip's offsets back out so the object returns to its own transform.
     GameObject& o = gameObject();
-    o.localPosition.x -= appliedOffset_.x;
-    o.localPosition.y -= appliedOffset_.y;
+    if (ui_) {
+        ui_->anchoredPosition.x -= appliedOffset_.x;
+        ui_->anchoredPosition.y -= appliedOffset_.y;
+    } else {
+        o.localPosition.x -= appliedOffset_.x;
+        o.localPosition.y -= appliedOffset_.y;
+    }
     if (appliedScale_ != 0 && appliedScale_ != 1) {
         o.localScale.x /= appliedScale_;
         o.localScale.y /= appliedScale_;
@@ -59,35 +72,48 @@ void Animator::Enter(const std::string& state) {
     appliedOffset_ = {};
     appliedScale_ = 1;
     current_ = state;
+    ++entries_;
     time_ = 0;
     entered_ = true;
     passEnded_ = false;
+    parts_.clear();
+    shownLabel_.clear();
+    if (const AnimationClip* clip = Clip()) {
+        for (auto& track : clip->children) {
+            parts_.emplace_back(o.Find(track.path));
+            shownLabel_.push_back(-1);
+        }
+    }
 }
 
 void Animator::Fire(const std::string& event) {
     GameObject& o = gameObject();
-    std::vector<Component*> comps;
-    for (auto& c : o.Components()) comps.push_back(c.get());
-    for (auto* c : comps) {
+    const size_t n = o.Components().size();  // components a handler adds wait for the next event
+    for (size_t i = 0; i < n; ++i) {
         if (o.IsDestroyed()) return;  // a handler removed the object
-        c->OnAnimationEvent(event);
+        o.Components()[i]->OnAnimationEvent(event);
     }
 }
 
 void Animator::ApplyTracks() {
-    auto it = states.find(current_);
-    if (it == states.end()) return;
-    const AnimationClip& clip = it->second;
+    const AnimationClip* clip = Clip();
+    if (!clip) return;
     GameObject& o = gameObject();
     // Offsets and scale are applied as changes, so the game may still move the object itself.
-    if (!clip.offsetX.keys.empty() || !clip.offsetY.keys.empty()) {
-        Vec2 off{clip.offsetX.Evaluate(time_), clip.offsetY.Evaluate(time_)};
-        o.localPosition.x += off.x - appliedOffset_.x;
-        o.localPosition.y += off.y - appliedOffset_.y;
+    if (!clip->offsetX.keys.empty() || !clip->offsetY.keys.empty()) {
+        Vec2 off{clip->offsetX.Evaluate(time_), clip->offsetY.Evaluate(time_)};
+        Vec2 delta{off.x - appliedOffset_.x, off.y - appliedOffset_.y};
+        if (ui_) {
+            ui_->anchoredPosition.x += delta.x;
+            ui_->anchoredPosition.y += delta.y;
+        } else {
+            o.localPosition.x += delta.x;
+            o.localPosition.y += delta.y;
+        }
         appliedOffset_ = off;
     }
-    if (!clip.scale.keys.empty()) {
-        float s = clip.scale.Evaluate(time_);
+    if (!clip->scale.keys.empty()) {
+        float s = clip->scale.Evaluate(time_);
         if (appliedScale_ != 0) {
             o.localScale.x *= s / appliedScale_;
             o.localScale.y *= s / appliedScale_;
@@ -97,39 +123,77 @@ void Animator::ApplyTracks() {
         }
         appliedScale_ = s;
     }
-    if (!clip.alpha.keys.empty())
-        if (auto* sp = o.GetComponent<Sprite>()) sp->color.a = clip.alpha.Evaluate(time_);
+    if (!clip->alpha.keys.empty()) {
+        float a = clip->alpha.Evaluate(time_);
+        if (auto* sp = o.GetComponent<Sprite>())
+            sp->color.a = a;
+        else if (auto* im = o.GetComponent<Image>())
+            im->color.a = a;
+        else if (auto* l = o.GetComponent<Label>())
+            l->color.a = a;
+    }
+    const size_t parts = std::min(parts_.size(), clip->children.size());
+    for (size_t i = 0; i < parts; ++i) {
+        GameObject* part = parts_[i].Get();
+        if (!part) continue;
+        const ChildTrack& t = clip->children[i];
+        if (!t.x.keys.empty()) part->localPosition.x = t.x.Evaluate(time_);
+        if (!t.y.keys.empty()) part->localPosition.y = t.y.Evaluate(time_);
+        if (!t.rotation.keys.empty()) part->rotation = t.rotation.Evaluate(time_);
+        int key = -1;
+        for (size_t k = 0; k < t.labels.size() && t.labels[k].time <= time_; ++k) key = static_cast<int>(k);
+        if (key < 0 && !t.labels.empty()) key = 0;  // before the first key: the first label
+        if (key >= 0 && key != shownLabel_[i]) {
+            shownLabel_[i] = key;
+            if (auto* r = part->GetComponent<SpriteResolver>()) r->SetCategoryAndLabel(r->category, t.labels[key].label);
+        }
+    }
 }
 
 void Animator::Advance(float dt) {
-    auto it = states.find(current_);
-    if (it == states.end()) return;
-    const AnimationClip clip = it->second;  // a copy: an event handler may edit the states
-    const std::string state = current_;
-    float len = std::max(clip.length, 1e-4f);
-    float from = time_, to = time_ + dt * speed;
+    const AnimationClip* clip = Clip();
+    if (!clip) return;
+    float rate = speed * clip->speed * (clip->speedParameter.empty() ? 1.0f : GetFloat(clip->speedParameter));
+    if (!(rate > 0)) rate = 0;
+    float len = std::max(clip->length, 1e-4f);
+    const bool loop = clip->loop;
+    const uint64_t entry = entries_;
+    float from = time_, to = time_ + dt * rate;
     passEnded_ = false;
     bool inclusiveStart = entered_;
     entered_ = false;
+    // Every event in the window, in time order (ties in list order). The clip is looked up
+    // again after each handler, which may edit the states or destroy the object.
     auto fireBetween = [&](float a, float b, bool withA) {
-        for (auto& e : clip.events) {
-            if ((withA ? e.time >= a : e.time > a) && e.time <= b) {
-                Fire(e.name);
-                if (gameObject().IsDestroyed() || current_ != state) return false;
+        float lastTime = 0;
+        int lastIndex = -1;
+        for (;;) {
+            int next = -1;
+            const auto& ev = clip->events;
+            for (int k = 0; k < static_cast<int>(ev.size()); ++k) {
+                float t = ev[k].time;
+                if (!(withA ? t >= a : t > a) || t > b) continue;
+                if (lastIndex >= 0 && (t < lastTime || (t == lastTime && k <= lastIndex))) continue;
+                if (next < 0 || t < ev[next].time) next = k;
             }
+            if (next < 0) return true;
+            lastTime = ev[next].time;
+            lastIndex = next;
+            const std::string name = ev[next].name;  // the handler may edit the list
+            Fire(name);
+            if (gameObject().IsDestroyed() || entries_ != entry || !(clip = Clip())) return false;
         }
-        return true;
     };
-    if (!clip.loop) {
+    if (!loop) {
         to = std::min(to, len);
         time_ = to;
         fireBetween(from, to, inclusiveStart);
         return;
     }
-    // Each pass fires its events once; a long frame covers at most a few passes.
+    // Each pass fires its events once, so a long frame fires every moment it passes, in order.
     bool incl = inclusiveStart;
     constexpr float kEps = 1e-5f;  // summed float frame times land a hair short of the end
-    for (int pass = 0; pass < 4 && to + kEps >= len; ++pass) {
+    for (int pass = 0; pass < 100 && to + kEps >= len; ++pass) {
         if (!fireBetween(from, len, incl)) return;
         to = std::max(to - len, 0.0f);
         from = 0;
@@ -141,27 +205,37 @@ void Animator::Advance(float dt) {
     fireBetween(from, to, incl);
 }
 
+bool Animator::Holds(AnimatorTransition::When when, const std::string& parameter, float threshold) const {
+    using When = AnimatorTransition::When;
+    switch (when) {
+    case When::Trigger: return IsTriggerSet(parameter);
+    case When::FlagTrue: return GetBool(parameter);
+    case When::FlagFalse: return !GetBool(parameter);
+    case When::FloatGreater: return GetFloat(parameter) > threshold;
+    case When::FloatLess: return GetFloat(parameter) < threshold;
+    case When::ClipEnd: {
+        auto it = states.find(current_);
+        return it != states.end() && (it->second.loop ? passEnded_ : time_ >= it->second.length - 1e-5f);
+    }
+    }
+    return false;
+}
+
 void Animator::Update(float dt) {
+    using When = AnimatorTransition::When;
     // First matching transition in list order; a trigger is consumed only by the one it fires.
     for (auto& tr : transitions) {
         if (!tr.from.empty() && tr.from != current_) continue;
-        if (tr.from.empty() && tr.to == current_ && tr.when != AnimatorTransition::When::Trigger) continue;
-        bool go = false;
-        switch (tr.when) {
-        case AnimatorTransition::When::Trigger: go = IsTriggerSet(tr.parameter); break;
-        case AnimatorTransition::When::FlagTrue: go = GetBool(tr.parameter); break;
-        case AnimatorTransition::When::FlagFalse: go = !GetBool(tr.parameter); break;
-        case AnimatorTransition::When::FloatGreater: go = GetFloat(tr.parameter) > tr.threshold; break;
-        case AnimatorTransition::When::FloatLess: go = GetFloat(tr.parameter) < tr.threshold; break;
-        case AnimatorTransition::When::ClipEnd: {
-            auto it = states.find(current_);
-            go = it != states.end() &&
-                 (it->second.loop ? passEnded_ : time_ >= it->second.length - 1e-5f);
-            break;
-        }
-        }
+        bool anyTrigger = tr.when == When::Trigger;
+        for (auto& c : tr.alsoWhen) anyTrigger |= c.when == When::Trigger;
+        if (tr.from.empty() && tr.to == current_ && !anyTrigger) continue;
+        bool go = Holds(tr.when, tr.parameter, tr.threshold);
+        for (size_t i = 0; go && i < tr.alsoWhen.size(); ++i)
+            go = Holds(tr.alsoWhen[i].when, tr.alsoWhen[i].parameter, tr.alsoWhen[i].threshold);
         if (!go) continue;
-        if (tr.when == AnimatorTransition::When::Trigger) ResetTrigger(tr.parameter);
+        if (tr.when == When::Trigger) ResetTrigger(tr.parameter);
+        for (auto& c : tr.alsoWhen)
+            if (c.when == When::Trigger) ResetTrigger(c.parameter);
         Enter(tr.to);
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "platform/animation.h"
+#include "platform/render.h"
 
 namespace platform::test {
 namespace {
@@ -87,6 +88,108 @@ TEST_F(AnimatorTest, ClipEndOfALoopFiresAfterAPass) {
     EXPECT_EQ(anim->CurrentState(), "Walk");
     Frames(2);
     EXPECT_EQ(anim->CurrentState(), "Idle");
+}
+
+TEST_F(AnimatorTest, LongFrameFiresEveryMomentItPassesInTimeOrder) {
+    AnimationClip run;
+    run.length = 0.1f;
+    run.loop = true;
+    run.events = {{0.08f, "B"}, {0.02f, "A"}};  // listed out of time order
+    anim->states["Run"] = run;
+    anim->transitions = {{"Idle", "Run", AnimatorTransition::When::Trigger, "Run"}};
+    anim->SetTrigger("Run");
+    backend->SetFrameSeconds(0.25f);  // one frame over two and a half passes
+    Frames(1);
+    EXPECT_EQ(j, (std::vector<std::string>{"u.Event:A", "u.Event:B", "u.Event:A", "u.Event:B", "u.Event:A"}));
+    EXPECT_NEAR(anim->StateTime(), 0.05f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, StateSpeedParameterAndSeveralConditions) {
+    using When = AnimatorTransition::When;
+    anim->states["Attack"].speedParameter = "AttackSpeed";
+    anim->states["Attack"].speed = 0.5f;
+    anim->transitions = {{"Idle", "Attack", When::Trigger, "Attack", 0, {{When::FlagTrue, "Armed"}, {When::FloatGreater, "Rage", 1}}}};
+    anim->SetTrigger("Attack");
+    anim->SetFloat("Rage", 2);
+    Frames(2);
+    EXPECT_EQ(anim->CurrentState(), "Idle") << "not armed yet";
+    EXPECT_TRUE(anim->IsTriggerSet("Attack"));
+    anim->SetBool("Armed", true);
+    anim->SetFloat("AttackSpeed", 4);  // 0.5 x 4: twice the clip's own rate
+    Frames(1);
+    EXPECT_EQ(anim->CurrentState(), "Attack");
+    EXPECT_FALSE(anim->IsTriggerSet("Attack"));
+    EXPECT_NEAR(anim->StateTime(), 2.0f / 60, 1e-4f);
+}
+
+// A rig: the arm swings, the hand (a child of the arm) goes round with it, the helmet changes art.
+TEST_F(AnimatorTest, ChildTracksMoveRigPartsAndSwitchLabels) {
+    GameObject& root = anim->gameObject();
+    auto& lib = root.AddComponent<SpriteLibrary>();
+    lib.entries[{"Helmet", "Iron"}] = "units/helmet_iron";
+    lib.entries[{"Helmet", "Gold"}] = "units/helmet_gold";
+    auto& arm = scene().CreateObject("arm", &root);
+    auto& hand = scene().CreateObject("hand", &arm);
+    hand.localPosition = {1, 0, 0};
+    auto& helmet = scene().CreateObject("helmet", &root);
+    helmet.AddComponent<Sprite>();
+    auto& resolver = helmet.AddComponent<SpriteResolver>();
+    resolver.category = "Helmet";
+    resolver.label = "Iron";
+    AnimationClip swing;
+    swing.length = 1;
+    ChildTrack armTrack{"arm"};
+    armTrack.rotation = Curve{{{0, 0}, {1, 180}}};
+    armTrack.y = Curve{{{0, 0.5f}}};
+    ChildTrack helmetTrack{"helmet"};
+    helmetTrack.labels = {{0, "Iron"}, {0.5f, "Gold"}};
+    swing.children = {armTrack, helmetTrack, ChildTrack{"missing/part"}};
+    anim->states["Swing"] = swing;
+    anim->transitions = {{"Idle", "Swing", AnimatorTransition::When::Trigger, "Swing"}};
+    anim->SetTrigger("Swing");
+    Frames(1);
+    EXPECT_EQ(helmet.GetComponent<Sprite>()->sprite, "units/helmet_iron");
+    Frames(29);  // half a second: the arm is at 90 degrees
+    EXPECT_NEAR(arm.rotation, 90, 0.5f);
+    EXPECT_NEAR(arm.localPosition.y, 0.5f, 1e-5f);
+    Vec3 h = hand.Position(), a = arm.Position();
+    EXPECT_NEAR(h.x - a.x, 0, 0.01f);
+    EXPECT_NEAR(h.y - a.y, 1, 0.01f);
+    EXPECT_EQ(helmet.GetComponent<Sprite>()->sprite, "units/helmet_gold");
+    scene().Destroy(arm);  // a part gone mid-clip is skipped
+    Frames(2);
+}
+
+TEST_F(AnimatorTest, TracksOnAUserInterfaceElement) {
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& box = scene().CreateObject("Box", &canvas);
+    auto& image = box.AddComponent<Image>();
+    image.anchorMin = image.anchorMax = {0, 0};
+    image.anchoredPosition = {500, 500};
+    image.sizeDelta = {100, 100};
+    auto& pulse = box.AddComponent<Animator>();
+    AnimationClip idle, select;
+    idle.loop = true;
+    select.length = 0.5f;
+    select.scale = Curve{{{0, 1.5f}}};
+    select.offsetX = Curve{{{0, 20}}};
+    select.alpha = Curve{{{0, 0.5f}}};
+    pulse.states = {{"Idle", idle}, {"Select", select}};
+    pulse.transitions = {{"", "Select", AnimatorTransition::When::Trigger, "Select"},
+                         {"Select", "Idle", AnimatorTransition::When::ClipEnd, ""}};
+    pulse.entryState = "Idle";
+    Frames(1);
+    pulse.SetTrigger("Select");
+    Frames(1);
+    Rect r = image.ScreenRect();
+    EXPECT_FLOAT_EQ(r.w, 150);
+    EXPECT_FLOAT_EQ(r.x + r.w / 2, 520) << "grown about its pivot and moved along";
+    EXPECT_FLOAT_EQ(image.color.a, 0.5f);
+    Frames(40);  // back to idle: position and scale as before
+    EXPECT_EQ(pulse.CurrentState(), "Idle");
+    EXPECT_FLOAT_EQ(image.anchoredPosition.x, 500);
+    EXPECT_FLOAT_EQ(image.ScreenRect().w, 100);
 }
 
 TEST(HeadlessAudio, VoicesEndAfterLengthOverPitch) {
