@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform {
@@ -43,24 +45,42 @@ uint64_t Below(Random& r, uint64_t span) {
 }
 }  // namespace
 
+bool Random::Scripted(double lo, double hi, double& out) {
+    if (script_.empty()) return false;
+    out = std::clamp(script_.front(), lo, hi);
+    script_.pop_front();
+    return true;
+}
+
 int Random::Range(int a, int b) {
     if (a > b) std::swap(a, b);
+    if (double v; Scripted(a, b, v)) return static_cast<int>(std::lround(v));
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a) + 1;
     return static_cast<int>(a + static_cast<int64_t>(Below(*this, span)));
 }
 
 int Random::RangeExclusive(int a, int b) {
-    if (b <= a) return a;
+    if (b <= a) {
+        if (!script_.empty()) script_.pop_front();  // a scripted draw is used up all the same
+        return a;
+    }
+    if (double v; Scripted(a, b - 1.0, v)) return static_cast<int>(std::lround(v));
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
     return static_cast<int>(a + static_cast<int64_t>(Below(*this, span)));
 }
 
 float Random::Value() {
+    if (double v; Scripted(0, 1, v)) return static_cast<float>(v);
     // 24 bits over 2^24 - 1 steps so both 0 and 1 are reachable exactly.
     return static_cast<float>(NextU64() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
 float Random::Range(float a, float b) {
+    if (!script_.empty()) {
+        double v;
+        Scripted(std::min(a, b), std::max(a, b), v);
+        return static_cast<float>(v);
+    }
     const float u = Value();
     if (u >= 1.0f) return b;
     return a + (b - a) * u;

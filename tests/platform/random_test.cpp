@@ -39,6 +39,18 @@ TEST(Random, IntegerRangesIncludeBothEnds) {
     (void)full;
 }
 
+TEST(Random, ScriptedDrawsAreExactThenTheSequenceResumes) {
+    Random r(9), plain(9);
+    r.Script({6, 2.5f, 1, 99, 0.25});
+    EXPECT_EQ(r.Range(1, 6), 6);                 // the inclusive upper end
+    EXPECT_EQ(r.Range(2.0f, 2.5f), 2.5f);
+    EXPECT_EQ(r.RangeExclusive(0, 2), 1);
+    EXPECT_EQ(r.RangeExclusive(0, 5), 4) << "clamped below the excluded end";
+    EXPECT_EQ(r.Value(), 0.25f);
+    EXPECT_EQ(r.ScriptedLeft(), 0u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.Range(0, 1000), plain.Range(0, 1000));
+}
+
 TEST(Random, FloatRangeStaysInsideAndReachesEnds) {
     Random r(3);
     for (int i = 0; i < 10000; ++i) {
