@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Peak memory of the game in a real window against a bare window of the same size, side by
+# side under one virtual display setting: the game plays a sweep of zooms and drags over a map
+# (tools/memcheck/sweep.script); the baseline is an SDL window with a renderer and one
+# screen-sized texture (tools/memcheck/bare_window). Prints both peaks and the difference and
+# fails when the difference is over the allowance.
+#   tools/memcheck.sh BUILD_DIR [MAP]
+#   ML_MEMCHECK_SIZE (1920x1080), ML_MEMCHECK_ALLOW_MB (120), ML_MEMCHECK_SHOT (a PNG of the last frame)
+set -uo pipefail
+
+fail() { echo "memcheck: FAILED: $*" >&2; exit 1; }
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-}"
+map="${2:-2}"
+size="${ML_MEMCHECK_SIZE:-1920x1080}"
+allow_mb="${ML_MEMCHECK_ALLOW_MB:-120}"
+[ -n "$build" ] || fail "usage: tools/memcheck.sh BUILD_DIR [MAP]"
+game="$build/src/marchlands"
+bare="$build/tools/memcheck/bare_window"
+peak="$build/tools/memcheck/peak_rss"
+for p in "$game" "$bare" "$peak"; do
+  [ -x "$p" ] || fail "no program at $p (build the marchlands, bare_window and peak_rss targets first)"
+done
+command -v xvfb-run >/dev/null || fail "xvfb-run is not installed (Debian package xvfb)"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# No sound card is expected here: the dummy driver still opens the mixer, so music plays as it
+# would on a real device (and is counted).
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+run() {  # name, peak file, program and arguments...
+  local name="$1" out="$2"
+  shift 2
+  timeout 600 xvfb-run -a -s "-screen 0 ${size}x24" "$peak" "$out" "$@" >"$work/$name.log" 2>&1
+  local rc=$?
+  if [ "$rc" -ne 0 ] || [ ! -s "$out" ]; then
+    tail -n 30 "$work/$name.log" >&2
+    [ "$rc" -eq 124 ] && fail "$name did not finish within 600 s"
+    fail "$name exited with status $rc"
+  fi
+}
+
+shot=()
+[ -n "${ML_MEMCHECK_SHOT:-}" ] && shot=(--screenshot "$ML_MEMCHECK_SHOT")
+run bare "$work/bare.kb" "$bare" "$size" 120
+run game "$work/game.kb" "$game" --map "$map" --color 1 --windowed "$size" --data-dir "$work/save" \
+  --script "$root/tools/memcheck/sweep.script" --quit-after-frames 30 "${shot[@]}"
+
+bare_kb="$(cat "$work/bare.kb")"
+game_kb="$(cat "$work/game.kb")"
+diff_kb=$((game_kb - bare_kb))
+echo "memcheck: ${size}, map $map sweep: game peak $((game_kb / 1024)) MB (VmHWM ${game_kb} kB)," \
+  "bare window peak $((bare_kb / 1024)) MB (VmHWM ${bare_kb} kB), difference $((diff_kb / 1024)) MB" \
+  "(allowed ${allow_mb} MB)"
+[ "$diff_kb" -le $((allow_mb * 1024)) ] || fail "the game peaks $((diff_kb / 1024)) MB above the bare window (at most ${allow_mb} MB)"
+echo "memcheck: passed"
