@@ -1,8 +1,10 @@
 #include "platform/sdl/svg_size.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,8 +12,12 @@ namespace platform::sdl {
 
 namespace {
 
-// Value of attribute `name` inside the tag text, or empty.
-std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+// Where attribute `name` sits inside the tag text: the whole `name="value"` span and the value.
+struct AttributeSpan {
+    size_t begin = 0, end = 0;  // name .. closing quote, inclusive of it
+    std::string value;
+};
+std::optional<AttributeSpan> FindAttribute(std::string_view tag, std::string_view name) {
     size_t pos = 0;
     while ((pos = tag.find(name, pos)) != std::string_view::npos) {
         // Must be a whole attribute name: preceded by whitespace, followed by '='.
@@ -24,13 +30,60 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
             if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
                 size_t end = tag.find(tag[p], p + 1);
                 if (end == std::string_view::npos) return std::nullopt;
-                return std::string(tag.substr(p + 1, end - p - 1));
+                return AttributeSpan{pos, end + 1, std::string(tag.substr(p + 1, end - p - 1))};
             }
             return std::nullopt;
         }
         pos += name.size();
     }
     return std::nullopt;
+}
+
+// Value of attribute `name` inside the tag text, or empty.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+    auto a = FindAttribute(tag, name);
+    if (!a) return std::nullopt;
+    return a->value;
+}
+
+// The root tag "<svg ...": from its '<' up to (not including) its '>'; npos when there is none.
+std::pair<size_t, size_t> RootTag(std::string_view svg) {
+    constexpr auto none = std::make_pair(std::string_view::npos, std::string_view::npos);
+    // The root tag: the first "<svg" that is not inside a comment.
+    size_t pos = 0;
+    for (;;) {
+        size_t tag = svg.find("<svg", pos);
+        size_t comment = svg.find("<!--", pos);
+        if (tag == std::string_view::npos) return none;
+        if (comment != std::string_view::npos && comment < tag) {
+            size_t end = svg.find("-->", comment + 4);
+            if (end == std::string_view::npos) return none;
+            pos = end + 3;
+            continue;
+        }
+        pos = tag;
+        break;
+    }
+    size_t close = svg.find('>', pos);
+    if (close == std::string_view::npos) return none;
+    return {pos, close};
+}
+
+std::optional<std::array<float, 4>> ViewBox(std::string_view root) {
+    auto vb = Attribute(root, "viewBox");
+    if (!vb) return std::nullopt;
+    std::string s = *vb;
+    std::replace(s.begin(), s.end(), ',', ' ');
+    std::array<float, 4> v{};
+    const char* p = s.c_str();
+    for (int n = 0; n < 4; ++n) {
+        char* end = nullptr;
+        v[static_cast<size_t>(n)] = std::strtof(p, &end);
+        if (end == p || !std::isfinite(v[static_cast<size_t>(n)])) return std::nullopt;
+        p = end;
+    }
+    if (!(v[2] > 0 && v[3] > 0)) return std::nullopt;
+    return v;
 }
 
 // A length in pixels; empty for percentages and garbage.
@@ -54,44 +107,15 @@ std::optional<float> Length(const std::string& s) {
 }  // namespace
 
 std::optional<Vec2> SvgIntrinsicSize(std::string_view svg) {
-    // The root tag: the first "<svg" that is not inside a comment.
-    size_t pos = 0;
-    for (;;) {
-        size_t tag = svg.find("<svg", pos);
-        size_t comment = svg.find("<!--", pos);
-        if (tag == std::string_view::npos) return std::nullopt;
-        if (comment != std::string_view::npos && comment < tag) {
-            size_t end = svg.find("-->", comment + 4);
-            if (end == std::string_view::npos) return std::nullopt;
-            pos = end + 3;
-            continue;
-        }
-        pos = tag;
-        break;
-    }
-    size_t close = svg.find('>', pos);
-    if (close == std::string_view::npos) return std::nullopt;
+    auto [pos, close] = RootTag(svg);
+    if (pos == std::string_view::npos) return std::nullopt;
     std::string_view root = svg.substr(pos, close - pos);
 
     std::optional<float> w, h;
     if (auto a = Attribute(root, "width")) w = Length(*a);
     if (auto a = Attribute(root, "height")) h = Length(*a);
     std::optional<Vec2> box;
-    if (auto vb = Attribute(root, "viewBox")) {
-        std::string s = *vb;
-        std::replace(s.begin(), s.end(), ',', ' ');
-        float v[4];
-        const char* p = s.c_str();
-        int n = 0;
-        for (; n < 4; ++n) {
-            char* end = nullptr;
-            v[n] = std::strtof(p, &end);
-            if (end == p) break;
-            p = end;
-        }
-        if (n == 4 && std::isfinite(v[2]) && std::isfinite(v[3]) && v[2] > 0 && v[3] > 0)
-            box = Vec2{v[2], v[3]};
-    }
+    if (auto v = ViewBox(root)) box = Vec2{(*v)[2], (*v)[3]};
     if (w && h) return Vec2{*w, *h};
     if (box) {
         // One given side fixes the scale of the other through the viewBox's aspect.
@@ -145,6 +169,64 @@ RasterChoice ChooseRaster(Vec2 intrinsic, Vec2 drawnPx, int maxSide) {
         --bucket;
     }
     return RasterForBucket(intrinsic, bucket, maxSide);
+}
+
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+
+TileGrid TilesFor(const RasterChoice& raster) {
+    TileGrid g;
+    g.width = std::max(raster.width, 1);
+    g.height = std::max(raster.height, 1);
+    g.cols = (g.width + kTileSide - 1) / kTileSide;
+    g.rows = (g.height + kTileSide - 1) / kTileSide;
+    return g;
+}
+
+TileGrid::Box TileGrid::Tile(int index) const {
+    int c = index % cols, r = index / cols;
+    Box b{c * kTileSide, r * kTileSide, 0, 0};
+    b.w = std::min(kTileSide, width - b.x);
+    b.h = std::min(kTileSide, height - b.y);
+    return b;
+}
+
+void TileGrid::Overlapping(float x0, float y0, float x1, float y1, std::vector<int>& out) const {
+    out.clear();
+    auto range = [](float f0, float f1, int size, int count, int& first, int& last) {
+        float a = std::clamp(std::min(f0, f1), 0.0f, 1.0f) * static_cast<float>(size);
+        float b = std::clamp(std::max(f0, f1), 0.0f, 1.0f) * static_cast<float>(size);
+        first = std::clamp(static_cast<int>(std::floor(a)) / kTileSide, 0, count - 1);
+        last = std::clamp((static_cast<int>(std::ceil(b)) - 1) / kTileSide, first, count - 1);
+        return b > a;
+    };
+    int c0, c1, r0, r1;
+    if (!range(x0, x1, width, cols, c0, c1) || !range(y0, y1, height, rows, r0, r1)) return;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) out.push_back(r * cols + c);
+}
+
+std::optional<std::string> SvgViewport(std::string_view svg, float x, float y, float w, float h, int outW, int outH) {
+    auto size = SvgIntrinsicSize(svg);
+    if (!size || !(w > 0) || !(h > 0) || outW < 1 || outH < 1) return std::nullopt;
+    auto [pos, close] = RootTag(svg);
+    std::string root(svg.substr(pos, close - pos));
+    // User units per intrinsic pixel: the viewBox's, or one to one without it.
+    std::array<float, 4> box = ViewBox(root).value_or(std::array<float, 4>{0, 0, size->x, size->y});
+    float ux = box[2] / size->x, uy = box[3] / size->y;
+    for (const char* name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
+        while (auto a = FindAttribute(root, name)) root.erase(a->begin, a->end - a->begin);
+    }
+    char attrs[256];
+    std::snprintf(attrs, sizeof attrs, " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
+                  outW, outH, static_cast<double>(box[0] + x * ux), static_cast<double>(box[1] + y * uy),
+                  static_cast<double>(w * ux), static_cast<double>(h * uy));
+    root.insert(4, attrs);  // after "<svg"
+    std::string out;
+    out.reserve(svg.size() + 128);
+    out.append(svg.substr(0, pos)).append(root).append(svg.substr(close));
+    return out;
 }
 
 }  // namespace platform::sdl

@@ -2,6 +2,7 @@
 // What the sprite cache needs to know of an SVG file before rasterising it, and the choice of
 // raster sizes.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,29 @@ struct RasterChoice {
 RasterChoice ChooseRaster(Vec2 intrinsic, Vec2 drawnPx, int maxSide);
 // The pixel size of a bucket, same clamps.
 RasterChoice RasterForBucket(Vec2 intrinsic, int bucket, int maxSide);
+
+// A raster larger than a tile side is cut into tiles of kTileSide pixels (the last row and
+// column narrower), so only the tiles on screen are rasterised and kept.
+constexpr int kTileSide = 512;
+struct TileGrid {
+    int width = 1, height = 1;  // the whole raster
+    int cols = 1, rows = 1;
+    bool Tiled() const { return cols * rows > 1; }
+    int Count() const { return cols * rows; }
+    // Tile `index` (row-major) in raster pixels.
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Box Tile(int index) const;
+    // Tile indices overlapping the part [x0, x1) x [y0, y1) of the raster given as fractions of
+    // its size (y down), clamped to the raster; `out` is cleared first.
+    void Overlapping(float x0, float y0, float x1, float y1, std::vector<int>& out) const;
+};
+TileGrid TilesFor(const RasterChoice& raster);
+
+// The SVG document rasterising to `outW` x `outH` pixels the part of it that covers
+// [x, x + w) x [y, y + h) of its intrinsic size (y down): the root's width, height and viewBox are
+// rewritten, the rest is kept as is. Empty without a usable root <svg>.
+std::optional<std::string> SvgViewport(std::string_view svg, float x, float y, float w, float h, int outW, int outH);
 
 }  // namespace platform::sdl
