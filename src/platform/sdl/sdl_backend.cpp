@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/sdl/draw_math.h"
 #include "platform/sdl/log.h"
@@ -305,43 +306,70 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
     View view{camCenter_, camOrtho_, pixels_};
     ScreenQuad q = Quad(item, view);
     if (q.w < 0.01f || q.h < 0.01f || OffScreen(q, pixels_)) return;
-    auto tex = sprites_->Get(item.asset, item.look, {q.w, q.h});
-    if (!tex) {
-        DrawMissing(q.x, q.y, q.w, q.h);
-        return;
-    }
     bool flipX = item.flipX != q.flipX;
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-    double angle = -item.rotation;  // counter-clockwise on screen, as in the world
     bool scrolled = item.textureOffset.x != 0 || item.textureOffset.y != 0;
-    std::vector<WrapPiece> pieces = scrolled ? WrapPieces(item.textureOffset)
-                                             : std::vector<WrapPiece>{{{0, 0, 1, 1}, {0, 0, 1, 1}}};
-    auto pass = [&] {
-        for (const WrapPiece& p : pieces) {
+    pieces_.clear();
+    if (scrolled) {
+        // Scrolled art wraps inside its quad: one whole texture, cut where it wraps.
+        auto tex = sprites_->Get(item.asset, item.look, {q.w, q.h});
+        if (!tex) {
+            DrawMissing(q.x, q.y, q.w, q.h);
+            return;
+        }
+        for (const WrapPiece& p : WrapPieces(item.textureOffset)) {
             SDL_Rect src{static_cast<int>(std::lround(p.src.x * static_cast<float>(tex->width))),
                          static_cast<int>(std::lround(p.src.y * static_cast<float>(tex->height))),
                          static_cast<int>(std::lround(p.src.w * static_cast<float>(tex->width))),
                          static_cast<int>(std::lround(p.src.h * static_cast<float>(tex->height)))};
-            if (src.w <= 0 || src.h <= 0) continue;
+            if (src.w > 0 && src.h > 0) pieces_.push_back({tex->texture, src, p.dst.x, p.dst.y, p.dst.w, p.dst.h});
+        }
+    } else {
+        // The part of the art on screen, in the art's own terms (a mirrored quad shows it mirrored).
+        Rect visible{0, 0, 1, 1};
+        if (item.rotation == 0) {
+            float x0 = std::clamp(-q.x / q.w, 0.0f, 1.0f), x1 = std::clamp((pixels_.x - q.x) / q.w, 0.0f, 1.0f);
+            float y0 = std::clamp(-q.y / q.h, 0.0f, 1.0f), y1 = std::clamp((pixels_.y - q.y) / q.h, 0.0f, 1.0f);
+            if (flipX) std::tie(x0, x1) = std::make_pair(1 - x1, 1 - x0);
+            if (q.flipY) std::tie(y0, y1) = std::make_pair(1 - y1, 1 - y0);
+            visible = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (!sprites_->Pieces(item.asset, item.look, {q.w, q.h}, visible, pieces_)) {
+            DrawMissing(q.x, q.y, q.w, q.h);
+            return;
+        }
+    }
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    double angle = -item.rotation;  // counter-clockwise on screen, as in the world
+    auto pass = [&] {
+        for (const SpriteCache::Piece& p : pieces_) {
             // A mirrored quad mirrors where its pieces land too.
-            float dx = flipX ? 1 - (p.dst.x + p.dst.w) : p.dst.x;
-            float dy = q.flipY ? 1 - (p.dst.y + p.dst.h) : p.dst.y;
-            SDL_FRect dst{q.x + dx * q.w, q.y + dy * q.h, p.dst.w * q.w, p.dst.h * q.h};
+            float dx = flipX ? 1 - (p.x + p.w) : p.x;
+            float dy = q.flipY ? 1 - (p.y + p.h) : p.y;
+            SDL_FRect dst{q.x + dx * q.w, q.y + dy * q.h, p.w * q.w, p.h * q.h};
             SDL_FPoint centre{q.pivot.x - dx * q.w, q.pivot.y - dy * q.h};
-            SDL_RenderCopyExF(renderer_, tex->texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer_, p.texture, &p.src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
         }
     };
     SDL_Color c = ToSdl(item.color);
-    SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex->texture, c.a);
+    auto each = [&](auto f) {  // every texture once, though it gives several pieces
+        SDL_Texture* last = nullptr;
+        for (const SpriteCache::Piece& p : pieces_)
+            if (p.texture != last) f(p.texture), last = p.texture;
+    };
+    each([&](SDL_Texture* t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+    });
     pass();
     if (!IsBlack(item.emission)) {
         SDL_Color e = ToSdl(item.emission);
-        SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_ADD);
-        SDL_SetTextureColorMod(tex->texture, e.r, e.g, e.b);
+        each([&](SDL_Texture* t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+            SDL_SetTextureColorMod(t, e.r, e.g, e.b);
+        });
         pass();
-        SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+        each([&](SDL_Texture* t) { SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND); });
     }
 }
 
@@ -454,7 +482,7 @@ void SdlBackend::Draw(const DrawList& list) {
     UpdateSize();
     camCenter_ = list.cameraCenter;
     camOrtho_ = list.cameraOrthoSize > 0 ? list.cameraOrthoSize : 5;
-    sprites_->BeginFrame();
+    sprites_->BeginFrame(pixels_);
     texts_->BeginFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;

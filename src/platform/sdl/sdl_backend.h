@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/sdl/sprite_cache.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -79,6 +80,7 @@ private:
     int fps_ = 60;
     uint64_t lastFrame_ = 0, deadline_ = 0;
     std::vector<float> recent_;  // recent frame durations, for the vsync check
+    std::vector<SpriteCache::Piece> pieces_;  // reused
     std::vector<SDL_Vertex> verts_;  // reused geometry buffers
     std::vector<int> indices_;
 };

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,11 @@ SDL_Surface* RasteriseSvg(const std::string& text, int width, int height, std::s
     if (!s && error) *error = IMG_GetError();
     return s;
 }
+
+size_t PixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+
+// The cost of standing in for `want` with `have`: a step up costs less than a step down.
+int StandInCost(int have, int want) { return have >= want ? (have - want) * 2 : (want - have) * 2 + 1; }
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, fs::path artDir) : renderer_(renderer), dir_(std::move(artDir)) {
@@ -53,7 +59,7 @@ SpriteCache::~SpriteCache() {
 
 void SpriteCache::Clear() {
     for (auto& [name, art] : arts_)
-        for (auto& [bucket, r] : art.rasters) SDL_DestroyTexture(r.texture);
+        for (auto& [key, r] : art.rasters) SDL_DestroyTexture(r.texture);
     arts_.clear();
     bytes_ = 0;
 }
@@ -67,8 +73,54 @@ size_t SpriteCache::PendingJobs() {
     return jobs_.size() + done_.size();
 }
 
+size_t SpriteCache::BudgetBytes() const {
+    double screen = static_cast<double>(std::max(screen_.x, 1.0f)) * static_cast<double>(std::max(screen_.y, 1.0f)) * 4;
+    return std::max(kMinBudgetBytes, static_cast<size_t>(screen * kBudgetScreens));
+}
+
+// What a job rasterises: a whole raster of the bucket, or one tile of it with a rim of one pixel
+// of its neighbours, so the drawn tiles filter across their edges as one picture would.
+SpriteCache::Job SpriteCache::MakeJob(const Art& art, const std::string& file, Key key) const {
+    RasterChoice c = RasterForBucket(art.intrinsic, key.first, maxSide_);
+    Job j;
+    j.file = file;
+    j.key = key;
+    j.text = art.text;
+    if (key.second == kWhole) {
+        j.width = j.drawW = c.width;
+        j.height = j.drawH = c.height;
+        return j;
+    }
+    const TileGrid grid = TilesFor(c);
+    const TileGrid::Box b = grid.Tile(key.second);
+    int x0 = std::max(b.x - 1, 0), y0 = std::max(b.y - 1, 0);
+    int x1 = std::min(b.x + b.w + 1, grid.width), y1 = std::min(b.y + b.h + 1, grid.height);
+    float sx = art.intrinsic.x / static_cast<float>(grid.width), sy = art.intrinsic.y / static_cast<float>(grid.height);
+    j.width = x1 - x0;
+    j.height = y1 - y0;
+    j.x = static_cast<float>(x0) * sx;
+    j.y = static_cast<float>(y0) * sy;
+    j.w = static_cast<float>(j.width) * sx;
+    j.h = static_cast<float>(j.height) * sy;
+    j.srcX = b.x - x0;
+    j.srcY = b.y - y0;
+    j.drawW = b.w;
+    j.drawH = b.h;
+    return j;
+}
+
+SDL_Surface* SpriteCache::RunJob(const Job& job, std::string* error) {
+    if (job.key.second == kWhole) return RasteriseSvg(*job.text, job.width, job.height, error);
+    auto text = SvgViewport(*job.text, job.x, job.y, job.w, job.h, job.width, job.height);
+    if (!text) {
+        if (error) *error = "no usable root <svg>";
+        return nullptr;
+    }
+    return RasteriseSvg(*text, job.width, job.height, error);
+}
+
 // The worker: the most recently wanted job first; jobs nobody asked for lately are dropped
-// (a zoom passes through sizes it will not need).
+// (a zoom passes through sizes it will not need, a drag past tiles).
 void SpriteCache::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -90,42 +142,43 @@ void SpriteCache::Work() {
         best->second.running = true;
         Job job = best->second;
         lock.unlock();
-        Done d{job.file, job.bucket, nullptr, {}};
-        d.surface = RasteriseSvg(*job.text, job.width, job.height, &d.error);
+        Done d{job, nullptr, {}};
+        d.surface = RunJob(job, &d.error);
         lock.lock();
         done_.push_back(std::move(d));
     }
 }
 
-void SpriteCache::BeginFrame() {
+void SpriteCache::BeginFrame(Vec2 screenPx) {
     ++frame_;
     spentMs_ = 0;
+    screen_ = screenPx;
     std::vector<Done> finished;
     {
         std::lock_guard lock(mutex_);
         workerFrame_ = frame_;
-        // A few uploads a frame, and only one big one: a 4096-pixel texture is slow to hand over.
+        // A few uploads a frame, and only one big one: a large texture is slow to hand over.
         size_t n = 0, bytes = 0;
         while (n < done_.size() && n < static_cast<size_t>(kUploadsPerFrame)) {
             const SDL_Surface* s = done_[n].surface;
-            size_t b = s ? static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4 : 0;
+            size_t b = s ? PixelBytes(s->w, s->h) : 0;
             if (n > 0 && bytes + b > kUploadBytesPerFrame) break;
             bytes += b;
             ++n;
         }
         finished.assign(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.begin() + n));
         done_.erase(done_.begin(), done_.begin() + n);
-        for (const Done& d : finished) jobs_.erase({d.file, d.bucket});
+        for (const Done& d : finished) jobs_.erase({d.job.file, d.job.key.first, d.job.key.second});
     }
     for (Done& d : finished) {
-        auto it = arts_.find(d.file);
+        auto it = arts_.find(d.job.file);
         if (!d.surface) {
-            LogOnce("art: cannot rasterise " + d.file + ".svg: " + d.error);
+            LogOnce("art: cannot rasterise " + d.job.file + ".svg: " + d.error);
             if (it != arts_.end()) it->second.ok = false, it->second.waiting = false;
             continue;
         }
-        if (it != arts_.end() && it->second.ok && !it->second.rasters.count(d.bucket))
-            Upload(it->second, d.file, d.bucket, d.surface);
+        if (it != arts_.end() && it->second.ok && !it->second.rasters.count(d.job.key))
+            Upload(it->second, d.job, d.surface);
         SDL_FreeSurface(d.surface);
     }
 }
@@ -171,103 +224,235 @@ const std::string& SpriteCache::Resolve(const std::string& name, Look look) {
     return it->second;
 }
 
-bool SpriteCache::Upload(Art& art, const std::string& file, int bucket, SDL_Surface* s) {
+SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* s) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     if (!t) {
-        LogOnce("art: cannot make a texture of " + file + ".svg: " + SDL_GetError());
-        return false;
+        LogOnce("art: cannot make a texture of " + job.file + ".svg: " + SDL_GetError());
+        return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    Raster r{t, s->w, s->h, frame_};
-    art.rasters[bucket] = r;
+    // The loader may round a size by a pixel; never read outside the texture.
+    int w = std::min(job.drawW, s->w - job.srcX), h = std::min(job.drawH, s->h - job.srcY);
+    Raster& r = art.rasters[job.key];
+    r = Raster{t, std::max(w, 1), std::max(h, 1), job.srcX, job.srcY, frame_};
     art.waiting = false;
-    bytes_ += static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
-    return true;
+    bytes_ += PixelBytes(s->w, s->h);
+    peakBytes_ = std::max(peakBytes_, bytes_);
+    return &r;
 }
 
-bool SpriteCache::Rasterise(Art& art, const std::string& file, int bucket) {
-    RasterChoice c = RasterForBucket(art.intrinsic, bucket, maxSide_);
+SpriteCache::Raster* SpriteCache::RasteriseNow(Art& art, const std::string& file, Key key) {
+    Job job = MakeJob(art, file, key);
     std::string error;
-    SDL_Surface* s = RasteriseSvg(*art.text, c.width, c.height, &error);
+    SDL_Surface* s = RunJob(job, &error);
     if (!s) {
         LogOnce("art: cannot rasterise " + file + ".svg: " + error);
         art.ok = false;
-        return false;
+        return nullptr;
     }
-    bool ok = Upload(art, file, bucket, s);
+    Raster* r = Upload(art, job, s);
     SDL_FreeSurface(s);
-    return ok;
+    return r;
 }
 
-void SpriteCache::Request(Art& art, const std::string& file, int bucket) {
+void SpriteCache::Request(Art& art, const std::string& file, Key key) {
     {
         std::lock_guard lock(mutex_);
-        auto key = std::make_pair(file, bucket);
-        if (auto it = jobs_.find(key); it != jobs_.end()) {
+        auto jobKey = std::make_tuple(file, key.first, key.second);
+        if (auto it = jobs_.find(jobKey); it != jobs_.end()) {
             it->second.requested = frame_;
             return;
         }
-        RasterChoice c = RasterForBucket(art.intrinsic, bucket, maxSide_);
-        jobs_[key] = Job{file, bucket, c.width, c.height, art.text, frame_, false};
+        Job j = MakeJob(art, file, key);
+        j.requested = frame_;
+        jobs_[jobKey] = std::move(j);
     }
     wake_.notify_one();
+}
+
+// The largest bucket up to `want` whose raster is a quick one to make.
+int SpriteCache::PreviewBucket(const Art& art, int want) const {
+    int preview = want;
+    while (preview > kMinBucket) {
+        RasterChoice c = RasterForBucket(art.intrinsic, preview, maxSide_);
+        if (std::max(c.width, c.height) <= kPreviewSide) break;
+        --preview;
+    }
+    return preview;
+}
+
+// The whole raster of bucket `want` (at most `maxSide` a side), or the nearest cached one while
+// the workers make it; null when there is nothing to show yet.
+SpriteCache::Raster* SpriteCache::Whole(Art& art, const std::string& file, int want, int maxSide) {
+    auto hit = art.rasters.find({want, kWhole});
+    if (hit != art.rasters.end()) {
+        hit->second.lastFrame = frame_;
+        return &hit->second;
+    }
+    Raster* r = nullptr;
+    bool any = std::any_of(art.rasters.begin(), art.rasters.end(), [](auto& kv) { return kv.first.second == kWhole; });
+    if (unlimited_) {
+        r = RasteriseNow(art, file, {want, kWhole});
+    } else if (!any && !art.waiting && spentMs_ < kNewArtMs) {
+        // Something to show now: a small raster at once, the full size from the workers.
+        int preview = PreviewBucket(art, want);
+        double start = NowMs();
+        r = RasteriseNow(art, file, {preview, kWhole});
+        spentMs_ += NowMs() - start;
+        if (preview != want && art.ok) Request(art, file, {want, kWhole});
+    } else if (art.ok) {
+        Request(art, file, {want, kWhole});
+        art.waiting = !any;
+    }
+    if (!r) {
+        int bestCost = 1 << 30;
+        for (auto& [key, raster] : art.rasters) {
+            if (key.second != kWhole) continue;
+            RasterChoice c = RasterForBucket(art.intrinsic, key.first, maxSide_);
+            if (std::max(c.width, c.height) > maxSide) continue;
+            int cost = StandInCost(key.first, want);
+            if (!r || cost < bestCost) r = &raster, bestCost = cost;
+        }
+    }
+    if (r) r->lastFrame = frame_;
+    return r;
 }
 
 std::optional<SpriteCache::Texture> SpriteCache::Get(const std::string& name, Look look, Vec2 drawnPx) {
     const std::string& file = Resolve(name, look);
     Art& art = Load(file);
     if (!art.ok) return std::nullopt;
-    int want = ChooseRaster(art.intrinsic, drawnPx, maxSide_).bucket;
-    auto hit = art.rasters.find(want);
-    if (hit == art.rasters.end()) {
-        if (unlimited_) {
-            if (Rasterise(art, file, want)) hit = art.rasters.find(want);
-        } else if (art.rasters.empty() && !art.waiting && spentMs_ < kNewArtMs) {
-            // Something to show now: a small raster at once, the full size from the workers.
-            int preview = want;
-            while (preview > kMinBucket) {
-                RasterChoice c = RasterForBucket(art.intrinsic, preview, maxSide_);
-                if (std::max(c.width, c.height) <= kPreviewSide) break;
-                --preview;
-            }
-            double start = NowMs();
-            if (Rasterise(art, file, preview)) hit = art.rasters.find(preview);
-            spentMs_ += NowMs() - start;
-            if (preview != want && art.ok) Request(art, file, want);
-        } else if (art.ok) {
-            Request(art, file, want);
-            art.waiting = art.rasters.empty();
+    int cap = std::min(maxSide_, static_cast<int>(kWholeScreens * std::max(screen_.x, screen_.y)));
+    int want = ChooseRaster(art.intrinsic, drawnPx, std::max(cap, 1)).bucket;
+    Raster* r = Whole(art, file, want, std::max(cap, 1));
+    if (!r) return std::nullopt;  // shown once the worker has it
+    return Texture{r->texture, r->width, r->height};
+}
+
+// Pieces of bucket `bucket` that cover `part` (fractions of the quad), when it has all of them.
+bool SpriteCache::Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out) {
+    auto add = [&](Raster& r, float fx, float fy, float fw, float fh, float tx, float ty, float tw, float th) {
+        // The part in the raster's pixels, on whole pixels; where it lands follows the rounding.
+        float x0 = std::max(part.x, tx), y0 = std::max(part.y, ty);
+        float x1 = std::min(part.x + part.w, tx + tw), y1 = std::min(part.y + part.h, ty + th);
+        int px0 = static_cast<int>(std::floor((x0 - fx) / fw * static_cast<float>(r.width)));
+        int py0 = static_cast<int>(std::floor((y0 - fy) / fh * static_cast<float>(r.height)));
+        int px1 = static_cast<int>(std::ceil((x1 - fx) / fw * static_cast<float>(r.width)));
+        int py1 = static_cast<int>(std::ceil((y1 - fy) / fh * static_cast<float>(r.height)));
+        px0 = std::clamp(px0, 0, r.width), px1 = std::clamp(px1, px0, r.width);
+        py0 = std::clamp(py0, 0, r.height), py1 = std::clamp(py1, py0, r.height);
+        if (px1 <= px0 || py1 <= py0) return;
+        r.lastFrame = frame_;
+        out.push_back({r.texture, {r.srcX + px0, r.srcY + py0, px1 - px0, py1 - py0},
+                       fx + fw * static_cast<float>(px0) / static_cast<float>(r.width),
+                       fy + fh * static_cast<float>(py0) / static_cast<float>(r.height),
+                       fw * static_cast<float>(px1 - px0) / static_cast<float>(r.width),
+                       fh * static_cast<float>(py1 - py0) / static_cast<float>(r.height)});
+    };
+    if (auto it = art.rasters.find({bucket, kWhole}); it != art.rasters.end()) {
+        add(it->second, 0, 0, 1, 1, 0, 0, 1, 1);
+        return true;
+    }
+    const TileGrid grid = TilesFor(RasterForBucket(art.intrinsic, bucket, maxSide_));
+    if (!grid.Tiled()) return false;
+    grid.Overlapping(part.x, part.y, part.x + part.w, part.y + part.h, scratch2_);
+    for (int t : scratch2_)
+        if (!art.rasters.count({bucket, t})) return false;
+    const float gw = static_cast<float>(grid.width), gh = static_cast<float>(grid.height);
+    for (int t : scratch2_) {
+        const TileGrid::Box b = grid.Tile(t);
+        float fx = static_cast<float>(b.x) / gw, fy = static_cast<float>(b.y) / gh;
+        float fw = static_cast<float>(b.w) / gw, fh = static_cast<float>(b.h) / gh;
+        add(art.rasters[{bucket, t}], fx, fy, fw, fh, fx, fy, fw, fh);
+    }
+    return true;
+}
+
+bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect visible, std::vector<Piece>& out) {
+    out.clear();
+    const std::string& file = Resolve(name, look);
+    Art& art = Load(file);
+    if (!art.ok) return false;
+    const RasterChoice choice = ChooseRaster(art.intrinsic, drawnPx, maxSide_);
+    const TileGrid grid = TilesFor(choice);
+    if (!grid.Tiled()) {
+        Raster* r = Whole(art, file, choice.bucket, maxSide_);
+        if (!art.ok) return false;
+        if (r) out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, 0, 0, 1, 1});
+        return true;
+    }
+    // Only the tiles on screen; each missing one is asked for and stood in for meanwhile.
+    grid.Overlapping(visible.x, visible.y, visible.x + visible.w, visible.y + visible.h, scratch_);
+    std::vector<int> standIns;  // cached buckets, best first
+    bool listed = false;
+    const float gw = static_cast<float>(grid.width), gh = static_cast<float>(grid.height);
+    for (int t : scratch_) {
+        const Key key{choice.bucket, t};
+        auto hit = art.rasters.find(key);
+        Raster* r = hit != art.rasters.end() ? &hit->second : nullptr;
+        if (!r && unlimited_) r = RasteriseNow(art, file, key);
+        if (!art.ok) return false;
+        const TileGrid::Box b = grid.Tile(t);
+        const Rect part{static_cast<float>(b.x) / gw, static_cast<float>(b.y) / gh, static_cast<float>(b.w) / gw,
+                        static_cast<float>(b.h) / gh};
+        if (r) {
+            r->lastFrame = frame_;
+            out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, part.x, part.y, part.w, part.h});
+            continue;
         }
-        if (hit == art.rasters.end()) {
-            if (art.rasters.empty()) return std::nullopt;  // shown once the worker has it
-            std::vector<int> have;
-            have.reserve(art.rasters.size());
-            for (auto& [b, r] : art.rasters) have.push_back(b);
-            hit = art.rasters.find(NearestBucket(have, want));
+        Request(art, file, key);
+        if (!listed) {
+            listed = true;
+            for (auto& [k, raster] : art.rasters)
+                if (k.first != choice.bucket && (standIns.empty() || standIns.back() != k.first)) standIns.push_back(k.first);
+            std::sort(standIns.begin(), standIns.end(),
+                      [&](int a, int b2) { return StandInCost(a, choice.bucket) < StandInCost(b2, choice.bucket); });
+            standIns.erase(std::unique(standIns.begin(), standIns.end()), standIns.end());
+        }
+        bool covered = false;
+        for (int b2 : standIns) {
+            size_t mark = out.size();
+            if (Cover(art, b2, part, out)) {
+                covered = true;
+                break;
+            }
+            out.resize(mark);
+        }
+        if (!covered && spentMs_ < kNewArtMs) {
+            // Nothing to stand in: a small whole raster now, kept for the next tiles too.
+            int preview = PreviewBucket(art, choice.bucket);
+            double start = NowMs();
+            if (!art.rasters.count({preview, kWhole}) && RasteriseNow(art, file, {preview, kWhole}))
+                standIns.insert(standIns.begin(), preview);
+            spentMs_ += NowMs() - start;
+            if (!art.ok) return false;
+            if (art.rasters.count({preview, kWhole})) Cover(art, preview, part, out);
         }
     }
-    hit->second.lastFrame = frame_;
-    return Texture{hit->second.texture, hit->second.width, hit->second.height};
+    return true;
 }
 
 void SpriteCache::EndFrame() {
-    if (bytes_ <= kBudgetBytes) return;
+    const size_t budget = BudgetBytes();
+    if (bytes_ <= budget) return;
     struct Entry {
         uint64_t lastFrame;
         Art* art;
-        int bucket;
+        Key key;
     };
     std::vector<Entry> all;
     for (auto& [name, art] : arts_)
-        for (auto& [bucket, r] : art.rasters) all.push_back({r.lastFrame, &art, bucket});
+        for (auto& [key, r] : art.rasters) all.push_back({r.lastFrame, &art, key});
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.lastFrame < b.lastFrame; });
     for (const Entry& e : all) {
-        if (bytes_ <= kBudgetBytes * 3 / 4 || e.lastFrame >= frame_) break;  // this frame's stay
-        Raster& r = e.art->rasters[e.bucket];
-        bytes_ -= static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
+        if (bytes_ <= budget * 3 / 4 || e.lastFrame >= frame_) break;  // this frame's stay
+        Raster& r = e.art->rasters[e.key];
+        int tw = 0, th = 0;
+        SDL_QueryTexture(r.texture, nullptr, nullptr, &tw, &th);
+        bytes_ -= std::min(bytes_, PixelBytes(tw, th));
         SDL_DestroyTexture(r.texture);
-        e.art->rasters.erase(e.bucket);
+        e.art->rasters.erase(e.key);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Rasterised SVG art, cached per (art, size bucket) under a memory bound. A sprite drawn at a
-// new size is rasterised on a worker thread while the nearest cached size stands in, so a zoom
-// never stalls a frame; art seen for the first time is rasterised at once, small, within a time
-// budget, and at its full size on the workers.
+// Rasterised SVG art, cached per (art, size bucket) under a memory bound that follows the screen
+// size. A raster larger than a tile is kept as tiles, and only the tiles on screen are
+// rasterised, so memory follows what the screen shows, not the zoom. A sprite drawn at a new size
+// (or a tile scrolled into view) is rasterised on a worker thread while the nearest cached size
+// stands in, so a zoom or a drag never stalls a frame; art seen for the first time is rasterised
+// at once, small, within a time budget, and at its full size on the workers.
 #include <SDL2/SDL.h>
 
 #include <condition_variable>
@@ -14,12 +16,15 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render.h"
 
 namespace platform::sdl {
+
+struct TileGrid;
 
 class SpriteCache {
 public:
@@ -32,68 +37,97 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
     };
-    // The texture for `name` (its outline file for Look::Outline, when there is one) to be drawn
-    // at `drawnPx` pixels. Empty when the art is missing or unreadable (logged once).
+    // The whole texture for `name` (its outline file for Look::Outline, when there is one) to be
+    // drawn at `drawnPx` pixels, at most a few screens a side. Empty when the art is missing or
+    // unreadable (logged once). For art that is scrolled inside its quad, and line tiles.
     std::optional<Texture> Get(const std::string& name, Look look, Vec2 drawnPx);
 
-    void BeginFrame();  // uploads what the worker finished
+    // A part of a texture and where it lands in the drawn quad (fractions of it, y down).
+    struct Piece {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{};
+        float x = 0, y = 0, w = 1, h = 1;
+    };
+    // The pieces that draw `name` at `drawnPx` pixels, covering at least the part `visible` of
+    // it (fractions of the quad, y down). False when the art is missing or
+    // unreadable; true with no pieces when nothing of it is ready yet.
+    bool Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect visible, std::vector<Piece>& out);
+
+    void BeginFrame(Vec2 screenPx);  // uploads what the workers finished
     void EndFrame();  // evicts the least recently used rasters over the budget
     // Rasterises every size at once (a screenshot wants every size exact).
     void SetUnlimited(bool on) { unlimited_ = on; }
     void Clear();     // drops every texture (the renderer lost them)
 
     size_t Bytes() const { return bytes_; }
-    static constexpr size_t kBudgetBytes = 256u << 20;
+    size_t PeakBytes() const { return peakBytes_; }
+    // The rasters kept: this many screens of pixels (what one frame uses always stays).
+    static constexpr float kBudgetScreens = 3;
+    static constexpr size_t kMinBudgetBytes = 8u << 20;
+    size_t BudgetBytes() const;
     // Time a frame may spend rasterising art that has nothing to stand in for it.
     static constexpr double kNewArtMs = 40;
-    static constexpr int kUploadsPerFrame = 4;  // finished rasters turned into textures a frame
+    static constexpr int kUploadsPerFrame = 16;  // finished rasters turned into textures a frame
     static constexpr size_t kUploadBytesPerFrame = 8u << 20;
     // Art seen for the first time is first rasterised this small (fast), then at full size by
     // the workers: the first frame comes quickly and sharpens a moment later.
     static constexpr int kPreviewSide = 320;
+    // A whole texture (Get) is at most this many screen sides long.
+    static constexpr float kWholeScreens = 2;
     static constexpr int kMaxWorkers = 3;
     size_t PendingJobs();
 
 private:
+    static constexpr int kWhole = -1;  // the tile index of a whole raster
+    using Key = std::pair<int, int>;   // (bucket, tile)
     struct Raster {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
+        int width = 0, height = 0;  // the part drawn
+        int srcX = 0, srcY = 0;     // where it starts in the texture (tiles carry a rim of their neighbours)
         uint64_t lastFrame = 0;
     };
     struct Art {
         bool ok = false;  // readable SVG
         std::shared_ptr<const std::string> text;
         Vec2 intrinsic{};
-        std::map<int, Raster> rasters;  // by bucket
-        bool waiting = false;           // nothing cached yet, the worker has it
+        std::map<Key, Raster> rasters;
+        bool waiting = false;  // nothing cached yet, the worker has it
     };
-    Art& Load(const std::string& file);
-    const std::string& Resolve(const std::string& name, Look look);
-    bool Rasterise(Art& art, const std::string& file, int bucket);
-    bool Upload(Art& art, const std::string& file, int bucket, SDL_Surface* surface);
-    void Request(Art& art, const std::string& file, int bucket);
-    void Work();
-    double NowMs() const;
-
     struct Job {
         std::string file;
-        int bucket = 0;
-        int width = 0, height = 0;
+        Key key;
+        int width = 0, height = 0;  // the surface
+        // Tiles: the part of the art in intrinsic pixels.
+        float x = 0, y = 0, w = 0, h = 0;
+        int srcX = 0, srcY = 0, drawW = 0, drawH = 0;
         std::shared_ptr<const std::string> text;
         uint64_t requested = 0;  // last frame that asked for it
         bool running = false;
     };
     struct Done {
-        std::string file;
-        int bucket = 0;
+        Job job;
         SDL_Surface* surface = nullptr;  // null: failed, `error` says why
         std::string error;
     };
+
+    Art& Load(const std::string& file);
+    const std::string& Resolve(const std::string& name, Look look);
+    Job MakeJob(const Art& art, const std::string& file, Key key) const;
+    static SDL_Surface* RunJob(const Job& job, std::string* error);
+    Raster* RasteriseNow(Art& art, const std::string& file, Key key);
+    Raster* Upload(Art& art, const Job& job, SDL_Surface* surface);
+    void Request(Art& art, const std::string& file, Key key);
+    Raster* Whole(Art& art, const std::string& file, int want, int maxSide);
+    bool Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out);
+    int PreviewBucket(const Art& art, int want) const;
+    void Work();
+    double NowMs() const;
+
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::map<std::pair<std::string, int>, Job> jobs_;  // waiting or running, by (file, bucket)
+    std::map<std::tuple<std::string, int, int>, Job> jobs_;  // waiting or running
     std::vector<Done> done_;
-    uint64_t workerFrame_ = 1;  // frame_ as the worker sees it
+    uint64_t workerFrame_ = 1;  // frame_ as the workers see it
     bool stop_ = false;
     std::vector<std::thread> workers_;
 
@@ -102,10 +136,12 @@ private:
     std::unordered_map<std::string, Art> arts_;            // by file name without .svg
     std::unordered_map<std::string, std::string> outline_;  // name -> outline file or name
     int maxSide_ = 4096;
+    Vec2 screen_{1280, 720};
     uint64_t frame_ = 1;
-    size_t bytes_ = 0;
+    size_t bytes_ = 0, peakBytes_ = 0;
     double spentMs_ = 0;
     bool unlimited_ = false;
+    std::vector<int> scratch_, scratch2_;
 };
 
 }  // namespace platform::sdl
