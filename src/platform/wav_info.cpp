@@ -36,6 +36,7 @@ std::optional<WavInfo> Parse(const ReadAt& read, std::string* error) {
         if (std::memcmp(head, "fmt ", 4) == 0) {
             uint8_t f[16];
             if (size < 16 || !read(body, 16, f)) return fail("truncated fmt chunk");
+            info.formatTag = U16(f);
             info.channels = U16(f + 2);
             info.sampleRate = static_cast<int>(U32(f + 4));
             info.blockAlign = U16(f + 12);
@@ -46,6 +47,7 @@ std::optional<WavInfo> Parse(const ReadAt& read, std::string* error) {
             if (info.channels <= 0 || info.sampleRate <= 0 || info.blockAlign <= 0 || info.bitsPerSample <= 0)
                 return fail("bad format values");
             info.dataBytes = size;
+            info.dataOffset = body;
             return info;
         }
         at = body + size + (size & 1);  // chunks are padded to even sizes; 64 bits cannot overflow

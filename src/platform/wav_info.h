@@ -10,7 +10,9 @@ namespace platform {
 
 struct WavInfo {
     int channels = 0, sampleRate = 0, bitsPerSample = 0, blockAlign = 0;
+    int formatTag = 0;  // 1 integer PCM, 3 float, 0xFFFE extensible
     uint64_t dataBytes = 0;
+    uint64_t dataOffset = 0;  // where the samples start in the file
     float Seconds() const {
         return blockAlign > 0 && sampleRate > 0
                    ? static_cast<float>(static_cast<double>(dataBytes / static_cast<uint64_t>(blockAlign)) / sampleRate)

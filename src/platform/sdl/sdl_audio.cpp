@@ -33,7 +33,7 @@ struct SdlAudioDevice::Voice {
     std::shared_ptr<Sound> sound;  // kept while the channel may read it
     Mix_Chunk* partial = nullptr;  // a chunk starting mid-clip (after a pitch change)
     bool resumeLoop = false;       // partial played once; the full loop follows
-    bool pending = false;          // waits for the loader; sound is null meanwhile
+    std::shared_ptr<ClipStream> stream;  // a long clip: streamed, sound is null
     double startOffset = 0;        // clip seconds at the start of this play
     uint64_t startTicks = 0;
     ~Voice() {
@@ -65,86 +65,26 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(fs::path audioDir, std::str
     int n = Mix_AllocateChannels(32);
     dev->table_.Resize(n);
     dev->voices_.resize(static_cast<size_t>(n));
-    dev->StartLoader();
+    dev->reader_ = std::make_unique<StreamReader>();
+    if (!dev->reader_->Running())
+        LogOnce(std::string("audio: no reader thread (") + SDL_GetError() + "); long clips load whole");
+    // A looping channel of silence carries each stream; 4096 frames is a few mixer buffers.
+    dev->silence_.assign(4096 * static_cast<size_t>(dev->channels_), 0);
+    dev->silentChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(dev->silence_.data()),
+                                          static_cast<Uint32>(dev->silence_.size() * sizeof(int16_t)));
     return dev;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    // The loader finishes at most the file it is reading; chunks need the mixer still open.
-    {
-        std::lock_guard lock(loadMutex_);
-        stopLoader_ = true;
-    }
-    loadWake_.notify_all();
-    if (loader_) SDL_WaitThread(loader_, nullptr);
-    for (Loaded& l : loaded_)
-        if (l.chunk) Mix_FreeChunk(l.chunk);
-    loaded_.clear();
+    // Halting every channel takes the streams' effects off the audio thread first.
     Mix_HaltChannel(-1);
+    for (auto& v : voices_)
+        if (v && v->stream) v->stream->Cancel();
+    reader_.reset();
     voices_.clear();
     cache_.clear();
+    if (silentChunk_) Mix_FreeChunk(silentChunk_);
     Mix_CloseAudio();
-}
-
-// ---- the loader thread: only reads files into chunks; channels stay on the main thread ----
-
-void SdlAudioDevice::StartLoader() {
-    std::vector<std::string> clips;
-    std::error_code ec;
-    const fs::path& dir = lengths_.Dir();
-    if (!dir.empty()) {
-        for (fs::recursive_directory_iterator it(dir / "music", ec), end; !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec) || it->path().extension() != ".wav") continue;
-            fs::path rel = it->path().lexically_relative(dir);
-            rel.replace_extension();
-            clips.push_back(rel.generic_string());
-        }
-    }
-    // The map music plays first, so it loads first.
-    auto isMap = [](const std::string& c) { return c.rfind("music/map_", 0) == 0; };
-    std::sort(clips.begin(), clips.end(), [&](const std::string& a, const std::string& b) {
-        return isMap(a) != isMap(b) ? isMap(a) : a < b;
-    });
-    toLoad_.assign(clips.begin(), clips.end());
-    loader_ = SDL_CreateThread(
-        [](void* self) {
-            static_cast<SdlAudioDevice*>(self)->LoaderMain();
-            return 0;
-        },
-        "ml_audio_loader", this);
-    if (!loader_) {
-        // Without the thread every clip loads on first use, as short ones do.
-        LogOnce(std::string("audio: no loader thread (") + SDL_GetError() + "); clips load when played");
-        toLoad_.clear();
-    }
-}
-
-void SdlAudioDevice::LoaderMain() {
-    const fs::path& dir = lengths_.Dir();  // fixed for the device's life
-    std::unique_lock lock(loadMutex_);
-    for (;;) {
-        loadWake_.wait(lock, [&] { return stopLoader_ || !toLoad_.empty(); });
-        if (stopLoader_) return;
-        Loaded out;
-        out.clip = std::move(toLoad_.front());
-        toLoad_.pop_front();
-        loading_ = out.clip;
-        lock.unlock();
-        std::error_code ec;
-        auto path = ClipPath(dir, out.clip);
-        if (!path) {
-            out.error = "bad clip name \"" + out.clip + "\"";
-        } else if (!fs::exists(*path, ec)) {
-            out.error = "missing " + path->string();
-        } else if (SDL_RWops* rw = SDL_RWFromFile(path->string().c_str(), "rb"); !rw) {
-            out.error = "cannot load " + path->string() + ": " + SDL_GetError();
-        } else if (out.chunk = Mix_LoadWAV_RW(rw, 1); !out.chunk) {
-            out.error = "cannot load " + path->string() + ": " + Mix_GetError();
-        }
-        lock.lock();
-        loading_.clear();
-        loaded_.push_back(std::move(out));
-    }
 }
 
 bool SdlAudioDevice::IsLong(const std::string& clip) {
@@ -153,81 +93,39 @@ bool SdlAudioDevice::IsLong(const std::string& clip) {
         if (auto path = ClipPath(lengths_.Dir(), clip)) {
             std::error_code ec;
             uintmax_t size = fs::file_size(*path, ec);
-            it->second = !ec && size >= kLongClipBytes;
+            it->second = !ec && size >= longClipBytes_;
         }
     }
     return it->second;
 }
 
-// Puts `clip` at the head of the loader's queue, unless it is being read already.
-void SdlAudioDevice::RequestLoad(const std::string& clip) {
-    {
-        std::lock_guard lock(loadMutex_);
-        if (loading_ == clip) return;
-        toLoad_.erase(std::remove(toLoad_.begin(), toLoad_.end(), clip), toLoad_.end());
-        toLoad_.push_front(clip);
-    }
-    loadWake_.notify_one();
+namespace {
+void StreamEffect(int /*channel*/, void* stream, int len, void* udata) {
+    static_cast<ClipStream*>(udata)->Fill(static_cast<uint8_t*>(stream), len);
 }
+}  // namespace
 
-// Caches what the loader read and starts the voices waiting for it. A clip nobody waits for
-// yet is kept only while it fits the budget, so it never pushes out sounds in use.
-void SdlAudioDevice::TakeLoaded() {
-    std::vector<Loaded> got;
-    {
-        std::lock_guard lock(loadMutex_);
-        got.swap(loaded_);
+// A long clip sounds through an effect on a channel that loops silence: the effect writes the
+// stream's sound over it, and the channel's volume applies after, as for any chunk.
+bool SdlAudioDevice::StartStream(int ch, Voice& v) {
+    auto path = ClipPath(lengths_.Dir(), v.clip);
+    if (!path) {
+        LogOnce("audio: bad clip name \"" + v.clip + "\"");
+        return false;
     }
-    for (Loaded& l : got) {
-        std::vector<int> waiting;
-        for (int ch = 0; ch < table_.Slots(); ++ch) {
-            const Voice* v = voices_[static_cast<size_t>(ch)].get();
-            if (v && v->pending && v->clip == l.clip) waiting.push_back(ch);
-        }
-        if (!l.chunk) {
-            LogOnce("audio: " + l.error);
-            for (int ch : waiting) Release(ch);
-            continue;
-        }
-        std::string key = l.clip + "@100";
-        if (cache_.count(key) || (waiting.empty() && cachedBytes_ + l.chunk->alen > kCacheBudget)) {
-            Mix_FreeChunk(l.chunk);
-        } else {
-            auto s = std::make_shared<Sound>();
-            s->chunk = l.chunk;
-            s->bytes = l.chunk->alen;
-            s->lastUse = waiting.empty() ? 0 : ++useClock_;
-            cache_[key] = s;
-            cachedBytes_ += s->bytes;
-            Trim();
-        }
-        for (int ch : waiting) StartPending(ch);
+    v.stream = std::make_shared<ClipStream>(*path, v.loop, freq_, channels_);
+    v.stream->SetPitch(v.pitch);
+    ApplyVolume(ch);
+    v.startTicks = SDL_GetTicks64();
+    if (!silentChunk_ || Mix_PlayChannel(ch, silentChunk_, -1) < 0 ||
+        Mix_RegisterEffect(ch, StreamEffect, nullptr, v.stream.get()) == 0) {
+        LogOnce(std::string("audio: cannot play \"") + v.clip + "\": " + Mix_GetError());
+        Mix_HaltChannel(ch);
+        v.stream.reset();
+        return false;
     }
-}
-
-// The clip's data is in: the voice sounds from where its clip time has got to since the Play.
-void SdlAudioDevice::StartPending(int ch) {
-    Voice& v = *voices_[static_cast<size_t>(ch)];
-    v.pending = false;
-    auto sound = GetSound(v.clip, v.pitch);  // a pitched voice gets its copy made here
-    if (!sound) {
-        Release(ch);
-        return;
-    }
-    double elapsed = static_cast<double>(SDL_GetTicks64() - v.startTicks) / 1000.0;
-    double at = v.startOffset + elapsed * v.pitch;
-    double length = ClipLength(v.clip);
-    if (length > 0) {
-        if (v.loop) {
-            at = std::fmod(at, length);
-        } else if (at >= length) {
-            Release(ch);  // it would have ended already
-            return;
-        }
-    }
-    v.sound = std::move(sound);
-    v.startOffset = at;
-    StartOnChannel(ch, v, static_cast<int>(at / v.pitch * freq_));
+    reader_->Add(v.stream);
+    return true;
 }
 
 // ---- clips on the main thread ----
@@ -301,7 +199,7 @@ void SdlAudioDevice::Trim() {
 
 int SdlAudioDevice::FreeChannel() {
     for (int ch = 0; ch < table_.Slots(); ++ch)
-        if (const Voice* v = voices_[static_cast<size_t>(ch)].get(); !Mix_Playing(ch) && !(v && (v->resumeLoop || v->pending)))
+        if (const Voice* v = voices_[static_cast<size_t>(ch)].get(); !Mix_Playing(ch) && !(v && (v->resumeLoop || v->stream)))
             return ch;
     if (table_.Slots() < 256) {
         int old = table_.Slots();
@@ -327,7 +225,8 @@ void SdlAudioDevice::ApplyVolume(int ch) {
 }
 
 void SdlAudioDevice::Release(int ch) {
-    Mix_HaltChannel(ch);
+    Mix_HaltChannel(ch);  // also takes a stream's effect off the channel
+    if (Voice* v = voices_[static_cast<size_t>(ch)].get(); v && v->stream) v->stream->Cancel();
     table_.End(ch);
     voices_[static_cast<size_t>(ch)].reset();
 }
@@ -357,15 +256,10 @@ void SdlAudioDevice::StartOnChannel(int ch, Voice& v, int offsetFrames) {
 }
 
 uint64_t SdlAudioDevice::Play(const std::string& clip, float volume, float pitch, bool loop) {
-    // A long clip not in yet never blocks: the voice waits for the loader.
-    bool pending = loader_ && !cache_.count(Key(clip, pitch)) && !IsCached(clip) && IsLong(clip);
+    // A long clip is streamed; it never loads on this thread (its file must be there).
+    bool stream = reader_ && reader_->Running() && IsLong(clip);
     std::shared_ptr<Sound> sound;
-    if (!pending) {
-        if (!IsCached(clip)) {
-            // Read here instead; the loader would only repeat it.
-            std::lock_guard lock(loadMutex_);
-            toLoad_.erase(std::remove(toLoad_.begin(), toLoad_.end(), clip), toLoad_.end());
-        }
+    if (!stream) {
         sound = GetSound(clip, pitch);
         if (!sound) return 0;
     }
@@ -381,14 +275,16 @@ uint64_t SdlAudioDevice::Play(const std::string& clip, float volume, float pitch
     v->pitch = RoundPitch(pitch);
     v->loop = loop;
     v->sound = std::move(sound);
-    v->pending = pending;
     v->startTicks = SDL_GetTicks64();
     voices_[static_cast<size_t>(ch)] = std::move(v);
-    if (pending) {
-        RequestLoad(clip);
-        ApplyVolume(ch);
+    Voice& placed = *voices_[static_cast<size_t>(ch)];
+    if (stream) {
+        if (!StartStream(ch, placed)) {
+            voices_[static_cast<size_t>(ch)].reset();
+            return 0;
+        }
     } else {
-        StartOnChannel(ch, *voices_[static_cast<size_t>(ch)], 0);
+        StartOnChannel(ch, placed, 0);
     }
     return table_.Start(ch);
 }
@@ -410,12 +306,9 @@ void SdlAudioDevice::SetPitch(uint64_t voice, float pitch) {
     if (ch < 0) return;
     Voice& v = *voices_[static_cast<size_t>(ch)];
     float p = RoundPitch(pitch);
-    if (v.pending) {
-        // Clip time so far counts at the old pitch.
-        uint64_t now = SDL_GetTicks64();
-        v.startOffset += static_cast<double>(now - v.startTicks) / 1000.0 * v.pitch;
-        v.startTicks = now;
+    if (v.stream) {
         v.pitch = p;
+        v.stream->SetPitch(p);  // resampled as it plays, from where it is
         return;
     }
     if (p == v.pitch || (!Mix_Playing(ch) && !v.resumeLoop)) return;
@@ -437,12 +330,20 @@ bool SdlAudioDevice::IsPlaying(uint64_t voice) const {
     int ch = table_.SlotOf(voice);
     if (ch < 0) return false;
     const Voice& v = *voices_[static_cast<size_t>(ch)];
-    return v.pending || Mix_Playing(ch) != 0 || v.resumeLoop;
+    if (v.stream) return !v.stream->Ended() && !v.stream->Failed();
+    return Mix_Playing(ch) != 0 || v.resumeLoop;
 }
 
 bool SdlAudioDevice::IsLoading(uint64_t voice) const {
     int ch = table_.SlotOf(voice);
-    return ch >= 0 && voices_[static_cast<size_t>(ch)]->pending;
+    if (ch < 0) return false;
+    const Voice& v = *voices_[static_cast<size_t>(ch)];
+    return v.stream && !v.stream->Started() && !v.stream->Failed();
+}
+
+bool SdlAudioDevice::IsStreamed(uint64_t voice) const {
+    int ch = table_.SlotOf(voice);
+    return ch >= 0 && voices_[static_cast<size_t>(ch)]->stream != nullptr;
 }
 
 void SdlAudioDevice::SetMasterVolume(float volume) {
@@ -457,10 +358,18 @@ float SdlAudioDevice::ClipLength(const std::string& clip) const {
 }
 
 void SdlAudioDevice::Update() {
-    TakeLoaded();
     for (int ch = 0; ch < table_.Slots(); ++ch) {
         Voice* v = voices_[static_cast<size_t>(ch)].get();
-        if (!v || v->pending || Mix_Playing(ch)) continue;
+        if (v && v->stream) {
+            if (v->stream->Failed()) {
+                LogOnce("audio: " + v->stream->Error());
+                Release(ch);
+            } else if (v->stream->Ended()) {
+                Release(ch);
+            }
+            continue;
+        }
+        if (!v || Mix_Playing(ch)) continue;
         if (v->resumeLoop) {
             v->startOffset = 0;
             StartOnChannel(ch, *v, 0);

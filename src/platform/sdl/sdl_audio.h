@@ -1,30 +1,25 @@
 #pragma once
 // Sound output over SDL2_mixer; without sound hardware the headless device stands in.
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/clip_lengths.h"
+#include "platform/sdl/music_stream.h"
 #include "platform/sdl/voice_table.h"
 
 struct Mix_Chunk;
-struct SDL_Thread;
 
 namespace platform::sdl {
 
-// Every clip, music included, is a mixer chunk on a channel of its own, so two tracks can
-// cross-fade. Chunks are kept under a memory bound; pitched copies are cached per clip and pitch
-// (0.01 steps). Short clips load on first use; long ones (music) load on a worker thread, which
-// reads every clip under "music/" from the moment the device opens. A long clip played before its
-// data is in is a pending voice: it counts as playing and starts sounding, at the point its clip
-// time has reached since the Play, in the Update that receives the data.
+// Short clips are mixer chunks, kept under a memory bound; pitched copies are cached per clip
+// and pitch (0.01 steps). Long clips (music) are streamed from their files (see ClipStream): a
+// voice of one holds about a second of sound, so two tracks cross-fade on two channels without
+// either being decoded whole. Each voice has a channel of its own.
 class SdlAudioDevice : public AudioDevice {
 public:
     // Opens the mixer (44100 Hz, stereo, 16-bit); null with the reason in `error` when the
@@ -41,37 +36,30 @@ public:
     float MasterVolume() const override { return master_; }
     float ClipLength(const std::string& clip) const override;
 
-    // Once a frame: takes in clips the worker loaded (starting the voices that wait for them),
-    // resumes loops restarted mid-clip and lets go of finished voices' chunks.
+    // Once a frame: lets go of finished voices (and their chunks or streams), resumes loops
+    // restarted mid-clip and ends the voices of clips that could not be streamed.
     void Update();
 
-    // The voice waits for its clip's data (it still counts as playing).
+    // The voice is a stream whose first data has not arrived yet (it still counts as playing).
     bool IsLoading(uint64_t voice) const;
+    bool IsStreamed(uint64_t voice) const;
     bool IsCached(const std::string& clip) const { return cache_.count(clip + "@100") != 0; }
     size_t CachedBytes() const { return cachedBytes_; }
-    static constexpr size_t kCacheBudget = 256u << 20;
-    // Files from this size on are never loaded on the calling thread.
+    static constexpr size_t kCacheBudget = 24u << 20;
+    // Files from this size on are streamed, never loaded whole.
     static constexpr uintmax_t kLongClipBytes = 1u << 20;
+    void SetLongClipBytes(uintmax_t bytes) { longClipBytes_ = bytes, isLong_.clear(); }
 
 private:
     struct Sound;
     struct Voice;
-    struct Loaded {
-        std::string clip;
-        Mix_Chunk* chunk = nullptr;
-        std::string error;  // when chunk is null
-    };
     explicit SdlAudioDevice(std::filesystem::path audioDir);
-    void StartLoader();
-    void LoaderMain();
     bool IsLong(const std::string& clip);
-    void RequestLoad(const std::string& clip);
-    void TakeLoaded();
-    void StartPending(int ch);
     std::shared_ptr<Sound> GetSound(const std::string& clip, float pitch);
     std::shared_ptr<Sound> LoadOriginal(const std::string& clip);
     int FreeChannel();
     void StartOnChannel(int ch, Voice& v, int offsetFrames);
+    bool StartStream(int ch, Voice& v);
     void ApplyVolume(int ch);
     void Release(int ch);
     void Trim();
@@ -84,16 +72,11 @@ private:
     uint64_t useClock_ = 0;
     float master_ = 1;
     int freq_ = 44100, channels_ = 2;
+    uintmax_t longClipBytes_ = kLongClipBytes;
     std::map<std::string, bool> isLong_;
-
-    // Shared with the loader thread, under loadMutex_.
-    std::mutex loadMutex_;
-    std::condition_variable loadWake_;
-    std::deque<std::string> toLoad_;
-    std::string loading_;  // the clip being read now, or empty
-    std::vector<Loaded> loaded_;
-    bool stopLoader_ = false;
-    SDL_Thread* loader_ = nullptr;  // an SDL thread, so SDL frees its per-thread error text
+    std::vector<int16_t> silence_;  // what a stream's channel plays; its effect writes the sound
+    Mix_Chunk* silentChunk_ = nullptr;
+    std::unique_ptr<StreamReader> reader_;
 };
 
 // The SDL device when the hardware opens, else a HeadlessAudio that keeps clip time through the

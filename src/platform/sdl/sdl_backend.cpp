@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -58,6 +60,9 @@ struct ScreenQuad {
 
 SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string title, int width, int height)
     : assets_(std::move(assetFolder)) {
+    // Rasters pass through large pixel buffers on several threads: buffers from 256 KiB on go
+    // straight back to the system when freed instead of staying in a thread's heap.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -483,7 +488,7 @@ void SdlBackend::Draw(const DrawList& list) {
     camCenter_ = list.cameraCenter;
     camOrtho_ = list.cameraOrthoSize > 0 ? list.cameraOrthoSize : 5;
     sprites_->BeginFrame(pixels_);
-    texts_->BeginFrame();
+    texts_->BeginFrame(pixels_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
     SDL_Color bg = ToSdl(list.clear);

@@ -37,7 +37,7 @@ void TextCache::Clear() {
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (fonts_.size() >= 96) {  // sizes come and go with zooms: start afresh
+    if (fonts_.size() >= kMaxFonts) {  // sizes come and go with zooms: start afresh
         for (auto& [k, f] : fonts_)
             if (f) TTF_CloseFont(f);
         fonts_.clear();
@@ -139,8 +139,14 @@ std::optional<TextCache::Texture> TextCache::Render(const std::string& text, int
     return Texture{t, width, height, false};
 }
 
+size_t TextCache::BudgetBytes() const {
+    double screen = static_cast<double>(std::max(screen_.x, 1.0f)) * static_cast<double>(std::max(screen_.y, 1.0f)) * 4;
+    return std::max(kMinBudgetBytes, static_cast<size_t>(screen * kBudgetScreens));
+}
+
 void TextCache::EndFrame() {
-    if (entries_.size() <= kMaxEntries && bytes_ <= kBudgetBytes) return;
+    const size_t budget = BudgetBytes();
+    if (entries_.size() <= kMaxEntries && bytes_ <= budget) return;
     std::vector<std::pair<uint64_t, const std::string*>> order;
     order.reserve(entries_.size());
     for (auto& [k, e] : entries_) order.emplace_back(e.lastFrame, &k);
@@ -148,7 +154,7 @@ void TextCache::EndFrame() {
     std::vector<std::string> drop;
     size_t count = entries_.size(), bytes = bytes_;
     for (auto& [frame, key] : order) {
-        if ((count <= kMaxEntries * 3 / 4 && bytes <= kBudgetBytes * 3 / 4) || frame >= frame_) break;
+        if ((count <= kMaxEntries * 3 / 4 && bytes <= budget * 3 / 4) || frame >= frame_) break;
         const Entry& e = entries_.at(*key);
         bytes -= e.bytes;
         --count;

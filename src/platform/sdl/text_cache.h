@@ -31,12 +31,16 @@ public:
     // `align` places lines within the block. `wrapWidth` <= 0: no wrapping.
     std::optional<Texture> Get(const std::string& text, int pixelSize, Color color, bool bold, int align,
                                int wrapWidth);
-    void BeginFrame() { ++frame_; }
+    void BeginFrame(Vec2 screenPx) { ++frame_, screen_ = screenPx; }
     void EndFrame();  // trims over the bound
     void Clear();
 
     static constexpr size_t kMaxEntries = 768;
-    static constexpr size_t kBudgetBytes = 64u << 20;
+    // Labels kept: this many screens of pixels (what one frame uses always stays).
+    static constexpr float kBudgetScreens = 1.5f;
+    static constexpr size_t kMinBudgetBytes = 4u << 20;
+    size_t BudgetBytes() const;
+    static constexpr size_t kMaxFonts = 16;  // open sizes; world text passes through many in a zoom
 
 private:
     TTF_Font* Font(int pixelSize, bool bold);
@@ -54,6 +58,7 @@ private:
     std::string key_;  // reused so a cache hit allocates nothing
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
+    Vec2 screen_{1280, 720};
 };
 
 }  // namespace platform::sdl
