@@ -1,0 +1,175 @@
+// Large art is kept as tiles, and only those on screen: drawn through the real backend and read
+// back, and through the cache itself for what it keeps. Dummy video driver, software renderer.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sprite_cache.h"
+#include "platform/sdl/svg_size.h"
+
+namespace platform::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+const bool kDrivers = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+// The quadrants art (red | green over blue | white), 30 map units square, middle at y = 0, at
+// 18 px a unit: drawn 540 px wide and rastered in two columns of tiles, the second 14 % wide.
+TEST(SpriteTiles, TilesLandWhereTheArtIsAndFollowAMirror) {
+    const fs::path tmp = fs::temp_directory_path() / ("ml_sdl_tiles_" + std::to_string(getpid()));
+    fs::create_directories(tmp);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+    struct Point {
+        int x, y;
+        Rgb want;
+    };
+    struct Case {
+        const char* what;
+        Vec2 pos, size;
+        std::vector<Point> points;
+        int seam;  // screen x where the tile columns meet
+    };
+    const Case cases[] = {
+        // x -20..10 units: the quadrants' edge at screen x 70, the tiles' at 264.
+        {"plain", {-20, -15}, {30, 30}, {{40, 45, red}, {40, 135, blue}, {150, 45, green}, {300, 45, green}, {150, 135, white}}, 264},
+        // Mirrored over x -5..25: only its right half (the art's) is on screen, the narrow
+        // second tile column at its left, x 70..146.
+        {"mirrored", {25, -15}, {-30, 30}, {{40, 45, black}, {100, 45, green}, {250, 45, green}, {100, 135, white}}, 146},
+    };
+    for (const Case& c : cases) {
+        {
+            SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
+            DrawList list;
+            list.clear = Color::Black();
+            list.cameraOrthoSize = 5;
+            DrawItem it;
+            it.kind = DrawItem::Kind::Sprite;
+            it.asset = "test/quadrants";
+            it.pos = c.pos;
+            it.size = c.size;
+            it.color = Color::White();
+            list.items.push_back(it);
+            std::vector<InputEvent> events;
+            backend.BeginFrame(events);
+            backend.Present(list);
+            ASSERT_TRUE(backend.SaveScreenshot(tmp / "shot.png"));
+        }
+        SDL_Surface* shot = IMG_Load((tmp / "shot.png").string().c_str());
+        ASSERT_NE(shot, nullptr) << IMG_GetError();
+        auto near = [&](int x, int y, Rgb want) {
+            Rgb got = PixelAt(shot, x, y);
+            return std::abs(got.r - want.r) < 30 && std::abs(got.g - want.g) < 30 && std::abs(got.b - want.b) < 30;
+        };
+        for (const Point& p : c.points) EXPECT_TRUE(near(p.x, p.y, p.want)) << c.what << " at " << p.x << "," << p.y;
+        for (int x = c.seam - 10; x < c.seam + 10; ++x) EXPECT_TRUE(near(x, 45, green)) << c.what << ": seam at x " << x;
+        SDL_FreeSurface(shot);
+    }
+    fs::remove_all(tmp);
+}
+
+class SpriteCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("t", 0, 0, 320, 180, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        cache = std::make_unique<SpriteCache>(renderer, fs::path(ML_SDL_FIXTURES) / "art");
+    }
+    void TearDown() override {
+        cache.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // One frame asking for the quadrants art at `side` px, `visible` of it on screen.
+    bool Frame(float side, Rect visible) {
+        cache->BeginFrame({320, 180});
+        bool ok = cache->Pieces("test/quadrants", Look::Normal, {side, side}, visible, pieces);
+        cache->EndFrame();
+        return ok;
+    }
+    // Frames until the workers have finished what was asked for.
+    void Settle(float side, Rect visible) {
+        for (int i = 0; i < 2000 && (cache->PendingJobs() > 0 || i < 2); ++i) {
+            Frame(side, visible);
+            SDL_Delay(1);
+        }
+        Frame(side, visible);
+    }
+    static float Area(const std::vector<SpriteCache::Piece>& ps) {
+        float a = 0;
+        for (const auto& p : ps) a += p.w * p.h;
+        return a;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SpriteCache> cache;
+    std::vector<SpriteCache::Piece> pieces;
+};
+
+TEST_F(SpriteCacheTest, KeepsOnlyTheTilesOnScreen) {
+    // 4000 px a side: 64 MB whole; a corner of 200 x 120 px on screen is one tile.
+    const Rect corner{0, 0, 0.05f, 0.03f};
+    Settle(4000, corner);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].src.w, kTileSide);
+    EXPECT_LT(cache->Bytes(), size_t(4) << 20) << "only the visible tile and a small stand-in are kept";
+    // The middle of the art: the tiles around it, covering it whole.
+    const Rect middle{0.45f, 0.45f, 0.1f, 0.1f};
+    Settle(4000, middle);
+    EXPECT_EQ(pieces.size(), 4u);
+    EXPECT_NEAR(Area(pieces), 4 * 0.125f * 0.125f, 1e-4) << "four 512 px tiles of 4096";
+}
+
+TEST_F(SpriteCacheTest, AMissingTileLeavesNoHole) {
+    const Rect part{0.3f, 0.2f, 0.3f, 0.5f};
+    Settle(1500, part);
+    const float settled = Area(pieces);
+    ASSERT_GE(settled, 0.3f * 0.5f);
+    // One zoom step on: nothing at the new size is made within this frame, yet the visible part
+    // is covered by the tiles of the size before.
+    ASSERT_TRUE(Frame(1900, part));
+    EXPECT_GE(Area(pieces) + 1e-3f, 0.3f * 0.5f) << "a hole where a tile is missing";
+    Settle(1900, part);
+    EXPECT_GE(Area(pieces) + 1e-3f, 0.3f * 0.5f);
+}
+
+TEST_F(SpriteCacheTest, MemoryStaysWithinTheBudgetAcrossZoomsAndDrags) {
+    // Zooms and drags over the art: what earlier frames left is let go of.
+    for (int step = 0; step < 24; ++step) {
+        float side = 600 * std::pow(1.25f, static_cast<float>(step % 8));
+        float at = static_cast<float>(step % 5) * 0.2f;
+        Settle(side, {at, at, 0.08f, 0.08f});
+        EXPECT_LE(cache->Bytes(), std::max(cache->BudgetBytes(), size_t(12) << 20)) << "step " << step;
+    }
+    EXPECT_LE(cache->Bytes(), cache->BudgetBytes());
+}
+
+}  // namespace
+}  // namespace platform::sdl
