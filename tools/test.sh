@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. unit, scenario and peer tests (ctest) on an optimised build;
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the game in a real window under Xvfb (screenshot check);
+#   3. the game in a real window under Xvfb (screenshot check), and its peak memory in a sweep of
+#      zooms and drags against a bare window (tools/memcheck.sh);
 #   4. the save codec (its MS-NRBF reader and its JSON layer) under libFuzzer for a bounded time;
 #   5. one short pass of every benchmark, so they are known to run.
 set -euo pipefail
@@ -61,6 +62,7 @@ run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
 step "real window under Xvfb" tools/xvfb_check.sh build/test
+step "memory in a real window under Xvfb" tools/memcheck.sh build/test
 step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test
 step "recruitment menu, side menu and parameter panel in the game under Xvfb" tools/campaign_shots.sh build/test
 fuzz_log="$root/build/fuzz.log"

@@ -39,6 +39,11 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_EQ(r.options.windowHeight, 600);
     EXPECT_EQ(r.options.seed, 42u);
 
+    auto w = Parse({"--script", __FILE__});  // a script plays in the window too
+    ASSERT_EQ(w.exitCode, -1) << w.message;
+    EXPECT_FALSE(w.options.headless);
+    EXPECT_EQ(w.options.script, __FILE__);
+
     auto h = Parse({"--headless", "--dump", "/tmp/d.json"});
     ASSERT_EQ(h.exitCode, -1) << h.message;
     EXPECT_TRUE(h.options.headless);
