@@ -113,6 +113,7 @@ TEST(NrbfJson, RefusesWhatAFileCannotHoldNamingThePath) {
       {list("List<float>", "4", R"("nan:00000000")"), "messages[0].items[0]: expected a number"},  // zero, not a NaN
       {list("List<int>", "67108864", ""), "messages[0].capacity: 67108864 asks for more unused room"},
       {list("List<int>", "1", "1,2"), "messages[0].capacity: 1 is less than the 2 items"},
+      {list("List<string>", "2147483647", ""), "messages[0].capacity: 2147483647 out of range"},
       {R"({"messages":[{"shape":"Dictionary<string,int>","version":0,"hash_size":2147483647,"pairs":[]}]})",
        "messages[0].hash_size: 2147483647 out of range"},
       {R"({"messages":[{"shape":"Dictionary<string,int>","version":0,"hash_size":1,"pairs":[["a",1],["b",2]]}]})",

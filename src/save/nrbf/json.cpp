@@ -164,6 +164,9 @@ class In {
     l.Version = Int(Field(j, "version", where), where + ".version");
     const json& items = Field(j, "items", where);
     if (!items.is_array()) throw JsonFail{where + ".items: expected an array"};
+    if (l.Capacity > detail::kMaxArrayLength)
+      throw JsonFail{where + ".capacity: " + std::to_string(l.Capacity) + " out of range (0 to " +
+                     std::to_string(detail::kMaxArrayLength) + ")"};
     if (l.Capacity < 0 || static_cast<size_t>(l.Capacity) < items.size())
       throw JsonFail{where + ".capacity: " + std::to_string(l.Capacity) + " is less than the " +
                      std::to_string(items.size()) + " items"};
