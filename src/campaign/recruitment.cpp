@@ -191,7 +191,9 @@ Army* Province::CreateArmyWithLord(const platform::Prefab& prefab, int unit) {
 }
 
 Army* Province::CreateArmyAI(const platform::Prefab& prefab, int unit, int values) {
-    return NewArmy(prefab, PlayerOwn, std::vector<int>(values > 0 ? values : 0, unit), true);
+    // An army of no soldiers is no army.
+    if (values <= 0) return nullptr;
+    return NewArmy(prefab, PlayerOwn, std::vector<int>(values, unit), true);
 }
 
 Army* Province::CreateArmyAIFromZero(const platform::Prefab& prefab, const std::vector<int>& armyList) {
