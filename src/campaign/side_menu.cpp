@@ -7,7 +7,10 @@
 #include "campaign/recruit_menu.h"
 #include "campaign/scene_parts.h"
 #include "platform/animation.h"
+#include "platform/engine.h"
 #include "platform/ui.h"
+#include "tech/param_panels.h"
+#include "tech/skill.h"
 
 namespace campaign {
 
@@ -55,6 +58,14 @@ void SliderMenuAnimation::ShowHideMenu() {
     const bool open = !anim->GetBool("ShowSlideMenu");
     anim->SetBool("ShowSlideMenu", open);
     if (GM) GM->IsSliderOpen = open;
+}
+
+void SliderMenuAnimation::Update(float /*dt*/) {
+    if (!IsOpen() || !engine().Input().KeyPressed(platform::Key::Escape)) return;
+    if (const tech::SkillManager* sm = GM ? GM->SM : nullptr)
+        if ((sm->DM && sm->DM->IsOpen()) || (sm->FM && sm->FM->IsOpen())) return;
+    if (GM && GM->CommonAndGlobal) GM->CommonAndGlobal->OnSlider();
+    ShowHideMenu();
 }
 
 SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {

@@ -20,6 +20,8 @@ public:
     // Opens a closed menu and closes an open one; the selection and the movement lines go.
     void ShowHideMenu();
     bool IsOpen() const;
+    // Escape (the back key) closes the open menu, unless a parameter page is open above it.
+    void Update(float dt) override;
 };
 
 // What the side menu builder made: the panel's area for the skill tree (its content goes below

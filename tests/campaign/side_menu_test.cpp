@@ -78,6 +78,18 @@ TEST_F(SideMenuTest, EndingTheTurnClosesIt) {
     EXPECT_FALSE(gm->SliderMenu->interactable) << "out of reach in computer turns";
 }
 
+TEST_F(SideMenuTest, EscapeClosesIt) {
+    BuildWithMenus();
+    gm->_sliderMenu->ShowHideMenu();
+    Frames(2);
+    PressKey(platform::Key::Escape);
+    engine->Frame();
+    EXPECT_FALSE(gm->IsSliderOpen);
+    PressKey(platform::Key::Escape);
+    engine->Frame();
+    EXPECT_FALSE(gm->IsSliderOpen) << "a closed menu stays closed";
+}
+
 TEST_F(SideMenuTest, HoldsTheSoundSwitchAndTheTreasury) {
     BuildWithMenus();
     auto* sound = scene().FindObjectOfType<audio::SoundOnOff>();
