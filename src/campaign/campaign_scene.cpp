@@ -7,6 +7,8 @@
 
 #include "ai/ai.h"
 #include "audio/common_and_global.h"
+#include "battle/battle_data.h"
+#include "battle/battle_field.h"
 #include "audio/sound_on_off.h"
 #include "audio/sound_scene.h"
 #include "campaign/army.h"
@@ -50,6 +52,7 @@ struct CampaignData {
     std::array<MapData, kMapCount> maps;
     tech::TechData tech;
     tech::RigManifest rigs;
+    battle::FieldData field;
 };
 
 std::optional<CampaignData> LoadAll(platform::Scene& scene) {
@@ -66,6 +69,7 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
         d.tech = tech::LoadTechData((folder / "tech").string(),
                                     {rigs.string(), icons.string()});
         d.rigs = tech::LoadRigManifest(rigs.string(), (folder / "art").string());
+        d.field = battle::LoadFieldData((folder / "battle" / "field.json").string());
         return d;
     } catch (const MapDataError& e) {
         scene.engine().Log(e.what());
@@ -74,6 +78,9 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
         scene.engine().Log(e.what());
         return std::nullopt;
     } catch (const tech::RigError& e) {
+        scene.engine().Log(e.what());
+        return std::nullopt;
+    } catch (const battle::FieldDataError& e) {
         scene.engine().Log(e.what());
         return std::nullopt;
     }
@@ -258,6 +265,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     SideMenu side = BuildSideMenu(canvas, gm);
     BuildTechnology(scene, gm, data->tech, canvas, side);
     gm._lr = lords::BuildLordMaster(scene);
+    battle::BuildBattleField(scene, {&data->field, &data->tech.units, &data->rigs, &gm, &cam});
     progress = 1;
 }
 

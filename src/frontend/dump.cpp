@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "battle/battle_dump.h"
 #include "campaign/army.h"
 #include "campaign/cloud.h"
 #include "campaign/game_master.h"
@@ -72,6 +73,7 @@ json MakeDump(platform::Engine& engine) {
     // The tech records of every player index, and the studied and available nodes of the tree.
     const auto* sm = scene ? scene->FindObjectOfType<tech::SkillManager>(true) : nullptr;
     d["tech"] = sm ? tech::TechToJson(*sm) : json(nullptr);
+    d["battle"] = scene ? battle::BattleToJson(*scene) : json(nullptr);
     json provinces = json::array();
     json armies = json::array();
     if (scene) {

@@ -1,0 +1,78 @@
+#include "battle/animation_scrpt.h"
+
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "campaign/game_master.h"
+#include "platform/render.h"
+
+namespace battle {
+
+void AnimationScrpt::Awake() {
+    if (!soldierHealth) soldierHealth = gameObject().GetComponent<SoldierHealth>();
+    if (soldierHealth) _inxWarr = soldierHealth->IndexWarrior;
+    if (_inxWarr == 1) {
+        if (!moveArcher) moveArcher = gameObject().GetComponent<MoveUnit>();
+    } else if (!moveSoldier) {
+        moveSoldier = gameObject().GetComponent<MoveSoldier>();
+    }
+}
+
+void AnimationScrpt::ToAttackAnimationSrpt() {
+    if (_inxWarr == 1) {
+        // Archers shoot through their own mover (a later part of the battle).
+        SwitchingSprits(false);
+        return;
+    }
+    if (moveSoldier) moveSoldier->ToAttack();
+}
+
+void AnimationScrpt::AnimationAttackOnSoldier() {
+    if (moveSoldier) moveSoldier->AnimationAttackOnOff(true);
+}
+
+void AnimationScrpt::AnimationAttackOffSoldier() {
+    if (moveSoldier) moveSoldier->AnimationAttackOnOff(false);
+    SwitchingSprits(true);
+}
+
+void AnimationScrpt::AnimationAttackOnArcher() {}
+
+void AnimationScrpt::AnimationAttackOffArcher() { SwitchingSprits(true); }
+
+void AnimationScrpt::DieObject() {
+    if (soldierHealth && !soldierHealth->gameObject().IsDestroyed()) scene().Destroy(soldierHealth->gameObject());
+}
+
+void AnimationScrpt::SwitchingSprits(bool boolSwitch) {
+    for (auto* o : DisableSpritsList)
+        if (o) o->SetActive(boolSwitch);
+}
+
+void AnimationScrpt::OnAnimationEvent(std::string_view name) {
+    if (name == kEventBlow)
+        ToAttackAnimationSrpt();
+    else if (name == kEventAttackOn)
+        AnimationAttackOnSoldier();
+    else if (name == kEventAttackOff)
+        AnimationAttackOffSoldier();
+    else if (name == kEventShootOn)
+        AnimationAttackOnArcher();
+    else if (name == kEventShootOff)
+        AnimationAttackOffArcher();
+    else if (name == kEventDie)
+        DieObject();
+}
+
+void UnderRing::Paint() {
+    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
+    if (!_gm || !MU) return;
+    const int owner = MU->PlayerOwn;
+    if (owner < 0 || owner >= static_cast<int>(_gm->PlayerColor.size())) return;
+    if (auto* s = gameObject().GetComponent<platform::Sprite>()) {
+        const float a = s->color.a;
+        s->color = _gm->PlayerColor[owner];
+        s->color.a = a;
+    }
+}
+
+}  // namespace battle

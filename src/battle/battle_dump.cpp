@@ -1,0 +1,77 @@
+#include "battle/battle_dump.h"
+
+#include <cmath>
+
+#include "battle/morale.h"
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "platform/ui.h"
+
+namespace battle {
+
+using nlohmann::json;
+
+namespace {
+
+const char* PhaseName(BattlePhase p) {
+    switch (p) {
+    case BattlePhase::Idle: return "idle";
+    case BattlePhase::Fought: return "fought";
+    case BattlePhase::Auto: return "auto";
+    case BattlePhase::Closing: return "closing";
+    case BattlePhase::Menu: return "menu";
+    }
+    return "idle";
+}
+
+// Rounded so that a snapshot reads the same on every build.
+double Round(float v, double scale = 1000) { return std::round(static_cast<double>(v) * scale) / scale; }
+
+json MoraleJson(const Morale* m) {
+    if (!m) return nullptr;
+    return {{"value", Round(m->MoraleVal)},
+            {"total", Round(m->TotalVal)},
+            {"text", m->TextNow ? json(m->TextNow->PlainText()) : json(nullptr)},
+            {"increase", m->TextIncrease ? json(m->TextIncrease->PlainText()) : json(nullptr)}};
+}
+
+}  // namespace
+
+json BattleToJson(const platform::Scene& scene) {
+    const TacticMaster* tm = scene.FindObjectOfType<TacticMaster>(true);
+    if (!tm) return nullptr;
+    json d;
+    d["phase"] = PhaseName(tm->Phase);
+    d["speed"] = tm->BattleSpeed;
+    d["isAttack"] = tm->IsAttack;
+    d["isEndBattle"] = tm->IsEndBattle;
+    d["casus"] = tm->TextCasusEndBattle ? json(tm->TextCasusEndBattle->PlainText()) : json(nullptr);
+    d["battleTime"] = Round(static_cast<float>(tm->BattleTime()), 100);
+    d["morale"] = {{"my", MoraleJson(tm->MyMoraleScrpt)}, {"enemy", MoraleJson(tm->EnemyMoraleScrpt)}};
+    d["territory"] = tm->TerritoryValue ? json(tm->TerritoryValue()) : json(nullptr);
+    d["reserve"] = {{"my", tm->MyArmyAmount}, {"enemy", tm->EnemyAmount}};
+    json byType = json::object();
+    for (const auto& [t, n] : tm->DictEnemyByTypes.Entries()) byType[std::to_string(t)] = n;
+    d["enemyReserveByType"] = byType;
+    d["rows"] = {{"my", tm->LevelAmountMyArmy}, {"enemy", tm->LevelAmountEnemyArmy}};
+    d["armies"] = {{"my", tm->MyArmy ? json(tm->MyArmy->UnitsList) : json(nullptr)},
+                   {"enemy", tm->EnemyArmy ? json(tm->EnemyArmy->UnitsList) : json(nullptr)}};
+    json units = json::array();
+    for (const MoveUnit* u : tm->Units()) {
+        if (!u || u->gameObject().IsDestroyed()) continue;
+        const SoldierHealth* h = u->Health();
+        units.push_back({{"type", h ? h->IndexWarrior : -1},
+                         {"side", u->PlayerOwn == 1 ? "my" : "enemy"},
+                         {"owner", u->PlayerOwn},
+                         {"row", h ? h->LevelInx : -1},
+                         {"x", Round(u->gameObject().Position().x)},
+                         {"health", h ? Round(h->Health) : 0.0},
+                         {"dying", h && h->IsYetDied}});
+    }
+    d["units"] = std::move(units);
+    return d;
+}
+
+}  // namespace battle

@@ -1,0 +1,40 @@
+#pragma once
+// The battlefield in the campaign scene: the controller, both sides' morale with their bars and
+// texts, the field with its backdrop and side markers, the unit templates, the battle's screen
+// canvas (enemy reserve count, the cause of the end, the speed button, the tutorial panel).
+// Hidden until a battle opens. The deployment boxes, territory bar and row arrows are added to
+// the field and the canvas by the deployment interface.
+#include <array>
+
+#include "battle/battle_data.h"
+#include "platform/scene.h"
+#include "tech/tech_data.h"
+
+namespace platform { class Camera; }
+namespace tech { struct RigManifest; }
+namespace campaign { class GameMaster; }
+
+namespace battle {
+
+class TacticMaster;
+
+struct FieldParts {
+    const FieldData* field = nullptr;
+    const std::array<tech::UnitBase, kTypeCount>* units = nullptr;
+    const tech::RigManifest* rigs = nullptr;  // null: units without figures
+    campaign::GameMaster* gm = nullptr;
+    platform::Camera* camera = nullptr;
+};
+
+TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts);
+
+// Speed button text: "1x", "2x", "3x", "||" while paused.
+class BattleSpeedButton : public platform::Component {
+public:
+    TacticMaster* _tm = nullptr;
+    platform::Component* Text = nullptr;  // the button's label
+    void Press();
+    void Update(float dt) override;
+};
+
+}  // namespace battle

@@ -1,0 +1,275 @@
+#include "battle/move_unit.h"
+
+#include <cmath>
+
+#include "audio/sound_kartateka.h"
+#include "battle/soldier_health.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "campaign/tech_records.h"
+#include "lords/lord_global.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "tech/skill.h"
+
+namespace battle {
+
+namespace {
+constexpr float kRayLength = 25;
+constexpr float kFieldHalf = 13.45f;
+constexpr float kFieldLeftInset = 0.25f;
+}  // namespace
+
+// ---- MoveUnit
+
+void MoveUnit::Awake() {
+    _health = gameObject().GetComponent<SoldierHealth>();
+    if (!animator) animator = gameObject().GetComponent<platform::Animator>();
+    // The unit's animator runs on the battle clock, not on the frame.
+    if (animator) animator->enabled = false;
+    if (auto* box = gameObject().GetComponent<platform::BoxCollider2D>())
+        _halfWidth = 0.5f * box->size.x * std::fabs(gameObject().WorldScale().x);
+    _tmBase = scene().FindObjectOfType<TacticMaster>(true);
+    if (_tmBase) _tmBase->RegisterUnit(this);
+}
+
+void MoveUnit::OnDestroy() {
+    if (_tmBase) _tmBase->UnregisterUnit(this);
+}
+
+void MoveUnit::StartBattleUnit() {
+    if (_battleStarted) return;
+    _battleStarted = true;
+    if (animator) animator->Start();
+    BattleStart();
+    if (_health) _health->BattleStart();
+}
+
+void MoveUnit::StepAnimator(float dt) {
+    if (animator && !gameObject().IsDestroyed()) animator->Update(dt);
+}
+
+// ---- MoveSoldier: start
+
+void MoveSoldier::SetMinMax() {
+    const float coof = _tm ? _tm->CoofWH : 1.778f;
+    const float r = coof / 1.778f * kFieldHalf;
+    MaxX = r;
+    MinX = kFieldLeftInset - r;
+}
+
+void MoveSoldier::BattleStart() {
+    _tm = _tmBase;
+    SetMinMax();
+    _speedOrigin = SpeedOnStart = Speed;
+    if (_tm) {
+        const bool mine = PlayerOwn == 1;
+        _isLordOnField = mine ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField;
+        campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
+        _lordGlobal = army ? army->LordGlobal : nullptr;
+        _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
+    }
+    FillModifStatWithLordGlobal();
+    _speed = Speed;
+    _attack = AttackValue;
+    _defence = Defence;
+    _speedAttack = AnimatorSpeedAttack;
+    GetValueFromSkillTree();
+    // Formations are asked for by the formation builder once the battle has one (_fm).
+    if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", true);
+}
+
+void MoveSoldier::FillModifStatWithLordGlobal() {
+    if (!_lordGlobal) return;
+    _speedPlus = _lordGlobal->ModifSpeedRun;
+    _attackPlus = _lordGlobal->ModifAttackMelee;
+    _speedAttackPlus = _lordGlobal->ModifSpeedAtack;
+    _defencePlus = _lordGlobal->ModifDefence;
+}
+
+float MoveSoldier::AttackJitter() { return static_cast<float>(engine().Rng().Range(-5, 4)) * 0.01f; }
+
+void MoveSoldier::GetValueFromSkillTree() {
+    _sign = _speed >= 0 ? 1.0f : -1.0f;
+    const int type = _health ? _health->IndexWarrior : 0;
+    tech::SkillManager* sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    const tech::SkillArr* rec = campaign::TechRecordOf(sm, PlayerOwn);
+    if (rec && type >= 0 && type < static_cast<int>(rec->SkillParamGrantList.size()) && rec->SkillParamGrantList[type]) {
+        const std::vector<float>& t = *rec->SkillParamGrantList[type];
+        auto at = [&](size_t i) { return i < t.size() ? t[i] : 0.0f; };
+        _attack += at(0);
+        _speedAttack += at(1);
+        _defence += at(2);
+        _speed += at(3) * _sign;
+    }
+    if (animator) animator->SetFloat("AnimRun", _speedOrigin != 0 ? _speed / _speedOrigin : 1);
+    AnimatorSpeedAttack += AttackJitter();
+    if (animator) animator->SetFloat("AnimAttack", _speedAttack);
+    Speed = SpeedOnStart = _speed;
+    AttackValue = _attack;
+    Defence = _defence;
+    AnimatorSpeedRun = _speedOrigin != 0 ? Speed / _speedOrigin : 1;
+}
+
+// ---- MoveSoldier: every battle step
+
+void MoveSoldier::BattleStep(float dt) {
+    platform::GameObject& o = gameObject();
+    const float x = o.Position().x;
+    if ((x < MinX || x > MaxX) && _health && !_health->IsYetDied) {
+        _health->DestroyAnyState(false);
+        const bool mine = PlayerOwn == 1;
+        if (_tm && _tm->SoundKartateka) {
+            const auto& bells = _tm->SoundKartateka->Bell;
+            const size_t b = mine ? 1 : 0;
+            if (b < bells.size() && bells[b]) bells[b]->Play();
+        }
+        if (_tm && _tm->MakeTerritoryVal) _tm->MakeTerritoryVal(mine ? 1 : -1);
+        if (_tm) _tm->RemoveAtEndOfStep(o);
+    }
+    RaycastCheck();
+    if (_tm && (!_health || _health->IndexWarrior != kLordType)) {
+        const bool mine = PlayerOwn == 1;
+        _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
+        _isLordOnField = mine ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField;
+        if (_isLordOnField != _isLordOnFieldOld) {
+            if (_isLordOnField)
+                SetParametrPlus(_speedPlus, _attackPlus, _speedAttackPlus, _defencePlus);
+            else
+                SetParmetrNorma();
+        }
+        _isLordOnFieldOld = _isLordOnField;
+    }
+    if (Speed != 0) {
+        if (animator) animator->SetBool("Run", true);
+        o.localPosition.x -= Speed * dt;
+    } else if (animator) {
+        animator->SetBool("Run", false);
+    }
+    if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", Swap);
+    StepAnimator(dt);
+}
+
+void MoveSoldier::RaycastCheck() {
+    const platform::Vec3 p = PointRayTransform ? PointRayTransform->Position() : gameObject().Position();
+    const float dir = _speed >= 0 ? -1.0f : 1.0f;
+    float dist = 0;
+    MoveUnit* hit = _tm && _health ? _tm->FirstUnitAhead(_health->LevelInx, {p.x, p.y}, dir, kRayLength, this, dist)
+                                   : nullptr;
+    if (hit) {
+        CurrentDistance = dist;
+        if (CurrentDistance < DistanceLimit) {
+            Speed = 0;
+            if (hit->PlayerOwn == PlayerOwn) return;
+            if (hit->Health() && hit->Health()->IsYetDied) {
+                CheckAnimationAttackPlayedYet();
+                return;
+            }
+            CurrentEnemy = hit;
+            if (animator) animator->SetTrigger("Attack");
+            return;
+        }
+    }
+    CurrentEnemy.Reset();
+    Speed = SpeedOnStart;
+}
+
+void MoveSoldier::ToAttack() {
+    MoveUnit* enemy = CurrentEnemy.Get();
+    if (!enemy || !enemy->Health() || enemy->Health()->IsYetDied) return;
+    enemy->Health()->GetDamage(AttackValue, this);
+}
+
+void MoveSoldier::CheckAnimationAttackPlayedYet() {
+    if (_isAttackinAnimationPlayed && animator) animator->SetTrigger("FinishAttack");
+}
+
+void MoveSoldier::SendRates() {
+    AnimatorSpeedRun = _speedOrigin != 0 ? Speed / _speedOrigin : 1;
+    if (animator) animator->SetFloat("AnimRun", AnimatorSpeedRun);
+}
+
+// ---- lord and formation bonuses
+
+void MoveSoldier::SetParametrPlus(float speed, float attack, float speedAttack, float defence) {
+    if (IsFormationSoldier) return;
+    if (LordsImage) LordsImage->SetActive(true);
+    AnimatorSpeedAttack = _speedAttack + speedAttack;
+    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    Speed = SpeedOnStart = _speed + speed * _sign;
+    AttackValue = _attack + attack;
+    SendRates();
+    Defence = _defence + defence;
+}
+
+void MoveSoldier::SetParmetrNorma() {
+    if (LordsImage) LordsImage->SetActive(false);
+    Speed = SpeedOnStart = _speed;
+    AttackValue = _attack;
+    AnimatorSpeedAttack = _speedAttack + AttackJitter();
+    if (animator) animator->SetFloat("AnimAttack", _speedAttack);
+    SendRates();
+    Defence = _defence;
+    // A formation member gets its formation's bonus back from the formation builder's grants.
+}
+
+void MoveSoldier::SetParametrFormation(float speed, float attack, float speedAttack, float defence) {
+    if (_isLordOnField) {
+        if (LordsImage) LordsImage->SetActive(true);
+        defence *= 1.25f;
+        speedAttack *= 1.15f;
+        speed *= 1.35f;
+        attack *= 1.35f;
+    }
+    IsFormationSoldier = true;
+    if (FormationsImage) FormationsImage->SetActive(true);
+    AnimatorSpeedAttack = _speedAttack + speedAttack;
+    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    Speed = SpeedOnStart = _speed + speed * _sign;
+    AttackValue = _attack + attack;
+    SendRates();
+    Defence = _defence + defence;
+}
+
+void MoveSoldier::DistributeFormation() {
+    FormationCompanionList.push_back(this);
+    for (MoveUnit* c : std::vector<MoveUnit*>(FormationCompanionList)) {
+        if (c == this) continue;
+        if (auto* s = dynamic_cast<MoveSoldier*>(c)) s->GetFormationList(FormationCompanionList, FormatioInx);
+    }
+    FormationCompanionList.erase(std::remove(FormationCompanionList.begin(), FormationCompanionList.end(), this),
+                                 FormationCompanionList.end());
+}
+
+void MoveSoldier::GetFormationList(std::vector<MoveUnit*> FormationCompanionListSended, int inx) {
+    FormatioInx = inx;
+    FormationCompanionList.insert(FormationCompanionList.end(), FormationCompanionListSended.begin(),
+                                  FormationCompanionListSended.end());
+    FormationCompanionList.erase(std::remove(FormationCompanionList.begin(), FormationCompanionList.end(), this),
+                                 FormationCompanionList.end());
+}
+
+void MoveSoldier::DisableFormation() {
+    IsFormationSoldier = false;
+    if (FormationsImage) FormationsImage->SetActive(false);
+    SetParmetrNorma();
+    if (_isLordOnField) SetParametrPlus(_speedPlus, _attackPlus, _speedAttackPlus, _defencePlus);
+}
+
+void MoveSoldier::GetSpriteFromFormation(const std::string& spFormation, int inx) {
+    FormatioInx = inx;
+    if (FormationsImage)
+        if (auto* s = FormationsImage->GetComponent<platform::Sprite>()) s->sprite = spFormation;
+}
+
+void MoveSoldier::SetParametrPlusLord(float speed, float attack, float speedAttack, float defence) {
+    Speed = SpeedOnStart = Speed + speed * _sign;
+    AttackValue += attack;
+    AnimatorSpeedAttack += speedAttack;
+    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    Defence += defence;
+}
+
+}  // namespace battle

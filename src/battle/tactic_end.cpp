@@ -1,0 +1,255 @@
+// The battle controller's end: soldiers leaving the field, the end of the battle, the closing
+// sequence, the hand-back to the map and the automatic resolution.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "ai/ai.h"
+#include "audio/sound_kartateka.h"
+#include "battle/morale.h"
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/tech_records.h"
+#include "lords/lord_global.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "tech/skill.h"
+
+namespace battle {
+
+using platform::GameObject;
+
+namespace {
+constexpr float kFirstWait = 1.2f, kSecondWait = 1.1f;
+constexpr float kAutoLordExpMy = 1.75f, kAutoLordExpEnemy = 1.7f;
+
+void RemoveFirst(std::vector<int>& list, int value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it != list.end()) list.erase(it);
+}
+
+void RemoveObject(std::map<int, std::vector<GameObject*>>& dict, int level, GameObject* o) {
+    auto it = dict.find(level);
+    if (it == dict.end()) return;
+    auto& v = it->second;
+    auto f = std::find(v.begin(), v.end(), o);
+    if (f != v.end()) v.erase(f);
+}
+
+bool HasLordCode(const campaign::Army* a) {
+    return a && std::find(a->UnitsList.begin(), a->UnitsList.end(), kLordType) != a->UnitsList.end();
+}
+}  // namespace
+
+void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bool isDead, GameObject* newSoldr) {
+    if (level < 0 || level >= kRowCount) return;
+    if (playerOwn == 1) {
+        LevelAmountMyArmy[level] -= 1;
+        RemoveObject(MyObjOnLevelDict, level, newSoldr);
+        if (isDead) {
+            if (MyArmy) RemoveFirst(MyArmy->UnitsList, inxWarrior);
+            if (MyArmyAmount == 0 && SummArmy(LevelAmountMyArmy) == 0) {
+                if (TextCasusEndBattle) TextCasusEndBattle->text = "Your army is defeated";
+                EndBattle(1);
+            }
+        } else {
+            MyArmyAmount += 1;
+            if (OnSoldierBack) OnSoldierBack(inxWarrior);
+        }
+    } else {
+        LevelAmountEnemyArmy[level] -= 1;
+        RemoveObject(EnemyObjOnLevelDict, level, newSoldr);
+        if (isDead) {
+            if (EnemyArmy) RemoveFirst(EnemyArmy->UnitsList, inxWarrior);
+            if (EnemyAmount == 0 && SummArmy(LevelAmountEnemyArmy) == 0) {
+                if (TextCasusEndBattle) TextCasusEndBattle->text = "Enemy army defeated";
+                EndBattle(2);
+            }
+        } else {
+            EnemyAmount += 1;
+            DictEnemyByTypes[inxWarrior] += 1;
+        }
+    }
+    ShowAMountText();
+}
+
+void TacticMaster::EndBattle(int defeatArmyInx) {
+    if (IsEndBattle) return;
+    IsEndBattle = true;
+    EnableArmyList();
+    if (defeatArmyInx == 1) {
+        if (SoundKartateka) SoundKartateka->StartEndBattleSound(1);
+        if (MyArmy) MyArmy->UnitsList.clear();
+        CheckIsLiveLord(EnemyArmy);
+    } else {
+        if (SoundKartateka) SoundKartateka->StartEndBattleSound(2);
+        if (EnemyArmy) EnemyArmy->UnitsList.clear();
+        CheckIsLiveLord(MyArmy);
+    }
+    if (tech::SkillArr* rec = campaign::TechRecordOf(_sm, 1)) {
+        const auto& primalEnemy = IsAttack ? PrimalArmyDefenceList : PrimalArmyAttackList;
+        const auto& primalMy = IsAttack ? PrimalArmyAttackList : PrimalArmyDefenceList;
+        const int enemyNow = EnemyArmy ? static_cast<int>(EnemyArmy->UnitsList.size()) : 0;
+        const int myNow = MyArmy ? static_cast<int>(MyArmy->UnitsList.size()) : 0;
+        rec->AddEnemySoldier(static_cast<int>(primalEnemy.size()) - enemyNow);
+        rec->AddMySoldier(static_cast<int>(primalMy.size()) - myNow);
+    }
+    MyLordHealth = -1;
+    EnemyLordHealth = -1;
+    if (Phase == BattlePhase::Fought) Phase = BattlePhase::Closing;
+    if (IsAttack)
+        EndBattleMyArmyAttack();
+    else
+        EndBattleMyEnemyAttack();
+}
+
+void TacticMaster::CheckIsLiveLord(campaign::Army* army) {
+    if (!army) return;
+    if (!HasLordCode(army)) {
+        if (army->LordGlobal) {
+            scene().Destroy(army->LordGlobal->gameObject());
+            army->LordGlobal = nullptr;
+        }
+        IsMyLordLiveAfterBattle = false;
+        return;
+    }
+    if (!army->LordGlobal) return;
+    if (army->PlayerOwn != 1)
+        army->LordGlobal->CheckExpaEnemyLord(EnemLordExp);
+    else
+        IsMyLordLiveAfterBattle = true;
+}
+
+void TacticMaster::EndBattleMyArmyAttack() { StartCoroutine(ClosingSequence(true)); }
+void TacticMaster::EndBattleMyEnemyAttack() { StartCoroutine(ClosingSequence(false)); }
+
+void TacticMaster::DestroyUnitsOnField() {
+    std::vector<GameObject*> units;
+    for (SoldierHealth* h : scene().FindObjectsOfType<SoldierHealth>(true)) units.push_back(&h->gameObject());
+    for (GameObject* o : units)
+        if (!o->IsDestroyed()) scene().Destroy(*o);
+}
+
+platform::Co TacticMaster::ClosingSequence(bool myArmyAttack) {
+    co_await platform::WaitSeconds{kFirstWait};
+    DestroyUnitsOnField();
+    co_await platform::WaitSeconds{kSecondWait};
+    Phase = BattlePhase::Menu;
+    campaign::Army* attacker = myArmyAttack ? MyArmy : EnemyArmy;
+    campaign::Army* defender = myArmyAttack ? EnemyArmy : MyArmy;
+    if (OpenEndBattleMenu)
+        OpenEndBattleMenu(attacker, defender);
+    else
+        SetOffTacticMap(attacker, defender);
+}
+
+void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* defendArmy) {
+    if (GlobalMap) GlobalMap->SetActive(true);
+    ShowField(false);
+    if (MyMoraleScrpt) MyMoraleScrpt->DisableUI();
+    if (EnemyMoraleScrpt) EnemyMoraleScrpt->DisableUI();
+    Phase = BattlePhase::Idle;
+    BattleSpeed = _chosenSpeed = 1;
+    if (ManualBattleEnd) ManualBattleEnd(attackArm, defendArmy);
+    if (_gm && _gm->AI) _gm->AI->OffIsBattleBool();
+    // A lost last province ends the campaign; the game-over screen is raised by the campaign
+    // controller's own check.
+}
+
+void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
+    if (!Attack || !Defence) return;
+    _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
+    _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    GetScreenSize();
+    ApplyBackground(1);
+    MadePrimalCopyArmyList(Attack, Defence);
+    DisableArmyList();
+    IsEndBattle = false;
+    IsMyLordLiveAfterBattle = false;
+    if (GlobalMap) GlobalMap->SetActive(false);
+    if (Attack->PlayerOwn == 1) {
+        IsAttack = true;
+        MyArmy = Attack;
+        EnemyArmy = Defence;
+    } else {
+        IsAttack = false;
+        EnemyArmy = Attack;
+        MyArmy = Defence;
+    }
+    EnemyIndex = EnemyArmy->PlayerOwn;
+    Phase = BattlePhase::Auto;
+    if (SoundKartateka) SoundKartateka->StartBack();
+    CreateBoxTypeArmy(MyArmy);
+    const float a = StrengthOf(Attack);
+    const float d = StrengthOf(Defence);
+    engine().Log(fmt::format("AttaclStr: {}   DefStr:{}", a, d));
+    campaign::Army* loser;
+    if (a - d <= 0) {
+        CalculateLosse(Defence, a, Attack);
+        loser = Attack;
+    } else {
+        CalculateLosse(Attack, d, Defence);
+        loser = Defence;
+    }
+    if (TextCasusEndBattle) TextCasusEndBattle->text = loser->PlayerOwn == 1 ? "Defeat" : "Victory";
+    EndBattle(loser->PlayerOwn);
+}
+
+void TacticMaster::CalculateLosse(campaign::Army* army, float strenght, campaign::Army* oppositArmy) {
+    if (!army) return;
+    const float w = StrengthOf(army);
+    const int n = static_cast<int>(army->UnitsList.size());
+    if (n == 0) return;
+    float q = (w - strenght) / (w / static_cast<float>(n));
+    if (!(q >= 1)) q = 1;
+    else if (q > static_cast<float>(n)) q = static_cast<float>(n);
+    const int whole = static_cast<int>(q);
+    const float u = engine().Rng().Range(0.95f, 1.0f);
+    const int s = static_cast<int>(static_cast<float>(whole) * u);
+    RandomRemoveWarrioeFromArmy(army, n - s);
+    if (army->LordGlobal) {
+        if (!HasLordCode(army)) army->UnitsList.push_back(kLordType);
+        const float opp = oppositArmy ? static_cast<float>(oppositArmy->UnitsList.size()) : 0;
+        if (army->PlayerOwn == 1)
+            MyLordExpEarned = kAutoLordExpMy * opp;
+        else
+            EnemLordExp = kAutoLordExpEnemy * opp;
+    }
+    army->UpdateArmyStrenght();
+}
+
+void TacticMaster::RandomRemoveWarrioeFromArmy(campaign::Army* army, int losses) {
+    if (!army) return;
+    auto& rng = engine().Rng();
+    for (int i = 0; i < losses && !army->UnitsList.empty(); ++i) {
+        const int count = static_cast<int>(army->UnitsList.size());
+        const int inx = count == 1 ? 0 : rng.Range(0, count - 2);
+        RemoveFromListArmy(inx, army->UnitsList, count);
+    }
+}
+
+void TacticMaster::RemoveFromListArmy(int inx, std::vector<int>& armyList, int /*cnt*/) {
+    if (inx < 0 || inx >= static_cast<int>(armyList.size())) return;
+    armyList.erase(armyList.begin() + inx);
+}
+
+void TacticMaster::ExpaUp(float expa, int palyerOwn) {
+    if (palyerOwn == 1) {
+        MyLordExpEarned += expa;
+        if (OnLordExpa) OnLordExpa(MyLordExpEarned);
+    } else {
+        EnemLordExp += expa;
+    }
+}
+
+void TacticMaster::RefreshLordHealthandExp(float health, int playerOwn) {
+    if (playerOwn == 1)
+        MyLordHealth = health;
+    else
+        EnemyLordHealth = health;
+}
+
+}  // namespace battle

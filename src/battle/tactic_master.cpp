@@ -1,0 +1,615 @@
+// The battle controller: set-up, deployment of the enemy, the counters, the clock.
+#include "battle/tactic_master.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "audio/sound_kartateka.h"
+#include "battle/morale.h"
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/map_battle.h"
+#include "campaign/province.h"
+#include "campaign/tech_records.h"
+#include "lords/lord_global.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "tech/skill.h"
+
+namespace battle {
+
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+constexpr float kEnemyEntry = -12.5f;      // authored x of the enemy's entry, 16:9
+constexpr float kEntryProbeX = -12.45f;    // the entry-point test
+constexpr float kEntryProbeRise = 0.46f;
+constexpr float kEntryProbeRadius = 0.78f;
+constexpr float kPacingSeconds = 0.6f;
+constexpr float kFormationPause = -2.4f;
+constexpr float kLordTimer = 3;
+constexpr float kWideScreenPx = 2440;
+constexpr float kBackScaleWide = 1.39f, kBackScale = 1.324f;
+constexpr int kBoxCount = 4;
+
+bool HasLord(const campaign::Army* a) {
+    return a && std::find(a->UnitsList.begin(), a->UnitsList.end(), kLordType) != a->UnitsList.end();
+}
+}  // namespace
+
+// ---- TypeCounts
+
+int& TypeCounts::operator[](int type) {
+    for (auto& e : _entries)
+        if (e.first == type) return e.second;
+    _entries.emplace_back(type, 0);
+    return _entries.back().second;
+}
+
+int TypeCounts::Get(int type) const {
+    for (const auto& e : _entries)
+        if (e.first == type) return e.second;
+    return 0;
+}
+
+bool TypeCounts::Contains(int type) const {
+    return std::any_of(_entries.begin(), _entries.end(), [&](const auto& e) { return e.first == type; });
+}
+
+int TypeCounts::Sum() const {
+    int s = 0;
+    for (const auto& e : _entries) s += e.second;
+    return s;
+}
+
+// ---- start and the clock
+
+void TacticMaster::Start() {
+    GetScreenSize();
+    _timerBattle = 0;
+    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
+    SetListOnZero();
+    ClearDictOnLevel();
+    // The first box is selected by the deployment interface when it starts.
+}
+
+void TacticMaster::GetScreenSize() {
+    const Vec2 screen = engine().ScreenSize();
+    _widthScreen = screen.x;
+    _heightScreen = screen.y;
+    CoofWH = _heightScreen > 0 ? _widthScreen / _heightScreen : 1.778f;
+    if (_sidesPlaced) return;  // the markers are scaled once
+    _sidesPlaced = true;
+    PlaceSides();
+}
+
+void TacticMaster::PlaceSides() {
+    const float w = WidthFactor();
+    if (RightSide) {
+        const Vec3 p = RightSide->Position();
+        RightSide->SetPosition({p.x * w, p.y, 0});
+        if (LeftSide) LeftSide->SetPosition({0.7f - p.x * w, p.y, 0});
+    }
+}
+
+void TacticMaster::Update(float dt) {
+    (void)dt;
+    const auto& in = engine().Input();
+    // Speed: Up faster, Down slower, Enter pauses and resumes (the digits choose boxes).
+    if (Phase == BattlePhase::Fought) {
+        if (in.KeyPressed(platform::Key::Up)) SetBattleSpeed(std::min(3, _chosenSpeed + 1));
+        if (in.KeyPressed(platform::Key::Down)) SetBattleSpeed(std::max(1, _chosenSpeed - 1));
+        if (in.KeyPressed(platform::Key::Enter)) TogglePause();
+    }
+}
+
+void TacticMaster::SetBattleSpeed(int speed) {
+    _chosenSpeed = std::clamp(speed, 1, 3);
+    BattleSpeed = _chosenSpeed;
+}
+
+void TacticMaster::TogglePause() { BattleSpeed = BattleSpeed == 0 ? _chosenSpeed : 0; }
+
+void TacticMaster::FixedUpdate(float dt) {
+    for (int i = 0; i < BattleSpeed; ++i) BattleStep(dt);
+}
+
+void TacticMaster::BattleStep(float dt) {
+    _stepping = true;
+    _battleTime += dt;
+    _timerBattle += dt;
+
+    // Diagnostic view of the reserve and the rows.
+    VisEnDict.assign(kBoxCount, "type:");
+    VisLevelObjDict.assign(kRowCount, " |");
+    for (const auto& [t, n] : DictEnemyByTypes.Entries()) {
+        if (t < 0) continue;
+        if (t >= static_cast<int>(VisEnDict.size())) VisEnDict.resize(t + 1, "type:");
+        VisEnDict[t] = "v:" + std::to_string(n);
+    }
+    for (const auto& [r, list] : MyObjOnLevelDict) {
+        if (r < 0 || r >= kRowCount) continue;
+        const auto it = EnemyObjOnLevelDict.find(r);
+        const size_t en = it == EnemyObjOnLevelDict.end() ? 0 : it->second.size();
+        VisLevelObjDict[r] = fmt::format("vEn:{}  vMy:{}", en, list.size());
+    }
+
+    // Enemy pacing (only while a fought battle runs).
+    if (Phase == BattlePhase::Fought || Phase == BattlePhase::Closing) {
+        _timer += dt;
+        if (!IsEndBattle) {
+            if (IsFormationFill) {
+                // Placing a formation soldier by soldier belongs to the enemy formation builder.
+                IsFormationFill = false;
+                _timer = kFormationPause;
+            } else if (_timer > kPacingSeconds && EnemyMoraleScrpt &&
+                       EnemyMoraleScrpt->MoraleVal >= EnemyMoraleThreshold && EnemyAmount >= 1) {
+                // No enemy formation is started until the formation builder exists.
+                SelectPositionAndLauchSoldier();
+                _timer = 0;
+            }
+        }
+        if (MyMoraleScrpt) MyMoraleScrpt->BattleStep(dt);
+        if (EnemyMoraleScrpt) EnemyMoraleScrpt->BattleStep(dt);
+    }
+
+    // Units made since the last step start now, in creation order.
+    if (!_pending.empty()) {
+        std::vector<MoveUnit*> starting;
+        starting.swap(_pending);
+        for (MoveUnit* u : starting)
+            if (u) u->StartBattleUnit();
+    }
+    SortRows();
+    for (size_t i = 0; i < _units.size(); ++i) {
+        MoveUnit* u = _units[i];
+        if (u && u->IsBattleStarted()) u->BattleStep(dt);
+    }
+    _units.erase(std::remove(_units.begin(), _units.end(), nullptr), _units.end());
+    std::vector<GameObject*> gone;
+    gone.swap(_removeAtEnd);
+    for (GameObject* o : gone)
+        if (o && !o->IsDestroyed()) scene().Destroy(*o);
+    _stepping = false;
+}
+
+// ---- unit registry and the row look-ahead
+
+void TacticMaster::RegisterUnit(MoveUnit* unit) {
+    if (!unit) return;
+    _units.push_back(unit);
+    _pending.push_back(unit);
+}
+
+void TacticMaster::UnregisterUnit(MoveUnit* unit) {
+    std::replace(_units.begin(), _units.end(), unit, static_cast<MoveUnit*>(nullptr));
+    std::replace(_pending.begin(), _pending.end(), unit, static_cast<MoveUnit*>(nullptr));
+    for (auto& row : _rows) {
+        auto it = std::find(row.begin(), row.end(), unit);
+        if (it != row.end()) row.erase(it);
+    }
+    if (!_stepping) _units.erase(std::remove(_units.begin(), _units.end(), nullptr), _units.end());
+}
+
+void TacticMaster::RemoveAtEndOfStep(GameObject& unit) {
+    if (_stepping) {
+        _removeAtEnd.push_back(&unit);
+    } else {
+        scene().Destroy(unit);
+    }
+}
+
+void TacticMaster::SortRows() {
+    for (auto& row : _rows) row.clear();
+    for (MoveUnit* u : _units) {
+        if (!u || !u->IsBattleStarted() || !u->Health()) continue;
+        const int r = u->Health()->LevelInx;
+        if (r < 0 || r >= kRowCount) continue;
+        _rows[r].push_back(u);
+    }
+    for (auto& row : _rows) {
+        // Nearly sorted from one step to the next: insertion sort is linear then.
+        for (size_t i = 1; i < row.size(); ++i) {
+            MoveUnit* u = row[i];
+            const float x = u->gameObject().Position().x;
+            size_t j = i;
+            while (j > 0 && row[j - 1]->gameObject().Position().x > x) {
+                row[j] = row[j - 1];
+                --j;
+            }
+            row[j] = u;
+        }
+        for (size_t i = 0; i < row.size(); ++i) row[i]->_rowSlot = static_cast<int>(i);
+    }
+}
+
+MoveUnit* TacticMaster::FirstUnitAhead(int row, Vec2 origin, float dir, float maxDistance, const MoveUnit* self,
+                                        float& distance) const {
+    distance = 0;
+    if (row < 0 || row >= kRowCount) return nullptr;
+    const auto& list = _rows[row];
+    if (list.empty()) return nullptr;
+    // Start next to `self` when it is in this row, else from the nearest position by x.
+    size_t start = 0;
+    if (self && self->_rowSlot >= 0 && self->_rowSlot < static_cast<int>(list.size()) && list[self->_rowSlot] == self) {
+        start = static_cast<size_t>(self->_rowSlot);
+    } else {
+        start = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), origin.x,
+                                                     [](const MoveUnit* u, float x) {
+                                                         return u->gameObject().Position().x < x;
+                                                     }) - list.begin());
+        if (start >= list.size()) start = list.size() - 1;
+    }
+    MoveUnit* best = nullptr;
+    float bestDist = maxDistance;
+    constexpr float kWidest = 1.0f;  // no unit is wider than twice this
+    auto consider = [&](MoveUnit* u) {
+        if (u == self || u->gameObject().IsDestroyed()) return;
+        const float cx = u->gameObject().Position().x, hw = u->HalfWidth();
+        const float left = cx - hw, right = cx + hw;
+        float d;
+        if (origin.x >= left && origin.x <= right) {
+            d = 0;
+        } else if (dir < 0) {
+            if (right > origin.x) return;
+            d = origin.x - right;
+        } else {
+            if (left < origin.x) return;
+            d = left - origin.x;
+        }
+        if (d <= bestDist && (!best || d < bestDist || u->Serial() < best->Serial())) {
+            best = u;
+            bestDist = d;
+        }
+    };
+    // Walk both ways from the start while a unit could still be nearer than the best so far.
+    for (size_t i = start + 1; i-- > 0;) {
+        MoveUnit* u = list[i];
+        const float cx = u->gameObject().Position().x;
+        if (dir < 0 ? origin.x - (cx + kWidest) > bestDist : cx + kWidest < origin.x) break;
+        consider(u);
+    }
+    for (size_t i = start + 1; i < list.size(); ++i) {
+        MoveUnit* u = list[i];
+        const float cx = u->gameObject().Position().x;
+        if (dir > 0 ? (cx - kWidest) - origin.x > bestDist : cx - kWidest > origin.x) break;
+        consider(u);
+    }
+    distance = bestDist;
+    return best;
+}
+
+// ---- set-up
+
+void TacticMaster::MadePrimalCopyArmyList(campaign::Army* attack, campaign::Army* defence) {
+    PrimalArmyAttackList.clear();
+    PrimalArmyDefenceList.clear();
+    if (attack) PrimalArmyAttackList = attack->UnitsList;
+    if (defence) PrimalArmyDefenceList = defence->UnitsList;
+}
+
+void TacticMaster::ClearDictOnLevel() {
+    MyObjOnLevelDict.clear();
+    EnemyObjOnLevelDict.clear();
+    for (int r = 0; r < kRowCount; ++r) {
+        MyObjOnLevelDict[r] = {};
+        EnemyObjOnLevelDict[r] = {};
+    }
+}
+
+void TacticMaster::SetListOnZero() {
+    LevelAmountMyArmy.assign(kRowCount, 0);
+    LevelAmountEnemyArmy.assign(kRowCount, 0);
+}
+
+void TacticMaster::DisableArmyList() {
+    ArmyOnDisable.clear();
+    for (campaign::Army* a : scene().FindObjectsOfType<campaign::Army>()) {
+        if (!a || a->gameObject().IsDestroyed()) continue;
+        ArmyOnDisable.push_back(&a->gameObject());
+    }
+    for (GameObject* o : ArmyOnDisable) o->SetActive(false);
+}
+
+void TacticMaster::EnableArmyList() {
+    for (GameObject* o : ArmyOnDisable)
+        if (o && !o->IsDestroyed()) o->SetActive(true);
+}
+
+void TacticMaster::FillingDictValues() {
+    if (!EnemyArmy) return;
+    for (int t : EnemyArmy->UnitsList) DictEnemyByTypes[t] += 1;
+}
+
+int TacticMaster::SummArmy(const std::vector<int>& Army) {
+    int s = 0;
+    for (int v : Army) s += v;
+    return s;
+}
+
+void TacticMaster::ShowAMountText() {
+    if (EnemyArmyText) EnemyArmyText->text = std::to_string(EnemyAmount);
+}
+
+int TacticMaster::CheckWarriorbyIndex(int inx) const { return DictEnemyByTypes.Get(inx); }
+
+float TacticMaster::MoraleCostOf(int type) const {
+    if (type < 0 || type >= kTypeCount) return 0;
+    return MoraleCostList[type];
+}
+
+int TacticMaster::EnemyDisplayIndex() const { return EnemyIndex; }
+
+void TacticMaster::ApplyBackground(int inxSprite) {
+    if (!BG_spriteRender) return;
+    if (inxSprite >= 0 && inxSprite < static_cast<int>(BGListSprites.size()))
+        BG_spriteRender->sprite = BGListSprites[inxSprite];
+    const float s = _widthScreen > kWideScreenPx ? kBackScaleWide : kBackScale;
+    BG_spriteRender->gameObject().localScale = {s, s, 1};
+}
+
+void TacticMaster::ShowField(bool shown) {
+    if (BattleField) BattleField->SetActive(shown);
+    if (BattleCanvas) BattleCanvas->SetActive(shown);
+    if (!Camera) return;
+    GameObject& cam = Camera->gameObject();
+    if (shown && !_cameraOnField) {
+        _mapCameraPos = cam.Position();
+        _mapCameraSize = Camera->orthoSize;
+        _cameraOnField = true;
+        cam.SetPosition({0, CameraY, _mapCameraPos.z});
+        Camera->orthoSize = CameraSize;
+        // The map's drag and zoom would pull the view back over the map.
+        for (auto& c : cam.Components())
+            if (c.get() != Camera) c->enabled = false;
+    } else if (!shown && _cameraOnField) {
+        _cameraOnField = false;
+        cam.SetPosition(_mapCameraPos);
+        Camera->orthoSize = _mapCameraSize;
+        for (auto& c : cam.Components()) c->enabled = true;
+    }
+}
+
+void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, int inxSprite) {
+    if (!Attack || !Defence) return;
+    _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
+    _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    GetScreenSize();
+    ApplyBackground(inxSprite);
+    IsFormationFill = false;
+    MadePrimalCopyArmyList(Attack, Defence);
+    ClearDictOnLevel();
+    IsEndBattle = IsMyLordLiveAfterBattle = IsMyFormation = IsEnemyFormation = false;
+    DisableArmyList();
+    DictEnemyByTypes.Clear();
+    VisEnDict.clear();
+    if (GlobalMap) GlobalMap->SetActive(false);
+    SetListOnZero();
+    if (Attack->PlayerOwn == 1) {
+        IsAttack = true;
+        MyArmy = Attack;
+        EnemyArmy = Defence;
+    } else {
+        IsAttack = false;
+        EnemyArmy = Attack;
+        MyArmy = Defence;
+    }
+    EnemyIndex = EnemyArmy->PlayerOwn;
+    platform::Color c1 = platform::Color::White(), c2 = platform::Color::White();
+    if (_gm && _gm->PlayerColor.size() > 1) c1 = _gm->PlayerColor[1];
+    if (_gm && EnemyIndex >= 0 && EnemyIndex < static_cast<int>(_gm->PlayerColor.size()))
+        c2 = _gm->PlayerColor[EnemyIndex];
+    Phase = BattlePhase::Fought;
+    ShowField(true);
+    // The territory bar, the enemy side's tint and the row arrows are coloured by the deployment
+    // interface from these colours when it is shown.
+    if (MyMoraleScrpt) MyMoraleScrpt->SetMorale(47, 120, 0.76f, c1);
+    if (EnemyMoraleScrpt) EnemyMoraleScrpt->SetMorale(40, 120, 0.7f, c2);
+    if (SoundKartateka) SoundKartateka->StartBack();
+    CreateBoxTypeArmy(MyArmy);
+    FillingDictValues();
+    EnemyAmount = static_cast<int>(EnemyArmy->UnitsList.size());
+    MyArmyAmount = static_cast<int>(MyArmy->UnitsList.size());
+    tech::SkillArr* myRecord = campaign::TechRecordOf(_sm, 1);
+    if (HasLord(MyArmy)) InitialSettingsMyLord();
+    if (HasLord(EnemyArmy)) {
+        EnemyLordHealth = -1;
+        const tech::SkillArr* rec = campaign::TechRecordOf(_sm, EnemyIndex);
+        const float tech = rec && rec->SkillParamGrantList.size() > 3 && rec->SkillParamGrantList[3] &&
+                                   rec->SkillParamGrantList[3]->size() > 4
+                               ? (*rec->SkillParamGrantList[3])[4]
+                               : 0.0f;
+        EnemyLordHealthFull = (EnemyArmy->LordGlobal ? EnemyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
+        EnemLordExp = 0;
+    }
+    StartTutorial();
+    if (myRecord) myRecord->AddBattles();
+    _timer = 0;
+    ShowAMountText();
+}
+
+void TacticMaster::CreateBoxTypeArmy(campaign::Army* army) {
+    (void)army;
+    // The deployment boxes are filled by the deployment interface (BoxSettingTactic).
+}
+
+void TacticMaster::InitialSettingsMyLord() {
+    MyLordHealth = -1;
+    const tech::SkillArr* rec = campaign::TechRecordOf(_sm, 1);
+    const float tech = rec && rec->SkillParamGrantList.size() > 3 && rec->SkillParamGrantList[3] &&
+                               rec->SkillParamGrantList[3]->size() > 4
+                           ? (*rec->SkillParamGrantList[3])[4]
+                           : 0.0f;
+    MyLordHealthFull = (MyArmy && MyArmy->LordGlobal ? MyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
+    MyLordExpEarned = 0;
+}
+
+int TacticMaster::FindIndexInBoxes(int inxWarr) const {
+    (void)inxWarr;
+    return -1;
+}
+
+void TacticMaster::ButtonEnabled(BoxSettingTactic* boxSettingTactic) {
+    if (boxSettingTactic == CurrentBoxSettingTactic) return;
+    CurrentBoxSettingTactic = boxSettingTactic;
+}
+
+void TacticMaster::StartTutorial() {
+    const tech::SkillArr* rec = campaign::TechRecordOf(_sm, 1);
+    if (!rec || rec->NumBattles > 0) {
+        FinishTutorial();
+        return;
+    }
+    IsTutorialTactic = true;
+    if (Tutorial) Tutorial->SetActive(true);
+}
+
+void TacticMaster::FinishTutorial() {
+    IsTutorialTactic = false;
+    if (Tutorial) Tutorial->SetActive(false);
+}
+
+// ---- the enemy's deployment
+
+int TacticMaster::GetRandomEnemyWarrior() {
+    std::vector<int> pool;
+    for (const auto& [t, n] : DictEnemyByTypes.Entries())
+        for (int i = 0; i < n; ++i) pool.push_back(t);
+    if (pool.empty()) return 0;
+    return pool[engine().Rng().Range(0, static_cast<int>(pool.size()) - 1)];
+}
+
+void TacticMaster::SelectPositionAndLauchSoldier() {
+    if (IsEndBattle || IsTutorialTactic) return;
+    auto& rng = engine().Rng();
+    const int a = SummArmy(LevelAmountEnemyArmy);
+    int k;
+    if (a > 3)
+        k = GetRandomEnemyWarrior();
+    else
+        k = CheckWarriorbyIndex(0) > 0 ? 0 : GetRandomEnemyWarrior();
+    int c = 0, i = -1;
+    for (int j = 0; j < kRowCount; ++j) {
+        const int d = LevelAmountMyArmy[j] - LevelAmountEnemyArmy[j];
+        if (d > 0 && d > c) {
+            i = j;
+            c = 2 * LevelAmountMyArmy[j] - LevelAmountEnemyArmy[j];
+        }
+    }
+    int r;
+    if (c <= 0) {
+        r = rng.Range(0, kRowCount - 1);
+    } else {
+        const float w = WidthFactor();
+        const Vec2 probe{w * kEntryProbeX, static_cast<float>(ArrayLevelY[i]) + kEntryProbeRise};
+        const auto hits = engine().Physics().OverlapCircleAll(probe, kEntryProbeRadius);
+        if (!hits.empty()) {
+            r = i;
+            for (int n = 1;; ++n) {
+                const int pick = rng.Range(0, kRowCount - 1);
+                if (pick != i) {
+                    r = pick;
+                    break;
+                }
+                if (n == 5) {
+                    r = rng.Range(0, kRowCount - 1);
+                    break;
+                }
+                engine().Log(fmt::format("Занято  Lev:{}  - {}  Попытка: {}", i, hits.front()->gameObject().name.str(), n));
+            }
+        } else {
+            r = i;
+            if (LevelAmountEnemyArmy[i] >= 1) k = CheckWarriorbyIndex(1) > 0 ? 1 : GetRandomEnemyWarrior();
+        }
+    }
+    if (a > 4 && DictEnemyByTypes.Contains(kLordType) && DictEnemyByTypes.Get(kLordType) >= 1 && _timerBattle > kLordTimer)
+        k = kLordType;
+    CreateEnemySoldier(static_cast<float>(ArrayLevelY[r]), r, k);
+}
+
+namespace {
+// Makes one enemy unit of template `prefab` at `at` for row `row`.
+GameObject* MakeEnemyUnit(TacticMaster& tm, const platform::Prefab& prefab, Vec3 at, int row, int owner) {
+    GameObject& unit = tm.scene().Instantiate(prefab, at, tm.BattleField);
+    if (auto* mu = unit.GetComponent<MoveUnit>()) mu->PlayerOwn = owner;
+    if (auto* h = unit.GetComponent<SoldierHealth>()) h->LevelInx = row;
+    return &unit;
+}
+}  // namespace
+
+void TacticMaster::CreateEnemySoldier(float pY, int levelInx, int inxWarrior) {
+    if (IsTutorialTactic) return;
+    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(PrefabsEnemyWarriorList.size()) ||
+        !PrefabsEnemyWarriorList[inxWarrior])
+        return;
+    GameObject* unit = MakeEnemyUnit(*this, PrefabsEnemyWarriorList[inxWarrior], {EnemyEntryX(), pY - 0.5f, 0},
+                                     levelInx, EnemyIndex);
+    AddSoldier(levelInx, EnemyIndex, inxWarrior, unit);
+    if (EnemyMoraleScrpt)
+        EnemyMoraleScrpt->MoraleVal =
+            std::clamp(EnemyMoraleScrpt->MoraleVal - MoraleCostOf(inxWarrior), 0.0f, EnemyMoraleScrpt->TotalVal);
+}
+
+void TacticMaster::CreateEnemySoldierForFormation(float posX, int levelInx, int inxWarrior) {
+    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(PrefabsEnemyWarriorList.size()) ||
+        !PrefabsEnemyWarriorList[inxWarrior] || levelInx < 0 || levelInx >= kRowCount)
+        return;
+    GameObject* unit = MakeEnemyUnit(*this, PrefabsEnemyWarriorList[inxWarrior],
+                                     {posX, static_cast<float>(ArrayLevelY[levelInx]) - 0.5f, 0}, levelInx, EnemyIndex);
+    AddSoldier(levelInx, EnemyIndex, inxWarrior, unit);
+    if (EnemyMoraleScrpt)
+        EnemyMoraleScrpt->MoraleVal = std::clamp(EnemyMoraleScrpt->MoraleVal - 1.2f * MoraleCostOf(inxWarrior), 0.0f,
+                                                 EnemyMoraleScrpt->TotalVal);
+}
+
+void TacticMaster::AddSoldier(int level, int playerOwn, int inxWarr, GameObject* newSoldr) {
+    if (level < 0 || level >= kRowCount) return;
+    if (playerOwn == 1) {
+        LevelAmountMyArmy[level] += 1;
+        MyObjOnLevelDict[level].push_back(newSoldr);
+        MyArmyAmount -= 1;
+    } else {
+        LevelAmountEnemyArmy[level] += 1;
+        EnemyObjOnLevelDict[level].push_back(newSoldr);
+        DictEnemyByTypes[inxWarr] -= 1;
+        EnemyAmount -= 1;
+    }
+    ShowAMountText();
+}
+
+// ---- automatic resolution's rule, shared with the forecast
+
+float TacticMaster::StrengthOf(const campaign::Army* army) const {
+    if (!army) return 0;
+    const tech::SkillArr* rec = campaign::TechRecordOf(_sm ? _sm : scene().FindObjectOfType<tech::SkillManager>(true),
+                                                        army->PlayerOwn);
+    return campaign::ArmyStrength(rec ? rec->TechLevel : 0, static_cast<int>(army->UnitsList.size()), HasLord(army));
+}
+
+TacticMaster::AutoForecast TacticMaster::PredictAutoBattle(const campaign::Army* Attack,
+                                                            const campaign::Army* Defence) const {
+    AutoForecast f;
+    if (!Attack || !Defence) return f;
+    f.attackStrength = StrengthOf(Attack);
+    f.defenceStrength = StrengthOf(Defence);
+    f.attackerWins = f.attackStrength - f.defenceStrength > 0;
+    const campaign::Army* winner = f.attackerWins ? Attack : Defence;
+    const float w = f.attackerWins ? f.attackStrength : f.defenceStrength;
+    const float l = f.attackerWins ? f.defenceStrength : f.attackStrength;
+    const int n = static_cast<int>(winner->UnitsList.size());
+    f.survivorsMin = campaign::SurvivorsOfWinner(w, l, n, 0.95f);
+    f.survivorsMax = campaign::SurvivorsOfWinner(w, l, n, 1.0f);
+    // The lord is appended again when the draw took it: one more at most.
+    if ((HasLord(winner) || winner->LordGlobal) && f.survivorsMax < n) f.survivorsMax += 1;
+    return f;
+}
+
+}  // namespace battle

@@ -1,0 +1,265 @@
+#pragma once
+// The battle controller: one object of the campaign scene. It opens the field for an encounter
+// handed over by the pre-battle menu, counts both sides' soldiers in reserve and on the field,
+// paces and places the enemy's soldiers, books every soldier that leaves, ends the battle, hands
+// both armies back to the map, and resolves an encounter automatically by strength.
+//
+// It is also the battle's clock: every fixed step of the engine it runs `BattleSpeed` battle
+// steps (0 while paused), and in each of them the enemy pacing, both morale ticks and every unit
+// on the field step in creation order, so the same seed gives the same battle at every speed.
+//
+// Other battle components find it in the scene and read or write its public fields directly.
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/battle_data.h"
+#include "platform/coroutine.h"
+#include "platform/scene.h"
+#include "platform/types.h"
+
+namespace platform {
+class Camera;
+class Label;
+class Sprite;
+}  // namespace platform
+namespace audio { class SoundKartateka; }
+namespace campaign {
+class Army;
+class BattleMenu;
+class GameMaster;
+}  // namespace campaign
+namespace tech { class SkillManager; }
+
+namespace battle {
+
+class AIFormation;
+class BoxSettingTactic;
+class LeftSideColor;
+class Morale;
+class MoveUnit;
+class SliderDisposition;
+
+// A count per unit type that remembers the order its keys first appeared in (the enemy reserve is
+// drawn from in that order).
+class TypeCounts {
+public:
+    int& operator[](int type);
+    int Get(int type) const;  // 0 for an absent key
+    bool Contains(int type) const;
+    void Clear() { _entries.clear(); }
+    int Sum() const;
+    const std::vector<std::pair<int, int>>& Entries() const { return _entries; }
+
+private:
+    std::vector<std::pair<int, int>> _entries;
+};
+
+// Battle phase for the dump and the interface.
+enum class BattlePhase { Idle, Fought, Auto, Closing, Menu };
+
+class TacticMaster : public platform::Component {
+public:
+    campaign::Army* MyArmy = nullptr;
+    campaign::Army* EnemyArmy = nullptr;
+    int EnemyIndex = 0;
+    float MyLordHealth = -1;
+    float MyLordHealthFull = 0;
+    float MyLordExpEarned = 0;
+    bool IsMyLordOnField = false;
+    bool IsMyLordLiveAfterBattle = false;
+    float EnemLordExp = 0;
+    float EnemyLordHealth = -1;
+    float EnemyLordHealthFull = 0;
+    bool IsEnemyLordOnField = false;
+    BoxSettingTactic* LordBox = nullptr;
+    AIFormation* AIF = nullptr;
+    bool IsMyFormation = false;
+    bool IsEnemyFormation = false;
+    bool IsFormationFill = false;
+    std::vector<int> PrimalArmyAttackList;
+    std::vector<int> PrimalArmyDefenceList;
+    int EnemyAmount = 0;
+    int MyArmyAmount = 0;
+    std::vector<int> LevelAmountMyArmy = std::vector<int>(kRowCount, 0);
+    std::vector<int> LevelAmountEnemyArmy = std::vector<int>(kRowCount, 0);
+    bool IsAttack = false;
+    platform::GameObject* GlobalMap = nullptr;
+    campaign::BattleMenu* BM = nullptr;
+    std::array<int, kRowCount> ArrayLevelY{-5, -3, -1, 1, 3};
+    std::vector<platform::GameObject*> ArmyOnDisable;
+    std::vector<platform::GameObject*> ListBox;  // the four deployment boxes, screen order
+    platform::Label* EnemyArmyText = nullptr;
+    TypeCounts DictEnemyByTypes;
+    std::vector<std::string> VisEnDict;
+    std::map<int, std::vector<platform::GameObject*>> MyObjOnLevelDict;
+    std::map<int, std::vector<platform::GameObject*>> EnemyObjOnLevelDict;
+    std::vector<std::string> VisLevelObjDict;
+    BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
+    bool IsEndBattle = false;
+    Morale* MyMoraleScrpt = nullptr;
+    Morale* EnemyMoraleScrpt = nullptr;
+    float EnemyMoraleThreshold = 22;
+    std::vector<std::string> BGListSprites;
+    platform::Sprite* BG_spriteRender = nullptr;
+    platform::Label* TextCasusEndBattle = nullptr;
+    campaign::GameMaster* _gm = nullptr;
+    float _timer = 0;
+    float _timerBattle = 0;
+    float _widthScreen = 0;
+    float _heightScreen = 0;
+    float CoofWH = 1.778f;
+    platform::GameObject* RightSide = nullptr;
+    platform::GameObject* LeftSide = nullptr;
+    tech::SkillManager* _sm = nullptr;
+    audio::SoundKartateka* SoundKartateka = nullptr;
+    bool IsTutorialTactic = false;
+    platform::GameObject* Tutorial = nullptr;
+
+    // The battle units' templates by unit type code (human side carries player index 1) and the
+    // morale price of each type; the move-order arrows create human soldiers from the first list.
+    std::vector<platform::Prefab> PrefabsWarriorList;
+    std::vector<platform::Prefab> PrefabsEnemyWarriorList;
+    std::array<float, kTypeCount> MoraleCostList{12, 15, 24, 30};
+    // The territory bar and the tint of the enemy's side (deployment interface).
+    SliderDisposition* Slider = nullptr;
+    LeftSideColor* LeftColor = nullptr;
+    // What is shown during a battle: the field, its interface, the camera's view of it.
+    platform::GameObject* BattleField = nullptr;
+    platform::GameObject* BattleCanvas = nullptr;
+    platform::Camera* Camera = nullptr;
+    float CameraSize = 8;
+    float CameraY = 0;
+    // Opens the end-of-battle panel with (attacker, defender); the panel's confirmation calls
+    // SetOffTacticMap. Without one the map comes back at once.
+    std::function<void(campaign::Army*, campaign::Army*)> OpenEndBattleMenu;
+    // Applies the outcome on the map with (attacker, defender): the pre-battle menu's
+    // ManualBattleEnd (the loser destroyed, a winning attacker moved into the province).
+    std::function<void(campaign::Army*, campaign::Army*)> ManualBattleEnd;
+    // The deployment interface's part of the booking: a human soldier of a type came back over
+    // the edge (its box gets one back), the human lord's battle experience changed (its box shows
+    // the forecast), the human lord's health ratio in percent changed.
+    std::function<void(int type)> OnSoldierBack;
+    // The territory bar moves by +1 (a human soldier over the far edge) or -1 (an enemy one).
+    std::function<void(int val)> MakeTerritoryVal;
+    // The territory bar's value (0 to 24), for the snapshot.
+    std::function<int()> TerritoryValue;
+    std::function<void(float expaEarned)> OnLordExpa;
+    std::function<void(float percent)> OnLordHealth;
+
+    // Battle steps per engine fixed step: 1, 2 or 3, 0 while paused.
+    int BattleSpeed = 1;
+    BattlePhase Phase = BattlePhase::Idle;
+    // Battle time, summed over the battle steps since the controller started.
+    double BattleTime() const { return _battleTime; }
+
+    TacticMaster() { startOrder = -50; }
+    void Start() override;
+    void Update(float dt) override;
+    void FixedUpdate(float dt) override;
+
+    // Set-up and deployment.
+    void StartBattle(campaign::Army* Attack, campaign::Army* Defence, int inxSprite);
+    void MadePrimalCopyArmyList(campaign::Army* attack, campaign::Army* defence);
+    void ClearDictOnLevel();
+    void SetListOnZero();
+    void DisableArmyList();
+    void EnableArmyList();
+    void CreateBoxTypeArmy(campaign::Army* army);
+    void FillingDictValues();
+    void InitialSettingsMyLord();
+    int FindIndexInBoxes(int inxWarr) const;
+    void AddSoldier(int level, int playerOwn, int inxWarr, platform::GameObject* newSoldr);
+    static int SummArmy(const std::vector<int>& Army);
+    void ShowAMountText();
+    int CheckWarriorbyIndex(int inx) const;
+    int GetRandomEnemyWarrior();
+    void SelectPositionAndLauchSoldier();
+    void CreateEnemySoldier(float pY, int levelInx, int inxWarrior);
+    void CreateEnemySoldierForFormation(float posX, int levelInx, int inxWarrior);
+    void ButtonEnabled(BoxSettingTactic* boxSettingTactic);
+    bool ReturnIsLordOnFieldMy() const { return IsMyLordOnField; }
+    bool ReturnIsLordOnFieldEnemy() const { return IsEnemyLordOnField; }
+    bool ReturnFormationMy() const { return IsMyFormation; }
+    bool ReturnFormationEnemy() const { return IsEnemyFormation; }
+    void SetFormationMy(bool bolForm) { IsMyFormation = bolForm; }
+    void SetFormationEnemy(bool bolForm) { IsEnemyFormation = bolForm; }
+    void ShiftFormationBool(bool bol) { IsFormationFill = bol; }
+    void StartTutorial();
+    void FinishTutorial();
+    void GetScreenSize();
+
+    // Run, end and hand-back.
+    void SubstractSoldier(int inxWarrior, int level, int playerOwn, bool isDead, platform::GameObject* newSoldr);
+    void EndBattle(int defeatArmyInx);
+    void CheckIsLiveLord(campaign::Army* army);
+    void EndBattleMyArmyAttack();
+    void EndBattleMyEnemyAttack();
+    void SetOffTacticMap(campaign::Army* attackArm, campaign::Army* defendArmy);
+    void StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence);
+    void CalculateLosse(campaign::Army* army, float strenght, campaign::Army* oppositArmy);
+    void RandomRemoveWarrioeFromArmy(campaign::Army* army, int losses);
+    void RemoveFromListArmy(int inx, std::vector<int>& armyList, int cnt);
+    void ExpaUp(float expa, int palyerOwn);
+    void RefreshLordHealthandExp(float health, int playerOwn);
+
+    // Width factor of the screen: CoofWH / 1.778.
+    float WidthFactor() const { return CoofWH / 1.778f; }
+    // Entry point of the enemy's soldiers: x = w * -12.5.
+    float EnemyEntryX() const { return WidthFactor() * -12.5f; }
+    float MoraleCostOf(int type) const;
+    // The strength rule of the map battle for an army.
+    float StrengthOf(const campaign::Army* army) const;
+    // The automatic resolution's forecast, the same numbers the rule uses: which army wins and
+    // the range of soldiers it keeps over the draw u in [0.95, 1].
+    struct AutoForecast {
+        bool attackerWins = false;
+        float attackStrength = 0, defenceStrength = 0;
+        int survivorsMin = 0, survivorsMax = 0;  // of the winner, its lord kept
+    };
+    AutoForecast PredictAutoBattle(const campaign::Army* Attack, const campaign::Army* Defence) const;
+
+    // Units register themselves when made and leave when destroyed; the clock steps them.
+    void RegisterUnit(MoveUnit* unit);
+    void UnregisterUnit(MoveUnit* unit);
+    const std::vector<MoveUnit*>& Units() const { return _units; }
+    // The first unit that a ray from `origin` along the row `row` toward `dir` (-1 or +1) meets
+    // within `maxDistance`, apart from `self`; its distance to the hit point in `distance`.
+    MoveUnit* FirstUnitAhead(int row, platform::Vec2 origin, float dir, float maxDistance, const MoveUnit* self,
+                             float& distance) const;
+    // Removes `unit`'s object at the end of the current battle step (a unit gone over the edge).
+    void RemoveAtEndOfStep(platform::GameObject& unit);
+    // One battle step (the clock runs BattleSpeed of them per engine fixed step).
+    void BattleStep(float dt);
+
+    // Speed control: 1, 2 or 3; TogglePause keeps the speed to come back to.
+    void SetBattleSpeed(int speed);
+    void TogglePause();
+    int ChosenSpeed() const { return _chosenSpeed; }
+
+private:
+    void ShowField(bool shown);
+    void ApplyBackground(int inxSprite);
+    void PlaceSides();
+    void SortRows();
+    platform::Co ClosingSequence(bool myArmyAttack);
+    void DestroyUnitsOnField();
+    int EnemyDisplayIndex() const;
+
+    std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
+    std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started
+    std::array<std::vector<MoveUnit*>, kRowCount> _rows;  // per row, by x
+    std::vector<platform::GameObject*> _removeAtEnd;
+    double _battleTime = 0;
+    int _chosenSpeed = 1;
+    bool _sidesPlaced = false;
+    bool _stepping = false;
+    platform::Vec3 _mapCameraPos{};
+    float _mapCameraSize = 5;
+    bool _cameraOnField = false;
+};
+
+}  // namespace battle

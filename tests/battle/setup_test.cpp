@@ -1,0 +1,108 @@
+// Opening the field: both sides' morale, the reserves, the map hidden, the tutorial, the entry
+// point at every aspect, the field data's refusals.
+#include "battle_fixture.h"
+
+#include "campaign/army.h"
+
+namespace battle::test {
+namespace {
+
+using campaign::test::Options;
+
+TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
+    BuildBattle({{{1, "Middle", {0, 0, 2, 0}}, {2, "Eastmark", {1, 0, 0, 1, 2}}}});
+    campaign::Army* mine = ArmyIn("Middle");
+    campaign::Army* enemy = ArmyIn("Eastmark");
+    Open(enemy, mine);
+    EXPECT_FALSE(tm->IsAttack);
+    EXPECT_EQ(tm->MyArmy, mine);
+    EXPECT_EQ(tm->EnemyArmy, enemy);
+    EXPECT_EQ(tm->EnemyIndex, 2);
+    EXPECT_EQ(tm->MyArmyAmount, 4);
+    EXPECT_EQ(tm->EnemyAmount, 5);
+    // Keys in the order they first appear in the enemy's list.
+    ASSERT_EQ(tm->DictEnemyByTypes.Entries().size(), 3u);
+    EXPECT_EQ(tm->DictEnemyByTypes.Entries()[0], std::make_pair(1, 2));
+    EXPECT_EQ(tm->DictEnemyByTypes.Entries()[1], std::make_pair(0, 2));
+    EXPECT_EQ(tm->DictEnemyByTypes.Entries()[2], std::make_pair(2, 1));
+    EXPECT_EQ(tm->PrimalArmyAttackList, enemy->UnitsList);
+    EXPECT_EQ(tm->PrimalArmyDefenceList, mine->UnitsList);
+    EXPECT_FALSE(gm->GlobalMap->ActiveSelf());
+    EXPECT_FALSE(mine->gameObject().ActiveSelf());
+    EXPECT_TRUE(tm->BattleField->ActiveSelf());
+    EXPECT_EQ(tm->EnemyArmyText->text, "5");
+    EXPECT_EQ(tm->MyMoraleScrpt->TextNow->text, "47/120");
+    EXPECT_EQ(tm->MyMoraleScrpt->TextIncrease->text, "+7.6");
+    EXPECT_EQ(tm->EnemyMoraleScrpt->TextNow->text, "40/120");
+    EXPECT_EQ(tm->EnemyMoraleScrpt->TextIncrease->text, "+7.0");
+    EXPECT_EQ(sm->ScriptableObjList[1]->NumBattles, 2);
+    // The camera looks at the field.
+    EXPECT_FLOAT_EQ(cam->orthoSize, field.CameraSize);
+}
+
+TEST_F(BattleTest, TheFirstBattleShowsTheTutorialAndNothingMovesUntilItCloses) {
+    BuildBattle();
+    Open(ArmyIn("Middle"), ArmyIn("Eastmark"), false);
+    EXPECT_TRUE(tm->IsTutorialTactic);
+    EXPECT_TRUE(tm->Tutorial->ActiveSelf());
+    Steps(200);
+    EXPECT_FLOAT_EQ(tm->MyMoraleScrpt->MoraleVal, 47);
+    EXPECT_EQ(tm->EnemyAmount, 3);
+    tm->FinishTutorial();
+    Steps(50);
+    EXPECT_GT(tm->MyMoraleScrpt->MoraleVal, 47);
+    EXPECT_LT(tm->EnemyAmount, 3);
+}
+
+TEST_F(BattleTest, EnemiesEnterAtTheLeftEntryForEveryAspect) {
+    struct Case { platform::Vec2 screen; float x; };
+    for (const Case c : {Case{{1920, 1080}, -12.5f}, Case{{2000, 1000}, -12.5f * 2 / 1.778f},
+                         Case{{1024, 768}, -12.5f * (4.0f / 3) / 1.778f}}) {
+        BuildBattle();
+        backend->SetScreenSize(c.screen);
+        Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
+        tm->CreateEnemySoldier(static_cast<float>(tm->ArrayLevelY[2]), 2, 0);
+        ASSERT_EQ(tm->LevelAmountEnemyArmy[2], 1);
+        EXPECT_NEAR(tm->EnemyObjOnLevelDict[2].front()->Position().x, c.x, 0.005) << c.screen.x;
+        TearDown();
+    }
+}
+
+TEST_F(BattleTest, BackgroundScaleFollowsTheScreenWidth) {
+    for (auto [w, s] : {std::pair{2440.0f, 1.324f}, std::pair{2441.0f, 1.39f}}) {
+        BuildBattle();
+        backend->SetScreenSize({w, 1080});
+        Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
+        EXPECT_FLOAT_EQ(tm->BG_spriteRender->gameObject().localScale.x, s) << w;
+        TearDown();
+    }
+}
+
+TEST(FieldData, CommittedFieldLoadsAndBrokenOnesAreRefused) {
+    const FieldData d = LoadFieldData(std::string(ML_DATA_DIR) + "/battle/field.json");
+    EXPECT_EQ(d.Backdrops.size(), 4u);
+    const std::string good = R"({"ArrayLevelY":[-5,-3,-1,1,3],"EnemyMoraleThreshold":20,"MoraleCost":[1,2,3,4],
+        "RightSide":12.9,"CameraSize":8,"CameraY":0,"FigureScale":1,"Backdrops":["battle/a"],
+        "BackdropSize":[30,12],"BackdropY":0})";
+    EXPECT_NO_THROW(ParseFieldData(good, "f.json"));
+    struct Bad { std::string from, to, says; };
+    for (const Bad& b : std::vector<Bad>{{"[-5,-3,-1,1,3]", "[-5,-3,-1,1]", "ArrayLevelY"},
+                                        {"[-5,-3,-1,1,3]", "[-5,-4,-1,1,3]", "at least 2 above"},
+                                        {"\"battle/a\"", "\"../secret\"", "leaves the art folder"},
+                                        {"[1,2,3,4]", "[1,2,3,-4]", "MoraleCost"},
+                                        {"\"CameraSize\":8", "\"CameraSize\":\"8\"", "CameraSize"},
+                                        {"{", "[", "not a JSON object"}}) {
+        std::string text = good;
+        text.replace(text.find(b.from), b.from.size(), b.to);
+        try {
+            ParseFieldData(text, "f.json");
+            ADD_FAILURE() << b.to;
+        } catch (const FieldDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("f.json"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace battle::test
