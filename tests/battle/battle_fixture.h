@@ -22,6 +22,12 @@ namespace battle::test {
 
 class BattleTest : public campaign::test::CampaignTest {
 protected:
+    // A human army in Middle and an army of player 2 in Eastmark.
+    static campaign::test::Options Two(std::vector<int> my, std::vector<int> enemy) {
+        campaign::test::Options o;
+        o.armies = {{1, "Middle", std::move(my)}, {2, "Eastmark", std::move(enemy)}};
+        return o;
+    }
     void BuildBattle(const campaign::test::Options& opt = {}, bool figures = false) {
         const std::string data = ML_DATA_DIR;
         field = LoadFieldData(data + "/battle/field.json");

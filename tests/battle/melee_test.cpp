@@ -14,7 +14,7 @@ using campaign::test::Options;
 class MeleeTest : public BattleTest {
 protected:
     void Open2(std::vector<int> my, std::vector<int> enemy) {
-        BuildBattle({{{1, "Middle", my}, {2, "Eastmark", enemy}}});
+        BuildBattle(Two(my, enemy));
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
         tm->EnemyMoraleThreshold = 1000;  // the enemy holds its reserve back
     }

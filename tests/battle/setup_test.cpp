@@ -10,7 +10,7 @@ namespace {
 using campaign::test::Options;
 
 TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
-    BuildBattle({{{1, "Middle", {0, 0, 2, 0}}, {2, "Eastmark", {1, 0, 0, 1, 2}}}});
+    BuildBattle(Two({0, 0, 2, 0}, {1, 0, 0, 1, 2}));
     campaign::Army* mine = ArmyIn("Middle");
     campaign::Army* enemy = ArmyIn("Eastmark");
     Open(enemy, mine);
