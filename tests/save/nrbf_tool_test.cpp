@@ -79,6 +79,27 @@ TEST_F(ToolTest, EncodeReplacesALinkAtItsOutputInsteadOfWritingThroughIt) {
   EXPECT_EQ(nrbf_test::ReadBytes(Dir / "out.bin"), Encode(Fresh<int32_t>({7})).Value());
 }
 
+TEST_F(ToolTest, TwoEncodesToOneOutputBothSucceedAndLeaveOneWholeFile) {
+  std::ofstream(Dir / "a.json") << R"({"messages":[{"shape":"List<int>","capacity":100000,"version":0,"items":[1]}]})";
+  std::ofstream(Dir / "b.json") << R"({"messages":[{"shape":"List<bool>","capacity":300000,"version":0,"items":[true]}]})";
+  IntList a = Copied<int32_t>({1});
+  a.Capacity = 100000;
+  BoolList b = Copied<bool>({true});
+  b.Capacity = 300000;
+  const auto bytesA = Encode(a).Value(), bytesB = Encode(b).Value();
+  const std::string tool = ML_NRBF_TOOL, out = (Dir / "out.bin").string();
+  const std::string cmd = tool + " encode " + (Dir / "a.json").string() + " " + out + " & a=$!; " + tool + " encode " +
+                          (Dir / "b.json").string() + " " + out + " & b=$!; wait $a && wait $b";
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << i;
+    auto bytes = nrbf_test::ReadBytes(out);
+    ASSERT_TRUE(bytes == bytesA || bytes == bytesB) << i;
+  }
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(Dir)) entries += e.path().extension() != ".json";
+  EXPECT_EQ(entries, 1u);  // no temporary left behind
+}
+
 TEST_F(ToolTest, ErrorsQuoteAndCutRawInput) {
   nrbf_test::Bytes b;
   b.Header().ListStringRecord(1, 2, 0, "\x1b]2;owned\x07" + std::string(100000, 'x')).End();
