@@ -147,7 +147,16 @@ TEST_P(Purchase, OnePressBuysOneSoldierForTheSelection) {
     std::vector<int> expected{0, 0, 1, 2};
     if (c.bought) expected.push_back(c.unit);
     EXPECT_EQ(army->UnitsList, expected) << c.what;
-    EXPECT_EQ(scene().FindByName("BuyEffect") != nullptr, c.bought) << c.what;
+    auto* effect = scene().FindByName("BuyEffect");
+    EXPECT_EQ(effect != nullptr, c.bought) << c.what;
+    if (effect) {
+        // Appears 0.9 above the army and rises from there, in the look of the type bought.
+        const float above = effect->Position().y - army->gameObject().Position().y;
+        EXPECT_GE(above, 0.9f);
+        EXPECT_LT(above, 0.9f + 0.8f);
+        EXPECT_FLOAT_EQ(effect->Position().x, army->gameObject().Position().x);
+        EXPECT_EQ(effect->GetComponent<platform::Sprite>()->sprite, gm->MateriaEffectlList[c.unit]) << c.what;
+    }
     EXPECT_EQ(army->InfText->text, std::to_string(std::count(expected.begin(), expected.end(), 0)));
 }
 
