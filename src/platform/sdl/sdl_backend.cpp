@@ -4,7 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +64,9 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
     : assets_(std::move(assetFolder)) {
     // Rasters pass through large pixel buffers on several threads: buffers from 256 KiB on go
     // straight back to the system when freed instead of staying in a thread's heap.
+#if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
