@@ -44,7 +44,9 @@ struct Scene::Impl {
         std::vector<TypeEntry*> lists;
         bool collider = false;
     };
-    std::unordered_map<std::type_index, Membership> memberships;
+    // By the address of the type's type_info: cheap to hash; a type seen under two addresses
+    // just gets two (equal) entries.
+    std::unordered_map<const std::type_info*, Membership> memberships;
     uint64_t typesVersion = 0;
 
     // Objects by name and by tag, in creation order.
@@ -120,6 +122,7 @@ void GameObject::Index(bool isTag, bool add) {
     if (id_ == 0 || destroyed_) return;  // not registered yet, or gone from every lookup
     auto& index = isTag ? scene_->impl_->byTag : scene_->impl_->byName;
     const std::string& key = isTag ? tag : name;
+    if (isTag && key.empty()) return;  // untagged: FindWithTag("") walks the objects instead
     if (add) {
         scene_->impl_->Bucket(index, key, true)->Insert(id_, this);
     } else if (auto* b = scene_->impl_->Bucket(index, key, false)) {
@@ -131,7 +134,7 @@ void GameObject::RefreshShown(bool parentShown) {
     bool now = parentShown && active_;
     if (now == shown_) return;  // the subtree below already agrees
     shown_ = now;
-    if (!destroyed_) scene_->TrackObject(*this, true, now);
+    if (!destroyed_) scene_->TrackObject(*this, false, true, now);
     for (auto* ch : children_) ch->RefreshShown(now);
 }
 
@@ -291,8 +294,7 @@ void Scene::RegisterComponent(Component* c) {
     impl_->updateTicks.push_back(c);
     impl_->pendingStart.push_back(c);
     if (!c->gameObject().destroyed_) {
-        Track(c, false, true);
-        if (c->gameObject().shown_) Track(c, true, true);
+        Track(c, true, c->gameObject().shown_, true);
     }
 }
 
@@ -320,8 +322,8 @@ Scene::TypeEntry& Scene::NewTypeEntry(size_t slot, bool (*matches)(const Compone
     return *e;
 }
 
-void Scene::Track(Component* c, bool shownList, bool add) {
-    auto& m = impl_->memberships[std::type_index(typeid(*c))];
+void Scene::Track(Component* c, bool allList, bool shownList, bool add) {
+    auto& m = impl_->memberships[&typeid(*c)];
     if (m.version != impl_->typesVersion) {
         m.lists.clear();
         for (auto& e : types_)
@@ -330,17 +332,20 @@ void Scene::Track(Component* c, bool shownList, bool add) {
         m.collider = dynamic_cast<Collider2D*>(c) != nullptr;
     }
     if (m.collider && shownList && add && colliders_) colliders_->NoteAdded(static_cast<Collider2D*>(c));
-    const int k = shownList ? 0 : 1;
     for (auto* e : m.lists) {
-        if (add)
-            e->sets[k].Insert(c->serial_, c);
-        else
-            e->sets[k].Erase(c->serial_);
+        for (int k = 0; k < 2; ++k) {
+            if (!(k == 0 ? shownList : allList)) continue;
+            if (add)
+                e->sets[k].Insert(c->serial_, c);
+            else
+                e->sets[k].Erase(c->serial_);
+        }
     }
 }
 
-void Scene::TrackObject(GameObject& o, bool shownList, bool add) {
-    for (auto& c : o.components_) Track(c.get(), shownList, add);
+void Scene::TrackObject(GameObject& o, bool allList, bool shownList, bool add) {
+    if (!allList && !shownList) return;
+    for (auto& c : o.components_) Track(c.get(), allList, shownList, add);
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
@@ -393,8 +398,7 @@ void Scene::DestroyNow(GameObject& object) {
         if (o->destroyed_) continue;
         o->Index(false, false);
         o->Index(true, false);
-        TrackObject(*o, false, false);
-        if (o->shown_) TrackObject(*o, true, false);
+        TrackObject(*o, true, o->shown_, false);
         o->destroyed_ = true;
         if (o->cell_) *o->cell_ = nullptr;
         impl_->live.erase(o->id_);
@@ -419,6 +423,11 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
+    if (tag.empty()) {
+        for (auto& o : impl_->objects)
+            if (!o->destroyed_ && o->tag.empty() && o->shown_) return o.get();
+        return nullptr;
+    }
     GameObject* found = nullptr;
     if (auto* b = impl_->Bucket(impl_->byTag, tag, false))
         b->ForEach([&](GameObject* o) { return o->shown_ ? (found = o, true) : false; });
@@ -427,6 +436,11 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    if (tag.empty()) {
+        for (auto& o : impl_->objects)
+            if (!o->destroyed_ && o->tag.empty() && o->shown_) out.push_back(o.get());
+        return out;
+    }
     if (auto* b = impl_->Bucket(impl_->byTag, tag, false))
         b->ForEach([&](GameObject* o) {
             if (o->shown_) out.push_back(o);
@@ -641,13 +655,11 @@ void Scene::MovePersistentTo(Scene& next) {
         GameObject* o = up.get();
         o->Index(false, false);
         o->Index(true, false);
-        TrackObject(*o, false, false);
-        if (o->shown_) TrackObject(*o, true, false);
+        TrackObject(*o, true, o->shown_, false);
         o->scene_ = &next;
         o->Index(false, true);
         o->Index(true, true);
-        next.TrackObject(*o, false, true);
-        if (o->shown_) next.TrackObject(*o, true, true);
+        next.TrackObject(*o, true, o->shown_, true);
         src.live.erase(o->id_);
         dst.live[o->id_] = o;
         dst.objects.push_back(std::move(up));

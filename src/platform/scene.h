@@ -369,8 +369,8 @@ private:
     }
     TypeEntry& NewTypeEntry(size_t slot, bool (*matches)(const Component*)) const;
     // Registry upkeep: a component enters or leaves the lists of its types.
-    void Track(Component* c, bool shownList, bool add);
-    void TrackObject(GameObject& o, bool shownList, bool add);
+    void Track(Component* c, bool allList, bool shownList, bool add);
+    void TrackObject(GameObject& o, bool allList, bool shownList, bool add);
 
     void DestroyNow(GameObject& object);
     void RunStarts();

@@ -23,7 +23,7 @@ bool WalkShown(const GameObject& o) {
 TEST_F(RegistryTest, RegistriesAgreeWithAFullScanThroughRandomEdits) {
     Random rng(7);
     std::vector<ObjectRef<GameObject>> objects;  // weak: destroyed objects are freed every 50 steps
-    const char* names[] = {"a", "b", "c"};
+    const char* names[] = {"a", "b", ""};
     for (int step = 0; step < 600; ++step) {
         std::vector<GameObject*> live;
         for (auto& o : objects)
