@@ -1,5 +1,5 @@
 // The program: a new campaign in a window, or the same game headless driven by a script.
-//   marchlands [--map N] [--color K] [--script FILE] [--headless --seed S --dump FILE]
+//   marchlands [--map N] [--color K | --continue] [--script FILE] [--headless --seed S --dump FILE]
 //              [--data-dir DIR] [--assets DIR] [--audio DIR] [--quit-after-frames N]
 //              [--screenshot FILE] [--windowed WxH]
 // Keys: F11 fullscreen, F3 frame-rate counter, Escape closes what is open (never quits).
@@ -95,7 +95,7 @@ int RunWindowed(const frontend::Options& o) {
         engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         std::vector<frontend::ScriptCommand> script;
         if (!o.script.empty()) script = frontend::LoadScript(o.script);
-        frontend::StartCampaign(engine, o.map, o.color);
+        frontend::StartCampaign(engine, o.map, o.color, o.continueGame);
         engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.
@@ -105,8 +105,11 @@ int RunWindowed(const frontend::Options& o) {
         }
         for (int frames = 0; !engine.QuitRequested();) {
             engine.Frame();
-            if (++frames == 1)
+            if (++frames == 1) {
                 engine.Log("First frame presented " + std::to_string(MillisecondsSinceStart()) + " ms after start");
+                if (std::string refused = frontend::SaveErrorOf(engine); !refused.empty())
+                    std::cerr << "marchlands: " << refused << "\n";
+            }
             if (o.quitAfterFrames > 0 && frames >= o.quitAfterFrames) break;
         }
         if (!o.screenshot.empty() && !backend.SaveScreenshot(o.screenshot)) {

@@ -25,6 +25,7 @@
 #include "lords/lord_scene.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
+#include "save/save_system.h"
 #include "tech/skill.h"
 #include "tech/tree_panel.h"
 #include "tech/unit_figure.h"
@@ -86,12 +87,15 @@ std::optional<CampaignData> LoadAll(platform::Scene& scene) {
     }
 }
 
-// The provinces of one map and the armies placed on it, under the map's object.
-void BuildMap(platform::Scene& scene, GameMaster& gm, GameObject& mapObj, const MapData& map) {
+// The provinces of one map and the armies placed on it, under the map's object. Returns the
+// provinces in the map's order (the save file's order).
+std::vector<Province*> BuildMap(platform::Scene& scene, GameMaster& gm, GameObject& mapObj, const MapData& map) {
     std::map<std::string, Province*> byName;
+    std::vector<Province*> inOrder;
     for (const auto& d : map.provinces) {
         auto& obj = scene.Instantiate(MakeProvincePrefab(d), {d.spriteRect.x, d.spriteRect.y, 0}, &mapObj, d.name);
         byName[d.name] = obj.GetComponent<Province>();
+        inOrder.push_back(byName[d.name]);
     }
     for (const auto& d : map.provinces) {
         Province* p = byName[d.name];
@@ -104,6 +108,7 @@ void BuildMap(platform::Scene& scene, GameMaster& gm, GameObject& mapObj, const 
         army->PlayerOwn = a.owner;
         army->UnitsList = a.units;
     }
+    return inOrder;
 }
 
 void BuildClouds(platform::Scene& scene, GameObject& mapObj, GameObject& backdrop, const MapData& map,
@@ -223,6 +228,8 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
 
     gm.AI = &scene.CreateObject("AI").AddComponent<ai::AI>();
     gm.CommonAndGlobal = &audio::AddSoundDirectors(scene);
+    auto& saveSystem = scene.CreateObject("SaveSystem").AddComponent<save::SaveSystem>();
+    gm.SaveSystem = &saveSystem;
 
     auto& globalMap = scene.CreateObject("GlobalMap");
     gm.GlobalMap = &globalMap;
@@ -239,7 +246,9 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
         gm.PodlojkaList.push_back({map.backdrop.sprite, map.backdrop.size, map.backdrop.center});
         auto& mapObj = Child(globalMap, ("Map" + std::to_string(i)).c_str());
         gm.MapList.push_back(&mapObj);
-        BuildMap(scene, gm, mapObj, map);
+        std::vector<Province*> provinces = BuildMap(scene, gm, mapObj, map);
+        (i == 0 ? saveSystem.LibraryProvinces0 : i == 1 ? saveSystem.LibraryProvinces1 : saveSystem.LibraryProvinces2) =
+            std::move(provinces);
         const int clouds = i < static_cast<int>(cfg.Cloud.CountPerMap.size()) ? cfg.Cloud.CountPerMap[i] : 0;
         BuildClouds(scene, mapObj, backdrop, map, cfg.Cloud, clouds);
         progress = 0.1f + 0.25f * static_cast<float>(i + 1);
@@ -264,6 +273,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildRecruitMenu(canvas, gm, &data->rigs);
     SideMenu side = BuildSideMenu(canvas, gm);
     BuildTechnology(scene, gm, data->tech, canvas, side);
+    saveSystem.SM = gm.SM;
     gm._lr = lords::BuildLordMaster(scene);
     battle::BuildBattleField(scene, {&data->field, &data->tech.units, &data->rigs, &gm, &cam});
     progress = 1;

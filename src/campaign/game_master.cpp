@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "save/save_system.h"
 
 namespace campaign {
 
@@ -148,8 +149,13 @@ void GameMaster::SetStartNewMap() {
 
 void GameMaster::LoadGame() {
     engine().Log("LoadGame");
-    if (auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>()) levelManager->HideLoadBar();
-    // The save file restores the campaign here once it exists.
+    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    if (levelManager) levelManager->HideLoadBar();
+    // A file that cannot be loaded leaves the scene as it is; the front end tells the player.
+    if (SaveSystem) {
+        const auto outcome = SaveSystem->Load();
+        if (outcome.Refused() && levelManager) levelManager->SaveError = outcome.PlayerMessage();
+    }
     if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraStart(MapInx);
     for (auto* cloud : scene().FindObjectsOfType<Cloud>()) cloud->SetCloudStart();
 }
@@ -255,7 +261,7 @@ void GameMaster::EndTurn() {
     }
 
     if (IsGameOver) return;
-    // The campaign is saved here, at the start of every human turn, once the save file exists.
+    if (SaveSystem) SaveSystem->Save();
     if (CommonAndGlobal) CommonAndGlobal->MakeMyTurn();
     SetEndTurnControlsShown(true);
 }
@@ -326,8 +332,9 @@ void GameMaster::MakeGameOver(int winned) {
         CommonAndGlobal->SetIsGlobal(false);
         CommonAndGlobal->StopBackGlobal();
     }
-    // The victory and defeat screens with the campaign's figures, and the removal of the save
-    // file, come with the game-over screens.
+    // A finished campaign cannot be continued.
+    if (SaveSystem) SaveSystem->DeleteFile();
+    // The victory and defeat screens with the campaign's figures come with the game-over screens.
     engine().Log(winned >= 1 ? "GameOver win" : "GameOver defeat");
 }
 

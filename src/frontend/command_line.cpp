@@ -32,9 +32,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 #endif
         ));
 
-    app.add_option("--map", o.map, "Map to play, 0 to 2")->check(CLI::Range(0, 2));
-    app.add_option("--color", o.color, "Flag colour of the human player, 1 to 5")
+    auto* mapOpt = app.add_option("--map", o.map, "Map to play, 0 to 2")->check(CLI::Range(0, 2));
+    auto* colorOpt = app.add_option("--color", o.color, "Flag colour of the human player, 1 to 5")
         ->check(CLI::Range(1, 5));
+    app.add_flag("--continue", o.continueGame, "Continue the saved campaign of the data folder")
+        ->excludes(mapOpt)
+        ->excludes(colorOpt);
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window (scripted)");
     uint64_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source");

@@ -14,7 +14,7 @@ namespace frontend {
 
 namespace fs = std::filesystem;
 
-void StartCampaign(platform::Engine& engine, int map, int color) {
+void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved) {
     campaign::RegisterCampaignScene(engine);
     platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
     // The scene logs why its data could not be read; without a campaign there is nothing to play.
@@ -23,8 +23,14 @@ void StartCampaign(platform::Engine& engine, int map, int color) {
                                  (engine.LogLines().empty() ? std::string("no campaign in the scene")
                                                             : engine.LogLines().back()));
     // The campaign reads the choices at its start-up, which runs with the first frame.
-    CreateLevelManager(scene, /*stateGame=*/1, map, color);
+    CreateLevelManager(scene, /*stateGame=*/continueSaved ? 0 : 1, map, color);
     AddFpsCounter(scene);
+}
+
+std::string SaveErrorOf(platform::Engine& engine) {
+    platform::Scene* scene = engine.CurrentScene();
+    auto* levelManager = scene ? scene->FindObjectOfType<LevelManager>(true) : nullptr;
+    return levelManager ? levelManager->SaveError : std::string();
 }
 
 fs::path DefaultHeadlessDataFolder() {

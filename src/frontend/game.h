@@ -9,9 +9,12 @@
 
 namespace frontend {
 
-// Registers the scenes, builds the campaign for a new game on `map` with colour `color`, and
-// adds the overlay. Throws what the scene's data loaders throw (a message naming the file).
-void StartCampaign(platform::Engine& engine, int map, int color);
+// Registers the scenes, builds the campaign for a new game on `map` with colour `color` (or to
+// continue the saved one), and adds the overlay. Throws what the scene's data loaders throw (a
+// message naming the file).
+void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved = false);
+// What the campaign reported about a saved campaign it could not continue (empty if none).
+std::string SaveErrorOf(platform::Engine& engine);
 
 // The save folder of headless runs: $XDG_DATA_HOME/marchlands, else ~/.local/share/marchlands,
 // else ./marchlands-data.

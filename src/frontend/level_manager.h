@@ -2,6 +2,8 @@
 // Carries the front end's choices (new or continued campaign, map, flag colour) into the
 // campaign scene. Lives on an object that survives the change of scene; a second one removes
 // itself so the first keeps the choices.
+#include <string>
+
 #include "platform/scene.h"
 
 namespace frontend {
@@ -12,6 +14,8 @@ public:
     int MapInx = 0;
     int ColorInx = 1;
     platform::GameObject* _loadCanvas = nullptr;  // loading screen, when there is one
+    // Set by the campaign when the saved campaign could not be continued: what to tell the player.
+    std::string SaveError;
 
     void Awake() override;
     void StartNewGame() { StateGame = 1; MapInx = 0; }

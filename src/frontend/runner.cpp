@@ -338,11 +338,12 @@ int RunHeadless(const Options& o, std::ostream& err) {
         platform::Engine engine(std::move(backendOwner), seed, data, AssetsFolder(o));
         engine.SetLogQuiet(true);
         engine.Log(StartLine(seed, o, data));
-        StartCampaign(engine, o.map, o.color);
+        StartCampaign(engine, o.map, o.color, o.continueGame);
         if (o.passiveComputers)
             if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         ScriptRunner runner(engine, backend, o.script);
         runner.Frames(1);  // start-up of the scene
+        if (std::string refused = SaveErrorOf(engine); !refused.empty()) err << "marchlands: " << refused << "\n";
         runner.Run(script);
         runner.Frames(o.quitAfterFrames);
         if (!o.dump.empty()) WriteFileAtomically(o.dump, MakeDump(engine).dump(2) + "\n");

@@ -115,6 +115,8 @@ public:
     // Human lord: counts the experience up visibly (ScoreRun) toward ExpirenceNow + earnedExp.
     void CheckExpaMyLord(float earnedExp);
     bool IsCounting() const { return _isRun; }
+    // The total a running count goes to (ExpirenceNow when none runs).
+    float CountTarget() const { return _isRun ? _countTarget : ExpirenceNow; }
 
     void ShowAllStats();
     void RefreshLine(int inx, float modif);
