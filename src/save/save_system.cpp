@@ -334,6 +334,11 @@ std::optional<std::vector<uint8_t>> EncodeFile(const SaveLists& lists, std::stri
     return std::move(bytes.Value());
 }
 
+bool WriteSaveFile(const fs::path& file, const SaveLists& lists, std::string* error) {
+    auto bytes = EncodeFile(lists, error);
+    return bytes && platform::WriteFileAtomic(file, *bytes, error);
+}
+
 // --- SaveSystem ---
 
 std::string SaveSystem::LoadOutcome::PlayerMessage() const {
@@ -682,12 +687,7 @@ bool SaveSystem::Save() {
         return false;
     }
     std::string error;
-    auto bytes = EncodeFile(*this, &error);
-    if (!bytes) {
-        engine().Log("Save not written: " + error);
-        return false;
-    }
-    if (!platform::WriteFileAtomic(file, *bytes, &error)) {
+    if (!WriteSaveFile(file, *this, &error)) {
         engine().Log("Save not written: " + error);
         return false;
     }

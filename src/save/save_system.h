@@ -80,6 +80,9 @@ std::variant<SaveLists, LoadError> FromMessages(const std::vector<nrbf::Message>
 // Decodes a whole file.
 std::variant<SaveLists, LoadError> DecodeFile(std::span<const uint8_t> bytes);
 std::optional<std::vector<uint8_t>> EncodeFile(const SaveLists& lists, std::string* error = nullptr);
+// Encodes and writes through the platform's atomic write: the old file or the new one is whole
+// at every moment.
+bool WriteSaveFile(const std::filesystem::path& file, const SaveLists& lists, std::string* error = nullptr);
 
 class SaveSystem : public platform::Component, public SaveLists {
 public:

@@ -1,0 +1,253 @@
+// The save file in the real campaign: what a continued campaign brings back, byte for byte and
+// as the player finds it, and the file's life (written each human turn, gone at game over).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "lords/lord_global.h"
+#include "save_fixture.h"
+
+namespace save::test {
+namespace {
+
+SaveLists Decoded(const fs::path& file) {
+    auto d = DecodeFile(ReadBytes(file));
+    if (auto* e = std::get_if<LoadError>(&d)) ADD_FAILURE() << e->Text();
+    return std::get_if<SaveLists>(&d) ? std::get<SaveLists>(d) : SaveLists{};
+}
+
+// A new campaign saved, continued and saved again writes the same bytes, and the continued
+// campaign is the one that was saved: map, colours, owners, armies, records, nodes.
+TEST(SaveGame, NewCampaignOnEveryMapLoadsAndSavesTheSameBytes) {
+    for (auto [map, color] : {std::pair{0, 1}, {1, 3}, {2, 5}}) {
+        SCOPED_TRACE("map " + std::to_string(map) + " colour " + std::to_string(color));
+        TempFolder folder("golden");
+        Game played(folder.path, map, color);
+        ASSERT_TRUE(played.saves->Save());
+        const auto first = ReadBytes(folder.File());
+        const SaveLists lists = Decoded(folder.File());
+        EXPECT_EQ(lists.MapColorSave, (std::vector<int32_t>{map, color}));
+        EXPECT_EQ(lists.ProvincesOwn.size(), played.saves->Provinces.size());
+        EXPECT_EQ(lists.ArmyOwn.size(), played.Armies(1).size() + 4);
+
+        Game continued(folder.path, 0, 1, /*continueSaved=*/true);
+        EXPECT_TRUE(continued.Logged("LoadGame"));
+        EXPECT_FALSE(continued.Logged("Save refused"));
+        EXPECT_EQ(continued.State(), played.State());
+        ASSERT_TRUE(continued.saves->Save());
+        EXPECT_EQ(ReadBytes(folder.File()), first);
+    }
+}
+
+// The lord's values and every record float come back bit for bit (values that have no short
+// decimal form included).
+TEST(SaveGame, FloatsRoundTripBitForBit) {
+    TempFolder folder("floats");
+    Game played(folder.path, 1, 2);
+    auto* army = played.Armies(1).front();
+    played.gm->CurrentArmy = army;
+    played.gm->PlayerMoneyList[1] = 5000;
+    played.gm->RecruitLord();
+    ASSERT_NE(army->LordGlobal, nullptr);
+    army->LordGlobal->SelfAttack = 0.1f + 0.2f;
+    army->LordGlobal->ExpirenceNow = std::nextafter(7.0f, 8.0f);
+    army->LordGlobal->SelfDefence = 1e-40f;  // subnormal
+    (*played.sm->Record(3)->SkillParamGrantList[2])[4] = -0.0f;
+    (*played.sm->Record(1)->SkillParamGrantList[0])[1] = 3.4028235e38f;
+    const std::vector<float> want = army->LordGlobal->GetParametrList();
+    ASSERT_TRUE(played.saves->Save());
+
+    Game continued(folder.path, 0, 1, true);
+    const lords::LordGlobal* lord = nullptr;
+    for (auto* a : continued.Armies(1))
+        if (a->LordGlobal) lord = a->LordGlobal;
+    ASSERT_NE(lord, nullptr);
+    const std::vector<float> got = lord->GetParametrList();
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(float)), 0);
+    const float negZero = (*continued.sm->Record(3)->SkillParamGrantList[2])[4];
+    EXPECT_TRUE(std::signbit(negZero));
+    EXPECT_EQ((*continued.sm->Record(1)->SkillParamGrantList[0])[1], 3.4028235e38f);
+}
+
+// Slot 0 of the treasuries carries the turn, in the file and after loading.
+TEST(SaveGame, TurnTravelsInTreasurySlotZero) {
+    TempFolder folder("turn");
+    Game played(folder.path, 0, 1);
+    played.gm->NumTurn = 7;
+    played.gm->PlayerMoneyList = {0, 340, 120};
+    ASSERT_TRUE(played.saves->Save());
+    EXPECT_EQ(Decoded(folder.File()).KaznaList, (std::vector<int32_t>{7, 340, 120}));
+
+    Game continued(folder.path, 0, 1, true);
+    EXPECT_EQ(continued.gm->NumTurn, 7);
+    EXPECT_EQ(continued.gm->PlayerMoneyList[0], 7);
+    EXPECT_EQ(continued.gm->PlayerMoneyList[1], 340);
+    EXPECT_EQ(continued.gm->PlayerMoneyList[2], 120);
+    EXPECT_EQ(continued.gm->TextNumTurn->text, "A.D 1191");
+}
+
+// Armies with and without lords: "null", -1 and one shared empty list for the lordless; a lord
+// whose saved owner is 0 is not recreated (the army keeps its code 3).
+TEST(SaveGame, LordlessArmiesAndLordsOfNobody) {
+    TempFolder folder("lords");
+    Game played(folder.path, 0, 1);
+    auto* army = played.Armies(1).front();
+    played.gm->CurrentArmy = army;
+    played.gm->PlayerMoneyList[1] = 5000;
+    played.gm->RecruitLord();
+    ASSERT_TRUE(played.saves->Save());
+    SaveLists lists = Decoded(folder.File());
+    size_t withLord = lists.ArmyOwn.size();
+    for (size_t i = 0; i < lists.ArmyOwn.size(); ++i) {
+        if (lists.LordOwn[i] == kNoLordOwner) {
+            EXPECT_EQ(lists.LordName[i], "null");
+            EXPECT_TRUE(lists.LordsParametr[i].empty());
+        } else {
+            withLord = i;
+        }
+    }
+    ASSERT_LT(withLord, lists.ArmyOwn.size());
+    EXPECT_EQ(lists.LordOwn[withLord], 1);
+    EXPECT_EQ(lists.LordName[withLord], army->LordGlobal->NameLord);
+    EXPECT_EQ(lists.ArmyOrganization[withLord], army->UnitsList);
+    {
+        // All lordless entries of message 8 are one object on the wire.
+        auto ms = nrbf::DecodeAll(ReadBytes(folder.File()));
+        ASSERT_TRUE(ms);
+        const auto& lords = std::get<nrbf::FloatListList>(ms.Value()[7]);
+        std::shared_ptr<nrbf::FloatList> empty;
+        for (size_t i = 0; i < lords.Items.size(); ++i)
+            if (i != withLord) {
+                if (!empty) empty = lords.Items[i];
+                EXPECT_EQ(lords.Items[i], empty);
+            }
+    }
+
+    lists.LordOwn[withLord] = 0;
+    ASSERT_TRUE(WriteSaveFile(folder.File(), lists));
+    Game continued(folder.path, 0, 1, true);
+    EXPECT_FALSE(continued.Logged("Save refused"));
+    int lordCodes = 0;
+    for (auto* a : continued.Armies(1)) {
+        EXPECT_EQ(a->LordGlobal, nullptr);
+        lordCodes += static_cast<int>(std::count(a->UnitsList.begin(), a->UnitsList.end(), 3));
+    }
+    EXPECT_EQ(lordCodes, 1);
+}
+
+// A human lord whose experience is still being counted when the turn comes back is saved with
+// all of it.
+TEST(SaveGame, LordCountingExperienceIsSavedWithAllOfIt) {
+    TempFolder folder("count");
+    Game played(folder.path, 0, 1);
+    auto* army = played.Armies(1).front();
+    played.gm->CurrentArmy = army;
+    played.gm->PlayerMoneyList[1] = 5000;
+    played.gm->RecruitLord();
+    lords::LordGlobal* lord = army->LordGlobal;
+    ASSERT_NE(lord, nullptr);
+    const float before = lord->ExpirenceNow;
+    lord->CheckExpaMyLord(60);
+    played.runner->Frames(3);
+    ASSERT_TRUE(lord->IsCounting());
+    ASSERT_LT(lord->ExpirenceNow, before + 60);
+    ASSERT_TRUE(played.saves->Save());
+    const SaveLists lists = Decoded(folder.File());
+    bool found = false;
+    for (size_t i = 0; i < lists.LordOwn.size(); ++i)
+        if (lists.LordOwn[i] == 1) {
+            EXPECT_EQ(lists.LordsParametr[i][13], before + 60);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+// Continuing without a file logs "No save" and leaves the scene as configured; nothing is written.
+TEST(SaveGame, ContinueWithoutAFile) {
+    TempFolder folder("none");
+    Game continued(folder.path, 0, 1, true);
+    EXPECT_TRUE(continued.Logged("No save"));
+    EXPECT_EQ(frontend::SaveErrorOf(*continued.engine), "");
+    EXPECT_EQ(continued.gm->MapInx, 0);
+    EXPECT_EQ(continued.Armies(1).size(), 1u);
+    EXPECT_FALSE(fs::exists(folder.File()));
+}
+
+// The file is written when the turn comes back to the human player and deleted at game over;
+// a turn after game over writes nothing.
+TEST(SaveGame, WrittenEachHumanTurnAndDeletedAtGameOver) {
+    TempFolder folder("life");
+    Game played(folder.path, 0, 1);
+    EXPECT_FALSE(fs::exists(folder.File()));
+    played.EndTurn();
+    ASSERT_TRUE(fs::exists(folder.File()));
+    EXPECT_EQ(Decoded(folder.File()).KaznaList[0], 1);
+    played.EndTurn();
+    EXPECT_EQ(Decoded(folder.File()).KaznaList[0], 2);
+
+    played.gm->MakeGameOver(1);
+    EXPECT_FALSE(fs::exists(folder.File()));
+    EXPECT_TRUE(played.Logged("Delete"));
+    EXPECT_FALSE(SaveFileExists(folder.path));
+    for (int p = 0; p < played.gm->PlayerCount(); ++p) played.gm->EndTurn();
+    ASSERT_EQ(played.gm->Player, 1);
+    EXPECT_FALSE(fs::exists(folder.File()));
+}
+
+// A campaign played for several turns (purchases, a lord, skills, marches, the computer players'
+// own studies, lords and map battles) continues as it stood, and plays on the same way.
+TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
+    TempFolder folder("played");
+    Game played(folder.path, 1, 2, false, 11);
+    played.gm->PlayerMoneyList[1] = 20000;  // enough for a purchase of every kind each turn
+    auto humanProvince = [&](Game& g) { return g.Armies(1).front()->MyProvince->gameObject().name; };
+    for (int turn = 0; turn < 6; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        const std::string home = humanProvince(played);
+        played.Run("press army-in " + home + "\nwait 30 frames\npress recruit infantry\npress recruit archers");
+        if (turn == 1) played.Run("press recruit lord");
+        // Study the first node the treasury covers.
+        for (const auto* s : played.sm->AllSkills)
+            if (s->GetState() == tech::Skill::State::Available && s->Cost <= played.gm->PlayerMoneyList[1]) {
+                played.Run("press empty\npress side-menu\nwait 40 frames\npress node " + s->Id +
+                           "\npress buy\nwait 30 frames\npress button Close\nwait 30 frames\npress side-menu\nwait 40 frames");
+                break;
+            }
+        // March into a neighbour held by nobody else's army.
+        auto* army = played.Armies(1).front();
+        for (auto* n : army->MyProvince->Neighbours)
+            if (n->ArmyList.empty()) {
+                played.Run("press army-in " + home + "\npress province " + n->gameObject().name + "\nwait 2 s");
+                break;
+            }
+        played.EndTurn();
+    }
+    // What the six turns went through.
+    const auto* human = played.sm->Record(1);
+    EXPECT_GT(human->TechLevel, 0);
+    EXPECT_GT(human->WarriorEmployee, 10);
+    bool humanLord = false, computerLord = false, computerStudied = false;
+    for (auto* a : played.engine->CurrentScene()->FindObjectsOfType<campaign::Army>())
+        if (a->LordGlobal) (a->PlayerOwn == 1 ? humanLord : computerLord) = true;
+    for (int p = 2; p <= played.gm->PlayerCount(); ++p)
+        if (played.sm->Record(p)->TechLevel > 0) computerStudied = true;
+    EXPECT_TRUE(humanLord);
+    EXPECT_TRUE(computerLord);
+    EXPECT_TRUE(computerStudied);
+
+    const nlohmann::json stood = played.State();
+    Game continued(folder.path, 0, 1, true, 99);
+    EXPECT_FALSE(continued.Logged("Save refused"));
+    EXPECT_EQ(continued.State(), stood);
+
+    // The same presses from here give the same campaign.
+    for (Game* g : {&played, &continued}) {
+        const std::string home = humanProvince(*g);
+        g->Run("press army-in " + home + "\nwait 30 frames\npress recruit cavalry\npress recruit infantry\npress empty");
+    }
+    EXPECT_EQ(continued.State(), played.State());
+}
+
+}  // namespace
+}  // namespace save::test
