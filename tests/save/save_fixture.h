@@ -108,6 +108,7 @@ public:
         for (const char* k : {"log", "sounds", "camera", "clouds", "selectedArmy", "selectedProvince", "lines"})
             d.erase(k);
         d["treasuries"].erase(0);
+        if (d.contains("battle") && d["battle"].is_object()) d["battle"].erase("battleTime");  // scene time
         // The tree panel's own state and the nodes bought in this scene are not the campaign's.
         for (const char* k : {"bought", "descriptionOpen", "selected", "buyShown", "noMoneyShown"}) d["tech"].erase(k);
         for (auto& a : d["armies"]) {
@@ -135,5 +136,12 @@ public:
     SaveSystem* saves = nullptr;
     tech::SkillManager* sm = nullptr;
 };
+
+// The JSON paths where two states differ (a readable failure message).
+inline std::string Differences(const nlohmann::json& a, const nlohmann::json& b) {
+    std::string out;
+    for (const auto& op : nlohmann::json::diff(a, b)) out += op.dump() + "\n";
+    return out;
+}
 
 }  // namespace save::test

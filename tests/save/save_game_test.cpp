@@ -33,7 +33,7 @@ TEST(SaveGame, NewCampaignOnEveryMapLoadsAndSavesTheSameBytes) {
         Game continued(folder.path, 0, 1, /*continueSaved=*/true);
         EXPECT_TRUE(continued.Logged("LoadGame"));
         EXPECT_FALSE(continued.Logged("Save refused"));
-        EXPECT_EQ(continued.State(), played.State());
+        EXPECT_EQ(continued.State(), played.State()) << Differences(played.State(), continued.State());
         ASSERT_TRUE(continued.saves->Save());
         EXPECT_EQ(ReadBytes(folder.File()), first);
     }
@@ -239,14 +239,14 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
     const nlohmann::json stood = played.State();
     Game continued(folder.path, 0, 1, true, 99);
     EXPECT_FALSE(continued.Logged("Save refused"));
-    EXPECT_EQ(continued.State(), stood);
+    EXPECT_EQ(continued.State(), stood) << Differences(stood, continued.State());
 
     // The same presses from here give the same campaign.
     for (Game* g : {&played, &continued}) {
         const std::string home = humanProvince(*g);
         g->Run("press army-in " + home + "\nwait 30 frames\npress recruit cavalry\npress recruit infantry\npress empty");
     }
-    EXPECT_EQ(continued.State(), played.State());
+    EXPECT_EQ(continued.State(), played.State()) << Differences(played.State(), continued.State());
 }
 
 }  // namespace
