@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. unit, scenario and peer tests (ctest) on an optimised build;
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer;
+#      then the campaign simulator with its invariant checks on every map, on both builds;
 #   3. the game in a real window under Xvfb (screenshot check), and its peak memory in a sweep of
 #      zooms and drags against a bare window (tools/memcheck.sh);
 #   4. the save codec (its MS-NRBF reader and its JSON layer) under libFuzzer for a bounded time;
@@ -61,6 +62,17 @@ step() {  # name, command...: one more pass or failure
 run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
+soak() {  # build dir: the simulator with its invariant checks, a few hundred turns on every map
+  local m h
+  for m in 0 1 2; do
+    for h in passive ai; do
+      "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games 4 --human "$h" --check \
+        --csv "$1/soak_map${m}_$h.csv" >/dev/null || return 1
+    done
+  done
+}
+step "simulator soak (optimised)" soak build/test
+step "simulator soak (sanitizers)" soak build/asan
 step "real window under Xvfb" tools/xvfb_check.sh build/test
 step "memory in a real window under Xvfb" tools/memcheck.sh build/test
 step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test

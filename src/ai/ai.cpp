@@ -135,7 +135,12 @@ void AI::FixedUpdate(float dt) {
     _timerAIMove += dt;
     if (_timerAIMove > kTurnMinSeconds && PlayerOwn >= 2 && IsEndAIMove && !IsBattleWithPlayer && _gm &&
         !IsAnyArmyMarching())
-        _gm->EndTurn();
+        PassTurn();
+}
+
+void AI::PassTurn() {
+    ArmyActive.clear();
+    if (_gm) _gm->EndTurn();
 }
 
 // ---- Moves -------------------------------------------------------------------------------------

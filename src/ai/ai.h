@@ -61,6 +61,9 @@ public:
     int GetNumProv() const;
     // A march still under way holds the turn: its arrival belongs to the turn that ordered it.
     bool IsAnyArmyMarching() const;
+    // Ends the turn that ran: the armies it moved may be gone by now (lost battles, merges), so
+    // the list of them is dropped first.
+    void PassTurn();
     void SetMoveCompleted(bool boolVal) { IsEndAIMove = boolVal; }
     void OffIsBattleBool() { IsBattleWithPlayer = false; }
 

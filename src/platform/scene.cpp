@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -304,8 +305,9 @@ ColliderIndex& Scene::Colliders() const {
 }
 
 size_t Scene::NextTypeSlot() {
-    static size_t next = 0;
-    return next++;
+    // Atomic: engines on several threads (the simulator's games) meet their types at once.
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
 }
 
 Scene::TypeEntry& Scene::NewTypeEntry(size_t slot, bool (*matches)(const Component*)) const {

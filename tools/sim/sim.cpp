@@ -1,0 +1,400 @@
+#include "sim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "ai/ai.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/province.h"
+#include "frontend/game.h"
+#include "lords/lord_global.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "tech/skill.h"
+
+namespace sim {
+
+namespace fs = std::filesystem;
+using campaign::Army;
+using campaign::GameMaster;
+using campaign::Province;
+
+namespace {
+
+// Simulated time per frame: seven and a half fixed steps (the engine runs at most eight a frame),
+// so a computer turn of 0.72 s takes five frames.
+constexpr float kFrameSeconds = 0.15f;
+// A computer turn that has not passed after this many frames (simulated minutes) is stuck.
+constexpr int kStuckFrames = 3000;
+constexpr int kLordCode = 3;
+
+uint64_t SplitMix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::string Hex(const platform::Color& c) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
+}
+
+// A folder of its own for the game's data files (the save file), removed with the game.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(int game, uint64_t seed) {
+        path_ = fs::temp_directory_path() / fmt::format("marchlands-sim-{}-{}-{:x}", ::getpid(), game, seed);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class Game {
+public:
+    Game(const GameSettings& s, int game) : settings_(s), game_(game), seed_(GameSeed(s.seed, game)), scratch_(game, seed_) {
+        auto backend = std::make_unique<platform::HeadlessBackend>(platform::Vec2{1280, 720}, kFrameSeconds, s.audio);
+        engine_ = std::make_unique<platform::Engine>(std::move(backend), seed_, scratch_.path(), s.assets);
+        engine_->SetLogQuiet(true);
+        try {
+            frontend::StartCampaign(*engine_, s.map, s.color);
+        } catch (const std::exception& e) {
+            throw DataError(e.what());
+        }
+        engine_->Frame();  // start-up of the scene
+        gm_ = Scene().FindObjectOfType<GameMaster>();
+        ai_ = Scene().FindObjectOfType<ai::AI>(true);
+        if (!gm_ || !ai_) throw DataError("the campaign scene has no campaign controller or computer player driver");
+        players_ = gm_->PlayerCount();
+        won_.assign(players_ + 1, 0);
+        lost_.assign(players_ + 1, 0);
+        result_.game = game;
+        result_.seed = seed_;
+        for (const auto& c : gm_->PlayerColor) result_.colors.push_back(Hex(c));
+        for (auto* p : Scene().FindObjectsOfType<Province>()) totalIncome_ += std::max(p->MoneyIncome, 0);
+        lastMoney_ = gm_->PlayerMoneyList;
+    }
+
+    GameResult Play(const TurnHook& onTurn) {
+        if (settings_.check) Check();
+        while (gm_->NumTurn < settings_.turns) {
+            PlayHumanTurn();
+            PlayComputerTurns();
+            Record();
+            if (onTurn) onTurn(Scene());
+            if (int w = SoleOwner()) {
+                result_.winner = w;
+                break;
+            }
+        }
+        result_.turns = gm_->NumTurn;
+        result_.humanWon = humanWon_;
+        return std::move(result_);
+    }
+
+private:
+    platform::Scene& Scene() { return *engine_->CurrentScene(); }
+
+    [[noreturn]] void Fail(const std::string& what) {
+        throw CheckFailure(fmt::format("game {} turn {} player {}: {}", game_, gm_->NumTurn, gm_->Player, what));
+    }
+
+    void PlayHumanTurn() {
+        if (settings_.human == Human::Ai) {
+            Observe([&] { ai_->StartAI(1); });
+            Observe([&] { ai_->PassTurn(); });
+        } else {
+            Observe([&] { gm_->EndTurn(); });
+        }
+        AfterTurn();
+    }
+
+    // Frames until the turn comes back to player 1, checking after every player's turn.
+    void PlayComputerTurns() {
+        int player = gm_->Player;
+        for (int frames = 0; gm_->Player != 1; ++frames) {
+            if (frames > kStuckFrames) Fail("the turn did not pass");
+            Observe([&] { engine_->Frame(); });
+            if (gm_->Player != player) {
+                player = gm_->Player;
+                frames = 0;
+                AfterTurn();
+            }
+        }
+    }
+
+    void AfterTurn() {
+        if (gm_->IsGameOver && !gameOverSeen_) {
+            gameOverSeen_ = true;
+            humanWon_ = CountProvinces(1) > 0;
+            if (!humanWon_) result_.humanDefeatedAt = gm_->NumTurn;
+        }
+        // The campaign's game over holds the computer turns for good; here they play on.
+        if (gm_->IsGameOver && ai_->IsBattleWithPlayer) ai_->OffIsBattleBool();
+        if (settings_.check) Check();
+    }
+
+    int CountProvinces(int player) {
+        int n = 0;
+        for (auto* p : Scene().FindObjectsOfType<Province>())
+            if (p->PlayerOwn == player) ++n;
+        return n;
+    }
+
+    // The one player who holds provinces, when only one does.
+    int SoleOwner() {
+        std::set<int> owners;
+        for (auto* p : Scene().FindObjectsOfType<Province>())
+            if (p->PlayerOwn > 0) owners.insert(p->PlayerOwn);
+        return owners.size() == 1 ? *owners.begin() : 0;
+    }
+
+    // --- Battles: an army that vanished where an army of another owner now stands lost a battle
+    // to it; one that vanished into an army of its own owner merged.
+    struct Seen {
+        uint64_t id;
+        int owner;
+        Province* at;  // where it stands, or the province it marches to
+    };
+    Province* Destination(const Army& a) {
+        if (!a.IsMove) return a.MyProvince;
+        for (auto* p : Scene().FindObjectsOfType<Province>())
+            if (p->CenterPosition().xy() == a.PointDest) return p;
+        return a.MyProvince;
+    }
+    template <class Fn>
+    void Observe(Fn&& fn) {
+        seen_.clear();
+        for (auto* a : Scene().FindObjectsOfType<Army>())
+            if (!a->IsDead()) seen_.push_back({a->gameObject().Id(), a->PlayerOwn, Destination(*a)});
+        fn();
+        for (const auto& s : seen_) {
+            auto* obj = Scene().FindById(s.id);
+            auto* a = obj ? obj->GetComponent<Army>() : nullptr;
+            if (a && !a->IsDead()) continue;
+            const Army* standing = nullptr;
+            if (s.at)
+                for (auto* b : s.at->ArmyList)
+                    if (b && !b->IsDead()) {
+                        standing = b;
+                        break;
+                    }
+            if (standing && standing->PlayerOwn == s.owner) continue;  // merged
+            if (s.owner >= 0 && s.owner <= players_) ++lost_[s.owner];
+            if (standing && standing->PlayerOwn >= 0 && standing->PlayerOwn <= players_) ++won_[standing->PlayerOwn];
+        }
+    }
+
+    void Record() {
+        const auto armies = Scene().FindObjectsOfType<Army>();
+        const auto provinces = Scene().FindObjectsOfType<Province>();
+        std::vector<TurnRow> rows(players_ + 1);
+        for (int p = 1; p <= players_; ++p) {
+            TurnRow& r = rows[p];
+            r.game = game_;
+            r.turn = gm_->NumTurn;
+            r.player = p;
+            r.treasury = p < static_cast<int>(gm_->PlayerMoneyList.size()) ? gm_->PlayerMoneyList[p] : 0;
+            tech::SkillArr* record = gm_->TechRecord(p);
+            r.techLevel = record ? record->TechLevel : 0;
+            r.battlesWon = won_[p];
+            r.battlesLost = lost_[p];
+        }
+        int unowned = 0;
+        for (auto* p : provinces) {
+            if (p->PlayerOwn >= 1 && p->PlayerOwn <= players_)
+                ++rows[p->PlayerOwn].provinces;
+            else
+                ++unowned;
+        }
+        int liveArmies = 0, liveSoldiers = 0, liveLords = 0;
+        for (auto* a : armies) {
+            if (a->IsDead()) continue;
+            ++liveArmies;
+            liveSoldiers += static_cast<int>(a->UnitsList.size());
+            if (a->LordGlobal) ++liveLords;
+            if (a->PlayerOwn < 1 || a->PlayerOwn > players_) continue;
+            TurnRow& r = rows[a->PlayerOwn];
+            ++r.armies;
+            r.soldiers += static_cast<int>(a->UnitsList.size());
+            if (a->LordGlobal) ++r.lords;
+        }
+        if (settings_.check) {
+            // The rows add up to the scene they were read from.
+            int sumProv = unowned, sumArmies = 0, sumSoldiers = 0, sumLords = 0;
+            for (int p = 1; p <= players_; ++p) {
+                sumProv += rows[p].provinces;
+                sumArmies += rows[p].armies;
+                sumSoldiers += rows[p].soldiers;
+                sumLords += rows[p].lords;
+                const int before = p < static_cast<int>(lastMoney_.size()) ? lastMoney_[p] : 0;
+                if (rows[p].treasury - before > totalIncome_)
+                    Fail(fmt::format("the treasury of player {} grew by {} in one turn, more than the whole map pays ({})",
+                                     p, rows[p].treasury - before, totalIncome_));
+            }
+            if (sumProv != static_cast<int>(provinces.size()))
+                Fail("the rows count " + std::to_string(sumProv) + " provinces of " + std::to_string(provinces.size()));
+            if (sumArmies != liveArmies || sumSoldiers != liveSoldiers || sumLords != liveLords)
+                Fail(fmt::format("the rows count {} armies, {} soldiers, {} lords; the map holds {}, {}, {}", sumArmies,
+                                 sumSoldiers, sumLords, liveArmies, liveSoldiers, liveLords));
+            lastMoney_ = gm_->PlayerMoneyList;
+        }
+        for (int p = 1; p <= players_; ++p) result_.rows.push_back(rows[p]);
+    }
+
+    // --- Invariants of the scene.
+    void Check() {
+        platform::Scene& s = Scene();
+        const auto provinces = s.FindObjectsOfType<Province>();
+        const auto allArmies = s.FindObjectsOfType<Army>(true);
+        const std::set<const Army*> live(allArmies.begin(), allArmies.end());
+        const auto allLords = s.FindObjectsOfType<lords::LordGlobal>(true);
+        const std::set<const lords::LordGlobal*> liveLords(allLords.begin(), allLords.end());
+        auto name = [](const platform::Component* c) { return "\"" + c->gameObject().name + "\""; };
+
+        if (static_cast<int>(gm_->PlayerMoneyList.size()) < players_ + 1)
+            Fail("the treasury list is shorter than the players");
+        std::map<const Army*, int> listings;
+        for (auto* p : provinces) {
+            for (auto* a : p->ArmyList) {
+                if (!a || !live.count(a) || a->IsDead()) Fail("province " + name(p) + " lists a destroyed army");
+                ++listings[a];
+                if (a->PlayerOwn != p->PlayerOwn)
+                    Fail(fmt::format("province {} of player {} holds army {} of player {}", name(p), p->PlayerOwn,
+                                     name(a), a->PlayerOwn));
+            }
+        }
+        int armiesWithLords = 0;
+        for (auto* a : allArmies) {
+            if (a->IsDead()) continue;
+            const int listed = listings.count(a) ? listings[a] : 0;
+            if (listed != 1) Fail(fmt::format("army {} is listed by {} provinces", name(a), listed));
+            if (!a->MyProvince || std::find(a->MyProvince->ArmyList.begin(), a->MyProvince->ArmyList.end(), a) ==
+                                      a->MyProvince->ArmyList.end())
+                Fail("army " + name(a) + " is not in the army list of its own province");
+            // The next player's marches have begun; the armies that stand are where they are listed.
+            const platform::Vec2 at = (a->Center ? a->Center : &a->gameObject())->Position().xy();
+            Province* under = a->IsMove ? a->MyProvince : nullptr;
+            if (!a->IsMove)
+                for (auto* col : engine_->Physics().OverlapCircleAll(at, Army::kLookupRadius))
+                    if ((under = col->gameObject().GetComponent<Province>())) break;
+            if (under != a->MyProvince)
+                Fail("army " + name(a) + " stands on " + (under ? name(under) : std::string("no province")) +
+                     " but is listed in " + name(a->MyProvince));
+            const auto lordEntries = std::count(a->UnitsList.begin(), a->UnitsList.end(), kLordCode);
+            if (lordEntries > 1) Fail(fmt::format("army {} holds {} lord entries", name(a), lordEntries));
+            if ((a->LordGlobal != nullptr) != (lordEntries == 1))
+                Fail(fmt::format("army {} holds {} lord entries and {} lord record", name(a), lordEntries,
+                                 a->LordGlobal ? "a" : "no"));
+            if (a->LordGlobal) {
+                ++armiesWithLords;
+                if (!liveLords.count(a->LordGlobal)) Fail("army " + name(a) + " holds a destroyed lord record");
+            }
+        }
+        if (armiesWithLords != static_cast<int>(allLords.size()))
+            Fail(fmt::format("{} lord records exist for {} armies with lords", allLords.size(), armiesWithLords));
+        if (gm_->CurrentArmy && !live.count(gm_->CurrentArmy)) Fail("the selected army is destroyed");
+        for (auto* a : ai_->ArmyActive)
+            if (!live.count(a)) Fail("the computer player's list of movers holds a destroyed army");
+    }
+
+    GameSettings settings_;
+    int game_;
+    uint64_t seed_;
+    ScratchFolder scratch_;
+    std::unique_ptr<platform::Engine> engine_;
+    GameMaster* gm_ = nullptr;
+    ai::AI* ai_ = nullptr;
+    int players_ = 0;
+    int totalIncome_ = 0;
+    std::vector<int> won_, lost_;
+    std::vector<int> lastMoney_;
+    std::vector<Seen> seen_;
+    bool gameOverSeen_ = false, humanWon_ = false;
+    GameResult result_;
+};
+
+}  // namespace
+
+uint64_t GameSeed(uint64_t runSeed, int game) { return SplitMix(SplitMix(runSeed) + static_cast<uint64_t>(game)); }
+
+GameResult PlayGame(const GameSettings& settings, int game, const TurnHook& onTurn) {
+    return Game(settings, game).Play(onTurn);
+}
+
+std::string CsvHeader() {
+    return "game,turn,player,treasury,provinces,armies,soldiers,tech_level,lords,battles_won,battles_lost\n";
+}
+
+std::string CsvLine(const TurnRow& r) {
+    return fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", r.game, r.turn, r.player, r.treasury, r.provinces, r.armies,
+                       r.soldiers, r.techLevel, r.lords, r.battlesWon, r.battlesLost);
+}
+
+std::string SummaryLine(const GameResult& g) {
+    std::string line = g.winner ? fmt::format("game {}: winner {} in {} turns", g.game, g.winner, g.turns)
+                                : fmt::format("game {}: winner none after {} turns", g.game, g.turns);
+    if (g.humanWon) line += " (campaign victory)";
+    if (g.humanDefeatedAt >= 0) line += fmt::format(" (player 1 defeated in turn {})", g.humanDefeatedAt);
+    return line;
+}
+
+std::string ProvinceChartSvg(const GameResult& g, int map) {
+    constexpr double W = 960, H = 480, left = 60, right = 150, top = 40, bottom = 50;
+    int players = 0, maxTurn = 1, maxProv = 1;
+    for (const auto& r : g.rows) {
+        players = std::max(players, r.player);
+        maxTurn = std::max(maxTurn, r.turn);
+        maxProv = std::max(maxProv, r.provinces);
+    }
+    const double pw = W - left - right, ph = H - top - bottom;
+    auto x = [&](int turn) { return left + pw * turn / maxTurn; };
+    auto y = [&](int prov) { return top + ph - ph * prov / maxProv; };
+    std::string svg = fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+        "font-family=\"DejaVu Sans, sans-serif\" font-size=\"13\">\n"
+        "<rect width=\"{0}\" height=\"{1}\" fill=\"#f7f3ea\"/>\n"
+        "<text x=\"{2}\" y=\"24\" font-size=\"16\">Provinces per player, map {3}, game {4} (seed {5})</text>\n",
+        W, H, left, map, g.game, g.seed);
+    // Axes with a few ticks.
+    svg += fmt::format("<path d=\"M{0} {1}V{2}H{3}\" fill=\"none\" stroke=\"#444\"/>\n", left, top, top + ph, left + pw);
+    const int turnStep = std::max(1, maxTurn / 10), provStep = std::max(1, maxProv / 8);
+    for (int t = 0; t <= maxTurn; t += turnStep)
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"#444\">{}</text>\n", x(t),
+                           top + ph + 18, t);
+    for (int p = 0; p <= maxProv; p += provStep)
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\" fill=\"#444\">{}</text>\n", left - 8,
+                           y(p) + 4, p);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"#444\">turn</text>\n",
+                       left + pw / 2, H - 10);
+    for (int p = 1; p <= players; ++p) {
+        const std::string color = p < static_cast<int>(g.colors.size()) ? g.colors[p] : "#000000";
+        std::string points;
+        for (const auto& r : g.rows)
+            if (r.player == p) points += fmt::format("{:.1f},{:.1f} ", x(r.turn), y(r.provinces));
+        svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"/>\n", points, color);
+        const double ly = top + 10 + 22.0 * (p - 1);
+        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{2:.1f}\" y2=\"{1:.1f}\" stroke=\"{3}\" "
+                           "stroke-width=\"3\"/>\n<text x=\"{4:.1f}\" y=\"{5:.1f}\">player {6}{7}</text>\n",
+                           left + pw + 16, ly, left + pw + 40, color, left + pw + 46, ly + 4, p,
+                           p == 1 ? " (human)" : "");
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace sim
