@@ -1,0 +1,84 @@
+// A writer killed with SIGKILL at random moments of writing always leaves a whole save: the
+// old one or the new one, never a mix; the next campaign start loads it and clears the
+// temporaries the killed writes left.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "save_fixture.h"
+
+extern char** environ;
+
+namespace save::test {
+namespace {
+
+TEST(SaveKill, EveryKillLeavesALoadableSave) {
+    // On the build's own disk rather than a memory file system, so the syncs take real time.
+    const fs::path folder = fs::current_path() / ("save_kill_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = SaveFilePath(folder);
+    {
+        Game g(folder, 2, 4);
+        ASSERT_TRUE(g.saves->Save());
+    }
+    const fs::path source = folder / "source.data";
+    fs::copy_file(file, source);
+    SaveLists lists = std::get<SaveLists>(DecodeFile(ReadBytes(source)));
+    const std::vector<uint8_t> oldBytes = *EncodeFile(lists);
+    lists.KaznaList[1] += 1;
+    const std::vector<uint8_t> newBytes = *EncodeFile(lists);
+    ASSERT_EQ(ReadBytes(file), oldBytes);
+
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> waitMicros(0, 12000);
+    std::string writer = ML_SAVE_KILL_WRITER, target = file.string(), from = source.string();
+    char* argv[] = {writer.data(), target.data(), from.data(), nullptr};
+    int sawOld = 0, sawNew = 0;
+    constexpr int kKills = 200;
+    for (int kill = 0; kill < kKills; ++kill) {
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(waitMicros(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself at kill " << kill;
+        const std::vector<uint8_t> now = ReadBytes(file);
+        if (now == oldBytes)
+            ++sawOld;
+        else if (now == newBytes)
+            ++sawNew;
+        else
+            FAIL() << "kill " << kill << " left a save of " << now.size() << " bytes that is neither";
+    }
+    // The kills fell on both sides of a replacement.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+
+    // Kills in the middle of a write leave their temporaries behind.
+    int temporaries = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) ++temporaries;
+    RecordProperty("old", sawOld);
+    RecordProperty("new", sawNew);
+    RecordProperty("temporaries", temporaries);
+    EXPECT_GT(temporaries, 0);
+
+    Game continued(folder, 0, 1, true);
+    EXPECT_EQ(frontend::SaveErrorOf(*continued.engine), "");
+    EXPECT_EQ(continued.gm->MapInx, 2);
+    for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace save::test
