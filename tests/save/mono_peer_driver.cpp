@@ -11,54 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "nrbf_lines.h"
 #include "save/nrbf/nrbf.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace nrbf;
+using nrbf::lines::Line;
 
 bool OnPath(const char* tool) {
   std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
-}
-
-std::string Hex(const std::string& s) {
-  std::string out = "\"";
-  char b[3];
-  for (unsigned char c : s) {
-    std::snprintf(b, sizeof b, "%02x", c);
-    out += b;
-  }
-  return out + "\"";
-}
-
-// The same canonical line as the peer prints.
-std::string Line(int32_t v) { return std::to_string(v); }
-std::string Line(bool v) { return v ? "1" : "0"; }
-std::string Line(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  char s[9];
-  std::snprintf(s, sizeof s, "%08x", b);
-  return s;
-}
-std::string Line(const std::optional<std::string>& s) { return s ? Hex(*s) : "~"; }
-std::string Line(const Dict& d) {
-  std::string out = "D(" + std::to_string(d.Version) + "," + std::to_string(d.HashSize) + ")[";
-  for (size_t i = 0; i < d.Pairs.size(); ++i)
-    out += (i ? "," : "") + Hex(d.Pairs[i].first) + "=" + std::to_string(d.Pairs[i].second);
-  return out + "]";
-}
-template <class T>
-std::string Line(const List<T>& l);
-template <class T>
-std::string Line(const std::shared_ptr<T>& p) { return p ? Line(*p) : "~"; }
-template <class T>
-std::string Line(const List<T>& l) {
-  std::string out = "L(" + std::to_string(l.Capacity) + "," + std::to_string(l.Version) + ")[";
-  for (size_t i = 0; i < l.Items.size(); ++i) out += (i ? "," : "") + Line(l.Items[i]);
-  return out + "]";
 }
 
 std::vector<std::string> Lines(const std::string& text) {

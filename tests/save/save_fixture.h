@@ -110,7 +110,7 @@ public:
         d["treasuries"].erase(0);
         if (d.contains("battle") && d["battle"].is_object()) d["battle"].erase("battleTime");  // scene time
         // The tree panel's own state and the nodes bought in this scene are not the campaign's.
-        for (const char* k : {"bought", "descriptionOpen", "selected", "buyShown", "noMoneyShown"}) d["tech"].erase(k);
+        for (const char* k : {"bought", "descriptionOpen", "detailOpen", "formationOpen", "selected", "buyShown", "noMoneyShown"}) d["tech"].erase(k);
         for (auto& a : d["armies"]) {
             a.erase("name");
             a.erase("moved");
