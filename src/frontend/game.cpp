@@ -9,6 +9,7 @@
 #include "campaign/game_master.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
+#include "platform/files.h"
 
 namespace frontend {
 
@@ -48,8 +49,30 @@ void EnsureFolder(const fs::path& folder) {
                                              ec ? ec.message() : "not a folder"));
 }
 
-fs::path AssetsFolder(const Options& o) { return o.assetsDir.empty() ? fs::path(ML_DATA_DIR) : fs::path(o.assetsDir); }
-fs::path AudioFolder(const Options& o) { return o.audioDir.empty() ? fs::path(ML_AUDIO_DIR) : fs::path(o.audioDir); }
+#ifndef ML_INSTALLED_DATA_FROM_BIN
+#define ML_INSTALLED_DATA_FROM_BIN "../share/marchlands"
+#endif
+
+fs::path InstalledDataFolder() {
+    const fs::path bin = platform::ExecutableFolder();
+    if (bin.empty()) return {};
+    const fs::path data = (bin / ML_INSTALLED_DATA_FROM_BIN).lexically_normal();
+    std::error_code ec;
+    return fs::is_directory(data, ec) ? data : fs::path();
+}
+
+// An installed program reads what was installed beside it; one run from its build folder has no
+// such folder and reads the source tree's data and the build's clips.
+fs::path AssetsFolder(const Options& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    const fs::path installed = InstalledDataFolder();
+    return installed.empty() ? fs::path(ML_DATA_DIR) : installed;
+}
+fs::path AudioFolder(const Options& o) {
+    if (!o.audioDir.empty()) return o.audioDir;
+    const fs::path installed = InstalledDataFolder();
+    return installed.empty() ? fs::path(ML_AUDIO_DIR) : installed / "audio";
+}
 
 std::string StartLine(uint64_t seed, const Options& o, const fs::path& dataFolder) {
     return fmt::format("Marchlands {} seed {} map {} colour {} data {}", platform::Engine::Version(),

@@ -22,7 +22,10 @@ std::filesystem::path DefaultHeadlessDataFolder();
 // Creates the folder when missing; throws std::runtime_error naming it when that fails.
 void EnsureFolder(const std::filesystem::path& folder);
 
-// The folders a run uses, defaults filled in.
+// The data folder installed beside the program (<bin>/../share/marchlands), empty when there is none.
+std::filesystem::path InstalledDataFolder();
+// The folders a run uses, defaults filled in: the installed data when there is some, else the
+// source tree's data and the build's clips.
 std::filesystem::path AssetsFolder(const Options& o);
 std::filesystem::path AudioFolder(const Options& o);
 

@@ -136,4 +136,10 @@ bool DeleteFile(const std::filesystem::path& path, std::string* error) {
     return true;
 }
 
+std::filesystem::path ExecutableFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
 }  // namespace platform

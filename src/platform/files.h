@@ -21,5 +21,7 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out, std:
 bool FileExists(const std::filesystem::path& path);
 // True when the file is gone afterwards (also when it never existed).
 bool DeleteFile(const std::filesystem::path& path, std::string* error = nullptr);
+// The folder holding the running program (empty when the system does not say).
+std::filesystem::path ExecutableFolder();
 
 }  // namespace platform
