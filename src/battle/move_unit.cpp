@@ -79,6 +79,8 @@ void MoveSoldier::BattleStart() {
     GetValueFromSkillTree();
     // Formations are asked for by the formation builder once the battle has one (_fm).
     if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", true);
+    _swapSent = true;
+    _runSent = false;
 }
 
 void MoveSoldier::FillModifStatWithLordGlobal() {
@@ -142,13 +144,17 @@ void MoveSoldier::BattleStep(float dt) {
         }
         _isLordOnFieldOld = _isLordOnField;
     }
-    if (Speed != 0) {
-        if (animator) animator->SetBool("Run", true);
-        o.localPosition.x -= Speed * dt;
-    } else if (animator) {
-        animator->SetBool("Run", false);
+    const bool running = Speed != 0;
+    if (running) o.localPosition.x -= Speed * dt;
+    // The animator's flags are written when they change.
+    if (animator && running != _runSent) {
+        animator->SetBool("Run", running);
+        _runSent = running;
     }
-    if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", Swap);
+    if (_health && _health->IndexWarrior == 0 && animator && Swap != _swapSent) {
+        animator->SetBool("Swap", Swap);
+        _swapSent = Swap;
+    }
     StepAnimator(dt);
 }
 

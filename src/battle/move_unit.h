@@ -48,6 +48,7 @@ public:
     float Sign() const { return _sign; }
     // Row look-ahead slot, kept by the controller.
     int _rowSlot = -1;
+    float _rowX = 0;  // x at the start of the step
 
     void Awake() override;
     void OnDestroy() override;
@@ -110,6 +111,7 @@ public:
     void SetMinMax();
 
 private:
+    bool _runSent = false, _swapSent = false;
     void SendRates();
     float AttackJitter();
 };

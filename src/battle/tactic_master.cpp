@@ -213,15 +213,16 @@ void TacticMaster::SortRows() {
         if (!u || !u->IsBattleStarted() || !u->Health()) continue;
         const int r = u->Health()->LevelInx;
         if (r < 0 || r >= kRowCount) continue;
+        u->_rowX = u->gameObject().Position().x;
         _rows[r].push_back(u);
     }
     for (auto& row : _rows) {
         // Nearly sorted from one step to the next: insertion sort is linear then.
         for (size_t i = 1; i < row.size(); ++i) {
             MoveUnit* u = row[i];
-            const float x = u->gameObject().Position().x;
+            const float x = u->_rowX;
             size_t j = i;
-            while (j > 0 && row[j - 1]->gameObject().Position().x > x) {
+            while (j > 0 && row[j - 1]->_rowX > x) {
                 row[j] = row[j - 1];
                 --j;
             }
@@ -242,15 +243,16 @@ MoveUnit* TacticMaster::FirstUnitAhead(int row, Vec2 origin, float dir, float ma
     if (self && self->_rowSlot >= 0 && self->_rowSlot < static_cast<int>(list.size()) && list[self->_rowSlot] == self) {
         start = static_cast<size_t>(self->_rowSlot);
     } else {
-        start = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), origin.x,
-                                                     [](const MoveUnit* u, float x) {
-                                                         return u->gameObject().Position().x < x;
-                                                     }) - list.begin());
+        start = static_cast<size_t>(
+            std::lower_bound(list.begin(), list.end(), origin.x, [](const MoveUnit* u, float x) { return u->_rowX < x; }) -
+            list.begin());
         if (start >= list.size()) start = list.size() - 1;
     }
     MoveUnit* best = nullptr;
     float bestDist = maxDistance;
-    constexpr float kWidest = 1.0f;  // no unit is wider than twice this
+    // The order is by the positions at the start of the step; a unit moves far less than this
+    // in one step, and no unit is wider than twice 1.
+    constexpr float kReach = 1.0f + 0.25f;
     auto consider = [&](MoveUnit* u) {
         if (u == self || u->gameObject().IsDestroyed()) return;
         const float cx = u->gameObject().Position().x, hw = u->HalfWidth();
@@ -273,14 +275,14 @@ MoveUnit* TacticMaster::FirstUnitAhead(int row, Vec2 origin, float dir, float ma
     // Walk both ways from the start while a unit could still be nearer than the best so far.
     for (size_t i = start + 1; i-- > 0;) {
         MoveUnit* u = list[i];
-        const float cx = u->gameObject().Position().x;
-        if (dir < 0 ? origin.x - (cx + kWidest) > bestDist : cx + kWidest < origin.x) break;
+        const float cx = u->_rowX;
+        if (dir < 0 ? origin.x - (cx + kReach) > bestDist : cx + kReach < origin.x) break;
         consider(u);
     }
     for (size_t i = start + 1; i < list.size(); ++i) {
         MoveUnit* u = list[i];
-        const float cx = u->gameObject().Position().x;
-        if (dir > 0 ? (cx - kWidest) - origin.x > bestDist : cx - kWidest > origin.x) break;
+        const float cx = u->_rowX;
+        if (dir > 0 ? (cx - kReach) - origin.x > bestDist : cx - kReach > origin.x) break;
         consider(u);
     }
     distance = bestDist;
@@ -538,7 +540,8 @@ void TacticMaster::SelectPositionAndLauchSoldier() {
 namespace {
 // Makes one enemy unit of template `prefab` at `at` for row `row`.
 GameObject* MakeEnemyUnit(TacticMaster& tm, const platform::Prefab& prefab, Vec3 at, int row, int owner) {
-    GameObject& unit = tm.scene().Instantiate(prefab, at, tm.BattleField);
+    // Units stand at the root of the scene: their positions are their own.
+    GameObject& unit = tm.scene().Instantiate(prefab, at);
     if (auto* mu = unit.GetComponent<MoveUnit>()) mu->PlayerOwn = owner;
     if (auto* h = unit.GetComponent<SoldierHealth>()) h->LevelInx = row;
     return &unit;
