@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/sound_kartateka.h"
+#include "battle/lord_unit.h"
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
@@ -45,6 +46,7 @@ void MoveUnit::StartBattleUnit() {
     if (animator) animator->Start();
     BattleStart();
     if (_health) _health->BattleStart();
+    if (auto* lord = gameObject().GetComponent<Lord>()) lord->BattleStart();
 }
 
 void MoveUnit::StepAnimator(float dt) {

@@ -34,6 +34,11 @@ float TechHealth(tech::SkillManager* sm, int owner, int type) {
 
 MoveUnit* SoldierHealth::Mover() const { return gameObject().GetComponent<MoveUnit>(); }
 
+void SoldierHealth::Awake() {
+    _tm = scene().FindObjectOfType<TacticMaster>(true);
+    if (MoveUnit* mu = Mover()) _playerOwn = mu->PlayerOwn;
+}
+
 void SoldierHealth::BattleStart() {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
     if (!_sm) _sm = scene().FindObjectOfType<tech::SkillManager>(true);
@@ -163,6 +168,8 @@ platform::Co SoldierHealth::Blink(float timeBlink) {
 
 void SoldierHealth::DestroyAnyState(bool isDead) {
     if (IsYetDied) return;
+    // A unit taken off before its first step books under the owner it was given.
+    if (MoveUnit* mu = Mover(); mu && !mu->IsBattleStarted()) _playerOwn = mu->PlayerOwn;
     if (_tm) _tm->SubstractSoldier(IndexWarrior, LevelInx, _playerOwn, isDead, &gameObject());
     IsYetDied = true;
     if (IndexWarrior == kLordType) {

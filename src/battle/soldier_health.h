@@ -37,6 +37,7 @@ public:
     int _playerOwn = 1;
     audio::SoundKartateka* SK = nullptr;
 
+    void Awake() override;
     // Called by the unit's start (the controller's battle step), once.
     void BattleStart();
 

@@ -4,6 +4,7 @@
 
 #include "battle/animation_scrpt.h"
 #include "battle/battle_data.h"
+#include "battle/lord_unit.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "platform/physics.h"
@@ -179,6 +180,8 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
         auto& relay = root.AddComponent<AnimationScrpt>();
         relay.soldierHealth = &health;
         relay.moveSoldier = &mover;
+
+        if (t.type == kLordType) root.AddComponent<Lord>();
 
         auto& under = ring.AddComponent<UnderRing>();
         under.MU = &mover;

@@ -13,6 +13,7 @@
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
+#include "battle/unit_templates.h"
 #include "campaign/campaign_fixture.h"
 #include "tech/skill.h"
 #include "tech/tech_data.h"

@@ -1,0 +1,77 @@
+#include "battle/lord_unit.h"
+
+#include "battle/morale.h"
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "lords/lord_global.h"
+
+namespace battle {
+
+int Lord::Owner() const {
+    const auto* mu = gameObject().GetComponent<MoveUnit>();
+    return mu ? mu->PlayerOwn : 1;
+}
+
+void Lord::BattleStart() {
+    _tm = scene().FindObjectOfType<TacticMaster>(true);
+    if (!_tm) return;
+    const bool mine = Owner() == 1;
+    campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
+    _lordGlobal = army ? army->LordGlobal : nullptr;
+    _moraleScrt = mine ? _tm->MyMoraleScrpt : _tm->EnemyMoraleScrpt;
+    StartLordEffect();
+}
+
+void Lord::StartLordEffect() {
+    _statsArmyLordList.clear();
+    if (_lordGlobal) {
+        ModifAttackMelee = _lordGlobal->ModifAttackMelee;
+        ModifSpeedAtack = _lordGlobal->ModifSpeedAtack;
+        ModifAttackRange = _lordGlobal->ModifAttackRange;
+        ModifRadiusRange = _lordGlobal->ModifRadiusRange;
+        ModifDefence = _lordGlobal->ModifDefence;
+        ModifSpeedRun = _lordGlobal->ModifSpeedRun;
+        ModifMoralePlus = _lordGlobal->ModifMoraleHeight;
+    }
+    _statsArmyLordList = {ModifAttackMelee, ModifSpeedAtack, ModifAttackRange, ModifRadiusRange,
+                          ModifDefence,     ModifSpeedRun,   ModifMoralePlus};
+    // The lord panel on the field (the lord's perks) shows this list once it exists.
+    const int owner = _lordGlobal ? _lordGlobal->PlayerOwn : Owner();
+    if (_tm) (owner == 1 ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField) = true;
+    _onField = true;
+    if (_moraleScrt) _moraleScrt->AddIncreaseMorale(ModifMoralePlus);
+    auto* health = gameObject().GetComponent<SoldierHealth>();
+    if (_lordGlobal) {
+        SelfAttack = _lordGlobal->SelfAttack;
+        SelfDefence = _lordGlobal->SelfDefence;
+        SelfSpeedRun = _lordGlobal->SelfSpeedRun;
+        SelfSpeedAttack = _lordGlobal->SelfSpeedAttack;
+        SelfHealth = _lordGlobal->SelfHealth;
+    }
+    if (health) health->SetHealth(SelfHealth);
+    if (_tm) CheckHealth(Owner() == 1 ? _tm->MyLordHealth : _tm->EnemyLordHealth, Owner());
+    if (health) health->SetBarHealth();
+    if (auto* mover = gameObject().GetComponent<MoveSoldier>())
+        mover->SetParametrPlusLord(SelfSpeedRun, SelfAttack, SelfSpeedAttack, SelfDefence);
+}
+
+void Lord::CheckHealth(float health, int playerOwn) {
+    auto* h = gameObject().GetComponent<SoldierHealth>();
+    if (!h || !_tm) return;
+    if (health > 0)
+        h->Health = health;
+    else
+        (playerOwn == 1 ? _tm->MyLordHealth : _tm->EnemyLordHealth) = h->Health;
+}
+
+void Lord::OnDestroy() {
+    if (!_onField || !_tm) return;
+    _onField = false;
+    if (_moraleScrt) _moraleScrt->AddIncreaseMorale(0);
+    const int owner = _lordGlobal ? _lordGlobal->PlayerOwn : Owner();
+    (owner == 1 ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField) = false;
+}
+
+}  // namespace battle
