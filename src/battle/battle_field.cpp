@@ -1,5 +1,6 @@
 #include "battle/battle_field.h"
 
+#include <memory>
 #include <string>
 
 #include "audio/sound_kartateka.h"
@@ -41,48 +42,48 @@ platform::Label& AddLabel(GameObject& o, float size, Color color, Vec2 pos, Vec2
     return l;
 }
 
-// A morale bar under the top edge: on the right for the human side, on the left for the enemy.
+// A morale bar in a top corner: on the right for the human side, on the left for the enemy.
 Morale& BuildMorale(GameObject& canvas, int player) {
     const bool mine = player == 1;
+    const float side = mine ? 1.0f : 0.0f;
+    const int align = mine ? 1 : -1;
+    const float inset = mine ? -40.0f : 40.0f;
     GameObject& holder = Child(canvas, mine ? "MyMorale" : "EnemyMorale");
     auto& morale = holder.AddComponent<Morale>();
     morale.Player = player;
 
     GameObject& sliderObj = Child(holder, "MoraleSlider");
     auto& slider = sliderObj.AddComponent<platform::Slider>();
-    slider.anchorMin = slider.anchorMax = {mine ? 1.0f : 0.0f, 0};
-    slider.pivot = {mine ? 1.0f : 0.0f, 0};
-    slider.anchoredPosition = {mine ? -40.0f : 40.0f, 120};
-    slider.sizeDelta = {420, 34};
+    slider.anchorMin = slider.anchorMax = {side, 0};
+    slider.pivot = {side, 0};
+    slider.anchoredPosition = {inset, 74};
+    slider.sizeDelta = {440, 30};
     slider.dragable = false;
     slider.raycastTarget = false;
     slider.maxValue = 120;
     slider.trackColor = {0.16f, 0.13f, 0.1f, 0.85f};
     morale.Slider = &sliderObj;
-    // The fill colour follows the side's colour through the bar's image.
+    // A thin line in the side's colour under the bar; the fill itself follows it too.
     GameObject& fill = Child(sliderObj, "ImageBar");
     auto& img = fill.AddComponent<platform::Image>();
-    img.anchorMin = img.anchorMax = {mine ? 1.0f : 0.0f, 0};
-    img.pivot = {mine ? 1.0f : 0.0f, 1};
-    img.anchoredPosition = {0, 0};
-    img.sizeDelta = {420, 6};
+    img.anchorMin = {0, 1};
+    img.anchorMax = {1, 1};
+    img.pivot = {0.5f, 0};
+    img.sizeDelta = {0, 6};
     morale.ImageBar = &img;
 
-    GameObject& title = Child(sliderObj, "Title");
-    auto& t = AddLabel(title, 30, kParchment, {0, -8}, {420, 40}, mine ? 1 : -1);
-    t.anchorMin = t.anchorMax = {mine ? 1.0f : 0.0f, 0};
-    t.pivot = {mine ? 1.0f : 0.0f, 1};
-    t.text = "Morale";
-    GameObject& now = Child(sliderObj, "TextNow");
-    auto& n = AddLabel(now, 34, kParchment, {0, 44}, {200, 44}, mine ? 1 : -1);
-    n.anchorMin = n.anchorMax = {mine ? 1.0f : 0.0f, 0};
-    n.pivot = {mine ? 1.0f : 0.0f, 0};
-    morale.TextNow = &n;
-    GameObject& inc = Child(sliderObj, "TextIncrease");
-    auto& g = AddLabel(inc, 30, kParchment, {mine ? -220.0f : 220.0f, 44}, {200, 44}, mine ? 1 : -1);
-    g.anchorMin = g.anchorMax = {mine ? 1.0f : 0.0f, 0};
-    g.pivot = {mine ? 1.0f : 0.0f, 0};
-    morale.TextIncrease = &g;
+    auto corner = [&](const char* name, float size, Vec2 pos, Vec2 box) -> platform::Label& {
+        GameObject& o = Child(sliderObj, name);
+        auto& l = AddLabel(o, size, kParchment, pos, box, align);
+        l.anchorMin = l.anchorMax = {side, 0};
+        l.pivot = {side, 1};
+        return l;
+    };
+    auto& title = corner("Title", 32, {0, -4}, {300, 44});
+    title.text = "Morale";
+    title.color = kInk;
+    morale.TextNow = &corner("TextNow", 36, {0, 80}, {200, 46});
+    morale.TextIncrease = &corner("TextIncrease", 30, {mine ? -210.0f : 210.0f, 80}, {160, 46});
     sliderObj.SetActive(false);
     return morale;
 }
@@ -116,6 +117,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.CameraSize = f.CameraSize;
     tm.CameraY = f.CameraY;
     tm.SoundKartateka = scene.FindObjectOfType<audio::SoundKartateka>(true);
+    if (GameObject* ui = scene.FindByName("CampaignCanvas")) tm.MapInterface.push_back(ui);
 
     GameObject& field = scene.CreateObject("BattleField");
     tm.BattleField = &field;
@@ -128,6 +130,9 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.RightSide = &Child(field, "RightSide", {f.RightSide, 0, 0});
     tm.LeftSide = &Child(field, "LeftSide", {0.7f - f.RightSide, 0, 0});
 
+    // The templates keep their own copy of the rigs: the scene's loaded data goes after building.
+    std::shared_ptr<const tech::RigManifest> rigs;
+    if (parts.rigs) rigs = std::make_shared<const tech::RigManifest>(*parts.rigs);
     for (int human = 1; human >= 0; --human) {
         auto& list = human ? tm.PrefabsWarriorList : tm.PrefabsEnemyWarriorList;
         for (int t = 0; t < kTypeCount; ++t) {
@@ -136,7 +141,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
             u.human = human == 1;
             if (parts.units) u.base = (*parts.units)[t];
             u.moraleCost = f.MoraleCost[t];
-            u.rig = parts.rigs ? parts.rigs->ForType(t) : nullptr;
+            u.rigs = rigs;
             u.figureScale = f.FigureScale;
             list.push_back(MakeUnitPrefab(u));
         }
@@ -148,8 +153,16 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.MyMoraleScrpt = &BuildMorale(canvas, 1);
     tm.EnemyMoraleScrpt = &BuildMorale(canvas, 2);
 
+    // The enemy's reserve under its morale: a banner and the count.
+    GameObject& reserve = Child(canvas, "EnemyReserve");
+    auto& ri = reserve.AddComponent<platform::Image>();
+    ri.sprite = "battle/marker_formation";
+    ri.anchorMin = ri.anchorMax = {0, 0};
+    ri.pivot = {0, 0};
+    ri.anchoredPosition = {40, 176};
+    ri.sizeDelta = {56, 56};
     GameObject& enemyCount = Child(canvas, "EnemyArmyText");
-    auto& ec = AddLabel(enemyCount, 44, kParchment, {40, 190}, {300, 56}, -1);
+    auto& ec = AddLabel(enemyCount, 44, kParchment, {108, 176}, {200, 56}, -1);
     ec.anchorMin = ec.anchorMax = {0, 0};
     ec.pivot = {0, 0};
     tm.EnemyArmyText = &ec;
@@ -163,7 +176,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     si.sprite = "battle/button";
     si.anchorMin = si.anchorMax = {0, 0};
     si.pivot = {0, 0};
-    si.anchoredPosition = {40, 260};
+    si.anchoredPosition = {40, 250};
     si.sizeDelta = {130, 66};
     auto& sb = speed.AddComponent<platform::Button>();
     auto& sbc = speed.AddComponent<BattleSpeedButton>();

@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "tech/skill.h"
 
 namespace battle {
@@ -43,6 +44,9 @@ void MoveUnit::OnDestroy() {
 void MoveUnit::StartBattleUnit() {
     if (_battleStarted) return;
     _battleStarted = true;
+    // Lower rows stand nearer the viewer: they draw over the rows behind them.
+    if (auto* group = gameObject().GetComponent<platform::SortingGroup>())
+        group->order = 1000 - static_cast<int>(std::lround(gameObject().Position().y * 10));
     if (animator) animator->Start();
     BattleStart();
     if (_health) _health->BattleStart();

@@ -361,6 +361,18 @@ void TacticMaster::ApplyBackground(int inxSprite) {
 void TacticMaster::ShowField(bool shown) {
     if (BattleField) BattleField->SetActive(shown);
     if (BattleCanvas) BattleCanvas->SetActive(shown);
+    if (shown) {
+        _mapInterfaceShown.clear();
+        for (GameObject* o : MapInterface)
+            if (o && !o->IsDestroyed() && o->ActiveSelf()) {
+                _mapInterfaceShown.push_back(o);
+                o->SetActive(false);
+            }
+    } else {
+        for (GameObject* o : _mapInterfaceShown)
+            if (o && !o->IsDestroyed()) o->SetActive(true);
+        _mapInterfaceShown.clear();
+    }
     if (!Camera) return;
     GameObject& cam = Camera->gameObject();
     if (shown && !_cameraOnField) {

@@ -131,6 +131,8 @@ public:
     platform::GameObject* BattleField = nullptr;
     platform::GameObject* BattleCanvas = nullptr;
     platform::Camera* Camera = nullptr;
+    // The campaign's interface (status bar, end of turn, side menu): hidden during a battle.
+    std::vector<platform::GameObject*> MapInterface;
     float CameraSize = 8;
     float CameraY = 0;
     // Opens the end-of-battle panel with (attacker, defender); the panel's confirmation calls
@@ -260,6 +262,7 @@ private:
     platform::Vec3 _mapCameraPos{};
     float _mapCameraSize = 5;
     bool _cameraOnField = false;
+    std::vector<platform::GameObject*> _mapInterfaceShown;
 };
 
 }  // namespace battle

@@ -5,13 +5,17 @@
 // unit_figure.h), the look-ahead point, the ring in the owner's colour, the health bar and the
 // lord and formation markers.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/animation.h"
 #include "platform/scene.h"
 #include "tech/tech_data.h"
 
-namespace tech { struct Rig; }
+namespace tech {
+struct Rig;
+struct RigManifest;
+}  // namespace tech
 
 namespace battle {
 
@@ -20,7 +24,9 @@ struct UnitTemplate {
     bool human = true;             // the human side's units enter on the right and walk toward -x
     tech::UnitBase base;           // template values (data/tech/units.json)
     float moraleCost = 0;
-    const tech::Rig* rig = nullptr;  // null: a plain body without a figure (tests)
+    // The rigs the figure is built from (kept alive by the template); null: a plain body without a
+    // figure (tests).
+    std::shared_ptr<const tech::RigManifest> rigs;
     float figureScale = 1.25f;
 };
 

@@ -1,0 +1,72 @@
+// A battle in progress in a real window, for screenshots: the campaign scene of map 0, the human
+// army against its neighbour on the field, soldiers sent into the rows on both sides.
+//   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S]
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "battle/morale.h"
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "campaign/campaign_scene.h"
+#include "platform/engine.h"
+#include "platform/sdl/sdl_backend.h"
+#include "tech/skill.h"
+
+int main(int argc, char** argv) {
+    int w = 1280, h = 720, frames = 300, speed = 1;
+    std::string shot;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &w, &h);
+        else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--screenshot")) shot = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--speed")) speed = std::atoi(argv[i + 1]);
+    }
+    try {
+        const std::filesystem::path data = ML_DATA_DIR;
+        auto owner = std::make_unique<platform::sdl::SdlBackend>(data, "", "Marchlands battle", w, h);
+        auto& backend = *owner;
+        platform::Engine engine(std::move(owner), 3, std::filesystem::temp_directory_path(), data);
+        campaign::RegisterCampaignScene(engine);
+        engine.LoadSceneNow(campaign::kCampaignSceneName);
+        for (int i = 0; i < 5; ++i) engine.Frame();
+        platform::Scene& s = *engine.CurrentScene();
+        auto* tm = s.FindObjectOfType<battle::TacticMaster>(true);
+        campaign::Army *mine = nullptr, *foe = nullptr;
+        for (auto* a : s.FindObjectsOfType<campaign::Army>()) {
+            if (a->PlayerOwn == 1 && !mine) mine = a;
+            if (a->PlayerOwn > 1 && !foe) foe = a;
+        }
+        if (!tm || !mine || !foe) throw std::runtime_error("no battle controller or armies in the scene");
+        mine->UnitsList = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 1, 1, 0, 0, 0, 2, 0};
+        foe->UnitsList = {0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 1, 0, 0, 0, 2, 0};
+        if (auto* sm = s.FindObjectOfType<tech::SkillManager>(true)) sm->ScriptableObjList[1]->NumBattles = 1;
+        tm->StartBattle(mine, foe, 0);
+        tm->SetBattleSpeed(speed);
+        // The human side sends a soldier every 0.7 s into the rows in turn, as the arrows would.
+        const float entry = tm->RightSide ? tm->RightSide->Position().x - 0.6f : 12;
+        int sent = 0;
+        for (int i = 0; i < frames; ++i) {
+            if (i % 42 == 10 && tm->MyArmyAmount > 0 && !tm->IsEndBattle) {
+                const int row = (sent * 3) % battle::kRowCount;
+                const int type = mine->UnitsList[sent % mine->UnitsList.size()];
+                auto& o = s.Instantiate(tm->PrefabsWarriorList[type],
+                                        {entry, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+                o.GetComponent<battle::SoldierHealth>()->LevelInx = row;
+                tm->AddSoldier(row, 1, type, &o);
+                tm->MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
+                ++sent;
+            }
+            engine.Frame();
+        }
+        if (!shot.empty() && !backend.SaveScreenshot(shot)) return 1;
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "battle_shot: " << e.what() << "\n";
+        return 1;
+    }
+}
