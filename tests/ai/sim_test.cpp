@@ -51,6 +51,16 @@ TEST(Sim, TheSameSeedGivesTheSameGameAndAnotherSeedAnother) {
     EXPECT_GT(most, 3);
 }
 
+TEST(Sim, AfterThePassiveHumanPlayersDefeatTheComputerPlayersPlayOnToAWinner) {
+    // The defeat comes in the middle of a computer turn (the encounter that takes the last
+    // province), which holds the computer turns for good in the game itself.
+    const auto g = PlayGame(Settings(0, 2026, 300), 0);
+    EXPECT_GT(g.humanDefeatedAt, 2);
+    EXPECT_GE(g.winner, 2);
+    EXPECT_GE(g.turns, g.humanDefeatedAt);
+    EXPECT_EQ(g.rows.back().turn, g.turns);
+}
+
 TEST(Sim, ComputerPlayersPlayingTheHumanSideToo) {
     auto s = Settings(1, 3, 40, /*check=*/true);
     s.human = Human::Ai;

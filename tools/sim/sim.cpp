@@ -127,8 +127,9 @@ private:
     void PlayComputerTurns() {
         int player = gm_->Player;
         for (int frames = 0; gm_->Player != 1; ++frames) {
-            if (frames > kStuckFrames) Fail("the turn did not pass");
+            if (frames > kStuckFrames) Fail("the turn did not pass (" + WhyHeld() + ")");
             Observe([&] { engine_->Frame(); });
+            PlayOnAfterGameOver();
             if (gm_->Player != player) {
                 player = gm_->Player;
                 frames = 0;
@@ -137,14 +138,36 @@ private:
         }
     }
 
-    void AfterTurn() {
-        if (gm_->IsGameOver && !gameOverSeen_) {
+    // What holds a computer turn that does not pass.
+    std::string WhyHeld() {
+        std::vector<std::string> why;
+        if (!ai_->IsEndAIMove) why.push_back("its decisions are not taken");
+        if (ai_->IsBattleWithPlayer) why.push_back("a battle with the human player is pending");
+        if (gm_->IsTutorial) why.push_back("the tutorial is open");
+        for (auto* a : Scene().FindObjectsOfType<Army>())
+            if (a->IsMove && !a->IsDead())
+                why.push_back(fmt::format("army \"{}\" marches from {} to ({:.2f}, {:.2f})", a->gameObject().name,
+                                          a->MyProvince ? std::string(a->MyProvince->gameObject().name) : std::string("nowhere"),
+                                          a->PointDest.x, a->PointDest.y));
+        std::string text;
+        for (const auto& w : why) text += (text.empty() ? "" : "; ") + w;
+        return text.empty() ? "nothing visible holds it" : text;
+    }
+
+    // The campaign's game over (at the end of a turn, or after an encounter in the middle of one)
+    // holds the computer turns for good; here they play on.
+    void PlayOnAfterGameOver() {
+        if (!gm_->IsGameOver) return;
+        if (!gameOverSeen_) {
             gameOverSeen_ = true;
             humanWon_ = CountProvinces(1) > 0;
             if (!humanWon_) result_.humanDefeatedAt = gm_->NumTurn;
         }
-        // The campaign's game over holds the computer turns for good; here they play on.
-        if (gm_->IsGameOver && ai_->IsBattleWithPlayer) ai_->OffIsBattleBool();
+        if (ai_->IsBattleWithPlayer) ai_->OffIsBattleBool();
+    }
+
+    void AfterTurn() {
+        PlayOnAfterGameOver();
         if (settings_.check) Check();
     }
 
