@@ -37,6 +37,7 @@ protected:
         Build(opt);
         tm = &BuildBattleField(scene(), {&field, &units, figures ? &rigs : nullptr, gm, cam});
         // The territory bar belongs to the deployment interface; a plain counter stands for it.
+        territory = 12;
         tm->MakeTerritoryVal = [this](int v) {
             territory = std::clamp(territory + v, 0, 24);
             if (territory == 24) tm->EndBattle(2);
