@@ -100,7 +100,9 @@ TEST_F(DeployTest, TheEnemyLordComesOnlyOnceMoreThanFourStandOnTheField) {
     tm->_timerBattle = 10;
     for (int i = 0; i < 5; ++i) {
         tm->SelectPositionAndLauchSoldier();
-        if (i < 4) EXPECT_EQ(tm->DictEnemyByTypes.Get(3), 1) << i;
+        if (i < 4) {
+            EXPECT_EQ(tm->DictEnemyByTypes.Get(3), 1) << i;
+        }
     }
     // Five on the field now: the next one is the lord.
     tm->SelectPositionAndLauchSoldier();
