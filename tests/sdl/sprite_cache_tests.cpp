@@ -147,7 +147,7 @@ TEST_F(SpriteCacheTest, KeepsOnlyTheTilesOnScreen) {
     EXPECT_NEAR(Area(pieces), 4 * 0.125f * 0.125f, 1e-4) << "four 512 px tiles of 4096";
 }
 
-TEST_F(SpriteCacheTest, AMissingTileLeavesNoHole) {
+TEST_F(SpriteCacheTest, StandInsLeaveNoHoleAndComeFromTheNearestSize) {
     const Rect part{0.3f, 0.2f, 0.3f, 0.5f};
     Settle(1500, part);
     const float settled = Area(pieces);
@@ -157,6 +157,20 @@ TEST_F(SpriteCacheTest, AMissingTileLeavesNoHole) {
     ASSERT_TRUE(Frame(1900, part));
     EXPECT_GE(Area(pieces) + 1e-3f, 0.3f * 0.5f) << "a hole where a tile is missing";
     Settle(1900, part);
+    EXPECT_GE(Area(pieces) + 1e-3f, 0.3f * 0.5f);
+
+    // Out of the tiled sizes by one step (596 px in tiles, then 477 px whole): the tiles stand in,
+    // not the small first raster.
+    Settle(560, part);
+    ASSERT_TRUE(Frame(450, part));
+    ASSERT_FALSE(pieces.empty());
+    int widest = 0;
+    for (const auto& p : pieces) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(p.texture, nullptr, nullptr, &w, &h);
+        widest = std::max(widest, w);
+    }
+    EXPECT_GT(widest, SpriteCache::kPreviewSide) << "stood in for by the small first raster";
     EXPECT_GE(Area(pieces) + 1e-3f, 0.3f * 0.5f);
 }
 

@@ -125,7 +125,8 @@ void SpriteCache::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] {
-            return stop_ || std::any_of(jobs_.begin(), jobs_.end(), [](auto& kv) { return !kv.second.running; });
+            return stop_ || (doneBytes_ < kMaxDoneBytes &&
+                             std::any_of(jobs_.begin(), jobs_.end(), [](auto& kv) { return !kv.second.running; }));
         });
         if (stop_) return;
         auto best = jobs_.end();
@@ -145,6 +146,7 @@ void SpriteCache::Work() {
         Done d{job, nullptr, {}};
         d.surface = RunJob(job, &d.error);
         lock.lock();
+        if (d.surface) doneBytes_ += PixelBytes(d.surface->w, d.surface->h);
         done_.push_back(std::move(d));
     }
 }
@@ -168,9 +170,22 @@ void SpriteCache::BeginFrame(Vec2 screenPx) {
         }
         finished.assign(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.begin() + n));
         done_.erase(done_.begin(), done_.begin() + n);
-        for (const Done& d : finished) jobs_.erase({d.job.file, d.job.key.first, d.job.key.second});
+        for (Done& d : finished) {
+            if (d.surface) doneBytes_ -= std::min(doneBytes_, PixelBytes(d.surface->w, d.surface->h));
+            auto job = jobs_.find({d.job.file, d.job.key.first, d.job.key.second});
+            if (job != jobs_.end()) {
+                d.job.requested = job->second.requested;
+                jobs_.erase(job);
+            }
+        }
     }
+    if (!finished.empty()) wake_.notify_all();  // room for more
     for (Done& d : finished) {
+        // A tile scrolled away or a size zoomed past while it was made is not kept.
+        if (d.surface && !unlimited_ && d.job.requested + 3 < frame_) {
+            SDL_FreeSurface(d.surface);
+            continue;
+        }
         auto it = arts_.find(d.job.file);
         if (!d.surface) {
             LogOnce("art: cannot rasterise " + d.job.file + ".svg: " + d.error);
@@ -377,8 +392,22 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
     const RasterChoice choice = ChooseRaster(art.intrinsic, drawnPx, maxSide_);
     const TileGrid grid = TilesFor(choice);
     if (!grid.Tiled()) {
+        const bool exact = art.rasters.count({choice.bucket, kWhole}) != 0;
         Raster* r = Whole(art, file, choice.bucket, maxSide_);
         if (!art.ok) return false;
+        if (!exact && !unlimited_) {
+            // Zooming out of tiled sizes: the tiles of a nearer size may stand in better than
+            // the nearest whole raster.
+            int have = kMinBucket - 1;
+            for (auto& [k, raster] : art.rasters)
+                if (k.second == kWhole && &raster == r) have = k.first;
+            int best = have, bestCost = have < kMinBucket ? 1 << 30 : StandInCost(have, choice.bucket);
+            for (auto& [k, raster] : art.rasters)
+                if (k.second != kWhole && StandInCost(k.first, choice.bucket) < bestCost)
+                    best = k.first, bestCost = StandInCost(k.first, choice.bucket);
+            if (best != have && Cover(art, best, visible, out)) return true;
+            out.clear();
+        }
         if (r) out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, 0, 0, 1, 1});
         return true;
     }

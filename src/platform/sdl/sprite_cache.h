@@ -75,6 +75,8 @@ public:
     // A whole texture (Get) is at most this many screen sides long.
     static constexpr float kWholeScreens = 2;
     static constexpr int kMaxWorkers = 3;
+    // Finished rasters waiting for their upload; the workers pause beyond this.
+    static constexpr size_t kMaxDoneBytes = 12u << 20;
     size_t PendingJobs();
 
 private:
@@ -127,6 +129,7 @@ private:
     std::condition_variable wake_;
     std::map<std::tuple<std::string, int, int>, Job> jobs_;  // waiting or running
     std::vector<Done> done_;
+    size_t doneBytes_ = 0;
     uint64_t workerFrame_ = 1;  // frame_ as the workers see it
     bool stop_ = false;
     std::vector<std::thread> workers_;
