@@ -44,6 +44,11 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_FALSE(w.options.headless);
     EXPECT_EQ(w.options.script, __FILE__);
 
+    auto c = Parse({"--continue", "--data-dir", "/tmp/x"});
+    ASSERT_EQ(c.exitCode, -1) << c.message;
+    EXPECT_TRUE(c.options.continueGame);
+    EXPECT_FALSE(Parse({}).options.continueGame);
+
     auto h = Parse({"--headless", "--dump", "/tmp/d.json"});
     ASSERT_EQ(h.exitCode, -1) << h.message;
     EXPECT_TRUE(h.options.headless);
@@ -71,6 +76,8 @@ TEST(CommandLine, RejectsBadInputWithStatusTwoAndAReason) {
         {{"--windowed", "10x10"}, "--windowed"},
         {{"--quit-after-frames", "0"}, "--quit-after-frames"},
         {{"--seed", "minus"}, "--seed"},
+        {{"--continue", "--map", "1"}, "--map"},      // a continued campaign has its own map
+        {{"--color", "2", "--continue"}, "--color"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"marchlands"};

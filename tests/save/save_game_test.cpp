@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "lords/lord_global.h"
 #include "save_fixture.h"
@@ -247,6 +248,51 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
         g->Run("press army-in " + home + "\nwait 30 frames\npress recruit cavalry\npress recruit infantry\npress empty");
     }
     EXPECT_EQ(continued.State(), played.State()) << Differences(played.State(), continued.State());
+}
+
+// The program's --continue: the headless run continues the saved campaign; a file it cannot read
+// is kept and the reason goes to the error stream, and the campaign runs as with no file.
+TEST(SaveGame, ContinueFromTheCommandLine) {
+    TempFolder folder("cli");
+    const fs::path script = folder.path / "end_turn.script";
+    std::ofstream(script) << "press button EndTurn\nwait 10 s\n";
+    auto run = [&](bool continueGame, std::string& err) {
+        frontend::Options o;
+        o.headless = true;
+        o.seed = 4;
+        o.map = 1;
+        o.continueGame = continueGame;
+        o.script = continueGame ? "" : script.string();
+        o.dump = (folder.path / "dump.json").string();
+        o.dataDir = folder.path.string();
+        std::ostringstream e;
+        const int status = frontend::RunHeadless(o, e);
+        err = e.str();
+        std::ifstream in(o.dump);
+        nlohmann::json d = nlohmann::json::parse(in);
+        d["status"] = status;
+        return d;
+    };
+    std::string err;
+    const auto played = run(false, err);
+    ASSERT_EQ(played["status"], 0) << err;
+    ASSERT_TRUE(fs::exists(folder.File()));
+
+    const auto continued = run(true, err);
+    EXPECT_EQ(continued["status"], 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(continued["turn"], 1);
+    EXPECT_EQ(continued["provinces"], played["provinces"]);
+
+    WriteBytes(folder.File(), {0, 1, 0, 0, 0, 0xff});
+    const auto refused = run(true, err);
+    EXPECT_EQ(refused["status"], 0);
+    EXPECT_NE(err.find("marchlands: The saved campaign could not be read and was kept as saveData-unreadable-"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(refused["turn"], 0);
+    EXPECT_EQ(folder.Files("saveData-unreadable-").size(), 1u);
+    EXPECT_FALSE(fs::exists(folder.File()));
 }
 
 }  // namespace
