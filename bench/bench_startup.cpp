@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frontend/game.h"
+#include "late_campaign.h"
 #include "platform/headless/headless_backend.h"
 
 extern char** environ;
@@ -33,18 +34,21 @@ fs::path ProgramPath() {
     return self.parent_path().parent_path() / "src" / "marchlands";
 }
 
-void BM_WindowedStartupToFirstFrame(benchmark::State& state) {
+// A new campaign, or (continued) the late campaign of the save benchmarks continued.
+void WindowedStartupToFirstFrame(benchmark::State& state, bool continued) {
     const fs::path program = ProgramPath();
     if (!fs::exists(program)) {
         state.SkipWithError(("program not found: " + program.string()).c_str());
         return;
     }
-    const fs::path data = fs::temp_directory_path() / "ml_bench_startup";
+    const fs::path data = fs::temp_directory_path() / (continued ? "ml_bench_startup_continued" : "ml_bench_startup");
     fs::create_directories(data);
+    if (continued) bench::WriteLateCampaignSave(data);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<std::string> args = {program.string(), "--quit-after-frames", "1", "--data-dir",
                                      data.string()};
+    if (continued) args.push_back("--continue");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -85,14 +89,18 @@ void BM_WindowedStartupToFirstFrame(benchmark::State& state) {
         close(pipeFds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen) {
-            state.SkipWithError("the program failed or never presented a frame");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen ||
+            err.find("could not be read") != std::string::npos) {
+            state.SkipWithError("the program failed, refused the save or never presented a frame");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
 }
+void BM_WindowedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, false); }
 BENCHMARK(BM_WindowedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_WindowedContinuedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, true); }
+BENCHMARK(BM_WindowedContinuedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HeadlessStartupToFirstFrame(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / "ml_bench_startup_headless";

@@ -75,8 +75,9 @@ fs::path AudioFolder(const Options& o) {
 }
 
 std::string StartLine(uint64_t seed, const Options& o, const fs::path& dataFolder) {
-    return fmt::format("Marchlands {} seed {} map {} colour {} data {}", platform::Engine::Version(),
-                       seed, o.map, o.color, dataFolder.string());
+    const std::string campaign = o.continueGame ? std::string("continue") : fmt::format("map {} colour {}", o.map, o.color);
+    return fmt::format("Marchlands {} seed {} {} data {}", platform::Engine::Version(), seed, campaign,
+                       dataFolder.string());
 }
 
 }  // namespace frontend
