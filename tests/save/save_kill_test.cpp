@@ -44,12 +44,25 @@ TEST(SaveKill, EveryKillLeavesALoadableSave) {
     int sawOld = 0, sawNew = 0;
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
+        // The kill falls at a random moment after the writer says it begins writing.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        char byte = 0;
+        const bool began = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(waitMicros(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(began) << "the writer never began at kill " << kill;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself at kill " << kill;
         const std::vector<uint8_t> now = ReadBytes(file);
         if (now == oldBytes)

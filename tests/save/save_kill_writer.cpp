@@ -1,7 +1,8 @@
 // Writes a save file over and over, as the game does at the start of every human turn, until it
-// is killed: the save lists of SOURCE with treasury entry 1 alternating between its value and
-// that value + 1.
+// is killed: the save lists of SOURCE with treasury entry 1 alternating between that value + 1
+// and its value. One byte on standard output says the writing begins.
 // Usage: save_kill_writer FILE SOURCE
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
     }
     save::SaveLists lists = std::get<save::SaveLists>(decoded);
     const int32_t first = lists.KaznaList.at(1);
-    for (unsigned n = 0;; ++n) {
+    std::fputc('w', stdout);
+    std::fflush(stdout);
+    for (unsigned n = 1;; ++n) {
         lists.KaznaList[1] = first + static_cast<int32_t>(n % 2);
         std::string error;
         if (!save::WriteSaveFile(argv[1], lists, &error)) {
