@@ -1,4 +1,5 @@
 #include "campaign/army.h"
+#include "campaign/emblems.h"
 
 #include <algorithm>
 #include <array>
@@ -300,6 +301,7 @@ void Army::SetColor() {
     if (!_gm || PlayerOwn < 0 || PlayerOwn >= static_cast<int>(_gm->PlayerColor.size())) return;
     TintIconPart("Flag", _gm->PlayerColor[PlayerOwn]);
     TintIconPart("ShieldColor", _gm->PlayerColor[PlayerOwn]);
+    for (auto* icon : {LordIcon, AloneIcon}) ShowEmblems(icon, PlayerOwn);
 }
 
 void Army::ChangeColor() { TintIconPart("Army", kSpentMove); }

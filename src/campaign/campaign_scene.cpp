@@ -1,4 +1,5 @@
 #include "campaign/campaign_scene.h"
+#include "campaign/emblems.h"
 
 #include <array>
 #include <map>
@@ -144,6 +145,7 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
 
     gm.SubstrateBorder = &AddImage(Child(bar, "SubstrateBorder"), "ui/border", {-528, 0}, {96, 96});
     gm.Flag = &AddImage(Child(bar, "Flag"), "ui/flag", {-528, 0}, {66, 78});
+    AddImage(Child(bar, "FlagEmblem"), EmblemArt(1, "bar"), {-528, 0}, {66, 78});
     AddImage(Child(bar, "CoinIcon"), "ui/coin", {-420, 0}, {54, 54});
     gm.TextKazna = &AddLabel(Child(bar, "TextKazna"), 40, kText, {-318, 0}, {140, 60}, -1);
     gm.TextCoins = &AddLabel(Child(bar, "TextCoins"), 40, kText, {-160, 0}, {140, 60}, -1);

@@ -1,4 +1,5 @@
 #include "campaign/campaign_templates.h"
+#include "campaign/emblems.h"
 
 #include <string>
 
@@ -41,6 +42,7 @@ GameObject& MakeIcon(GameObject& root, const char* name, const std::string& pref
     AddSprite(Child(icon, "Army"), "army/" + prefix + "_army", kIconSize, draw_order::kArmy);
     AddSprite(Child(icon, "Flag"), "army/" + prefix + "_flag", kIconSize, draw_order::kArmy + 1);
     AddSprite(Child(icon, "ShieldColor"), "army/" + prefix + "_shield", kIconSize, draw_order::kArmy + 2);
+    AddEmblemSprites(icon, prefix, kIconSize, draw_order::kArmy + 3);
     return icon;
 }
 

@@ -1,4 +1,5 @@
 #include "campaign/game_master.h"
+#include "campaign/emblems.h"
 
 #include <string>
 
@@ -196,6 +197,7 @@ void GameMaster::SetFlags() {
     if (Player >= 0 && Player < static_cast<int>(PlayerColor.size())) {
         if (Flag) Flag->color = PlayerColor[Player];
         if (SubstrateBorder) SubstrateBorder->color = PlayerColor[Player];
+        if (Flag && Flag->gameObject().Parent()) ShowEmblems(Flag->gameObject().Parent()->Find("FlagEmblem"), Player);
     }
     auto [income, count] = GetMoneyFromOwnProvince();
     if (TextCoins) TextCoins->text = "<color=#c0c0c0ff>+</color>" + std::to_string(income);

@@ -175,7 +175,7 @@ TEST_F(SimProgram, ParallelGamesGiveTheSameCsvWhateverTheJobsAndASummaryAndChart
     size_t lines = 0;
     for (size_t at = 0; (at = svg.find("<polyline", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 5u) << "one line per player";
-    EXPECT_NE(svg.find("stroke=\"#3f6fb0\""), std::string::npos) << "player 2 in its colour";
+    EXPECT_NE(svg.find("stroke=\"#548ae7\""), std::string::npos) << "player 2 in its colour";
 }
 
 TEST_F(SimProgram, BadInputPrintsTheUsageOrNamesTheFile) {
