@@ -342,7 +342,7 @@ void GameMaster::MakeGameOver(int winned) {
 
 void GameMaster::DestroyAllLine() {
     if (LineList.empty()) return;
-    for (auto* l : LineList)
+    for (Line* l : LineList)
         if (l) l->DestroySelf();
     LineList.clear();
 }

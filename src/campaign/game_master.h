@@ -55,7 +55,7 @@ public:
     std::vector<int> PlayerMoneyList;
     int MapInx = 0;
     int MyColorInx = 1;
-    Army* CurrentArmy = nullptr;
+    platform::ObjectRef<Army> CurrentArmy;  // empty once that army is destroyed
     Province* CurrentProvince = nullptr;
     std::vector<std::string> ListSprites;
     platform::Prefab ArmyPrefab;
@@ -63,7 +63,7 @@ public:
     platform::Image* SubstrateBorder = nullptr;
     platform::GameObject* MenuRecruit = nullptr;
     platform::Animator* MenuRecruitAnimator = nullptr;
-    std::vector<Line*> LineList;
+    std::vector<platform::ObjectRef<Line>> LineList;
     platform::Label* TextCoins = nullptr;
     platform::Label* TextKazna = nullptr;
     platform::Label* TextKaznaTree = nullptr;

@@ -46,7 +46,7 @@ TEST_F(CampaignTest, PressOnEmptyMapRemovesTheLinesAtOnceAndTheirObjectsShortlyA
     PressWorld(a->gameObject().Position().xy());
     ASSERT_EQ(gm->LineList.size(), 3u);
     std::vector<uint64_t> ids;
-    for (auto* l : gm->LineList) ids.push_back(l->gameObject().Id());
+    for (Line* l : gm->LineList) ids.push_back(l->gameObject().Id());
 
     const platform::Vec2 px = cam->WorldToScreen({-1.5f, 4});  // sea: no collider
     Push(platform::InputEvent::Type::PointerMove, px);
