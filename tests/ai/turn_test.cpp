@@ -46,7 +46,9 @@ TEST_F(ComputerTurn, BelowTheArcherPriceNothingIsBought) {
     Options opt;
     opt.money = {0, 100, 65};  // 95 when the turn begins
     Build(opt);
+    ai->WrongListProvince = {P("North")};  // left from an earlier turn
     StartPlayer2();
+    EXPECT_TRUE(ai->WrongListProvince.empty()) << "each turn searches afresh";
     EXPECT_EQ(gm->PlayerMoneyList[2], 95);
     EXPECT_EQ(ai->_cnt, 0);
     EXPECT_EQ(ArmyIn("Eastmark")->UnitsList.size(), 3u);
