@@ -9,6 +9,7 @@
 #include "audio/common_and_global.h"
 #include "campaign/game_master.h"
 #include "campaign/line.h"
+#include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "lords/lord_global.h"
 #include "platform/animation.h"
@@ -176,12 +177,17 @@ void Army::Merge(Army& other) {
 }
 
 Province* Army::StartEncounter(Army& defender) {
-    // Decided at once by strength. Between two computer players that is the rule; with the human
-    // player on either side it stands in for the pre-battle menu, so no army is left waiting and
-    // provinces are won and lost.
-    // As after a fought battle, the campaign may end here: in victory when the human player's
+    // With the human player on either side the pre-battle menu takes the encounter: the attacker
+    // waits where it arrived, in no province, until the battle's outcome is applied. Between two
+    // computer players (or in a scene without the menu) it is decided at once by strength; as
+    // after a fought battle, the campaign may end there: in victory when the human player's
     // attack took the last computer province, in defeat when the human player holds none.
     const bool humanInvolved = PlayerOwn == 1 || defender.PlayerOwn == 1;
+    if (humanInvolved)
+        if (auto* menu = scene().FindObjectOfType<BattleMenu>(true)) {
+            menu->OpenEncounter(this, &defender);
+            return nullptr;
+        }
     GameMaster* gm = _gm;
     Province* won = AutoBattle(&defender);
     if (humanInvolved && gm) {

@@ -9,6 +9,7 @@
 #include "campaign/camera_drag.h"
 #include "campaign/cloud.h"
 #include "campaign/line.h"
+#include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "campaign/side_menu.h"
 #include "lords/lord_master.h"
@@ -226,8 +227,15 @@ void GameMaster::SetEndTurnControlsShown(bool shown) {
 
 void GameMaster::EndTurn() {
     if (IsTutorial) return;
+    // An encounter with the human player is decided before any turn passes.
+    auto battlePending = [this] {
+        auto* menu = scene().FindObjectOfType<BattleMenu>(true);
+        return menu && menu->IsPending();
+    };
+    if (battlePending()) return;
 
     FinishMarches();
+    if (battlePending()) return;
 
     if (NumTurn > 2 && CheckProvincePlayer() == 0) MakeGameOver(0);
 

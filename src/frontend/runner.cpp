@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "ai/ai.h"
+#include "battle/move_arrow.h"
+#include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/map_data.h"
@@ -213,6 +215,30 @@ Vec2 ScriptRunner::RecruitPoint(int unitType) const {
     return PointOfButton(*b, fmt::format("the recruit button \"{}\"", b->gameObject().name));
 }
 
+Vec2 ScriptRunner::BoxPoint(int box) const {
+    auto* scene = engine_.CurrentScene();
+    auto* tm = scene ? scene->FindObjectOfType<battle::TacticMaster>(true) : nullptr;
+    if (!tm || box < 0 || box >= static_cast<int>(tm->ListBox.size()) || !tm->ListBox[box])
+        Fail(fmt::format("no deployment box {}", box + 1));
+    auto* b = tm->ListBox[box]->GetComponent<platform::Button>();
+    if (!b) Fail(fmt::format("deployment box {} has no button", box + 1));
+    return PointOfButton(*b, fmt::format("deployment box {}", box + 1));
+}
+
+Vec2 ScriptRunner::ArrowPoint(int row) const {
+    auto* scene = engine_.CurrentScene();
+    if (scene)
+        for (auto* a : scene->FindObjectsOfType<battle::Arrow>(true)) {
+            if (a->Inx != row) continue;
+            if (!a->gameObject().ActiveInHierarchy()) Fail(fmt::format("the arrow of row {} is hidden", row));
+            auto px = PressablePoint(engine_, a->gameObject().Position().xy(), CollidersOf(a->gameObject()),
+                                     a->gameObject());
+            if (!px) Fail(fmt::format("the arrow of row {} cannot be pressed: off screen or covered", row));
+            return *px;
+        }
+    Fail(fmt::format("no arrow for row {}", row));
+}
+
 Vec2 ScriptRunner::EmptyPoint() const {
     const platform::Camera* cam = engine_.MainCamera();
     if (!cam) Fail("no camera");
@@ -259,6 +285,8 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     case Target::Node: at = NodePoint(c.name); break;
                     case Target::Buy: at = BuyPoint(); break;
                     case Target::Recruit: at = RecruitPoint(c.unitType); break;
+                    case Target::Box: at = BoxPoint(c.index); break;
+                    case Target::Arrow: at = ArrowPoint(c.index); break;
                     case Target::At: break;
                 }
                 Press(at);

@@ -94,7 +94,7 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
     const std::string& verb = w[0];
     if (verb == "press") {
         if (w.size() < 2)
-            p.Fail("expected \"press province|army|army-in|button|at|empty|side-menu|node|buy|recruit ...\"");
+            p.Fail("expected \"press province|army|army-in|button|at|empty|side-menu|node|buy|recruit|box|arrow ...\"");
         PressCommand c;
         const std::string& kind = w[1];
         if (kind == "empty") {
@@ -115,6 +115,14 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
                 if (w[2] == kTypes[t]) c.unitType = t;
             if (c.unitType < 0) p.Fail("unknown unit \"" + w[2] + "\" (infantry, archers, cavalry, lord)");
             c.name = w[2];
+        } else if (kind == "box") {
+            p.Count(w, 3, "press box <1-4>");
+            c.target = PressCommand::Target::Box;
+            c.index = p.Int(w[2], "box", 1, 4) - 1;
+        } else if (kind == "arrow") {
+            p.Count(w, 3, "press arrow <0-4>");
+            c.target = PressCommand::Target::Arrow;
+            c.index = p.Int(w[2], "row", 0, 4);
         } else if (kind == "at") {
             p.Count(w, 4, "press at <x> <y>");
             c.target = PressCommand::Target::At;
@@ -127,7 +135,7 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
             else if (kind == "button") c.target = PressCommand::Target::Button;
             else if (kind == "node") c.target = PressCommand::Target::Node;
             else p.Fail("unknown press target \"" + kind +
-                        "\" (province, army, army-in, button, at, empty, side-menu, node, buy, recruit)");
+                        "\" (province, army, army-in, button, at, empty, side-menu, node, buy, recruit, box, arrow)");
             c.name = Rest(text, 2);
             if (c.name.empty()) p.Fail("press " + kind + ": missing name");
         }

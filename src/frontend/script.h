@@ -8,6 +8,9 @@
 //   press node <id>              (a node of the skill tree; the side menu must be open)
 //   press buy                    (the buy button of the tree's description panel)
 //   press recruit <infantry|archers|cavalry|lord>   (a button of the recruitment menu)
+//   press box <1-4>              (a deployment box of the battle, in screen order; shown)
+//   press arrow <0-4>            (the move-order arrow of a battle row; shown)
+//   (the pre-battle menu's buttons: press button AutoBattle | ManualBattle; the summary: BattleOk)
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>
 //   wheel <notches>              (positive zooms in; one notch per frame)
@@ -30,9 +33,11 @@ public:
 };
 
 struct PressCommand {
-    enum class Target { Province, Army, ArmyIn, Button, At, Empty, SideMenu, Node, Buy, Recruit } target = Target::At;
+    enum class Target { Province, Army, ArmyIn, Button, At, Empty, SideMenu, Node, Buy, Recruit, Box, Arrow } target =
+        Target::At;
     std::string name;        // province, army, button or node name
     int unitType = 0;        // Target::Recruit
+    int index = 0;           // Target::Box (0-3), Target::Arrow (row 0-4)
     platform::Vec2 at{};     // Target::At
 };
 struct KeyCommand { platform::Key key = platform::Key::Space; };

@@ -89,6 +89,22 @@ def crossed_swords(s=140):
     return svg_doc((0, 0, s, s), sword(40) + "\n" + sword(-40))
 
 
+def side_tint(w=600, h=1250):
+    """The enemy side's tint: white fading out toward the middle of the field (taken tinted)."""
+    grad = ('<linearGradient id="fade" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#ffffff" stop-opacity="1"/>'
+            '<stop offset="0.55" stop-color="#ffffff" stop-opacity="0.45"/><stop offset="1" stop-color="#ffffff" stop-opacity="0"/>'
+            '</linearGradient>')
+    return svg_doc((0, 0, w, h), f'<rect x="0" y="0" width="{w}" height="{h}" fill="url(#fade)"/>', grad)
+
+
+def pennant(w=70, h=120):
+    """A pennant on a pole, white to take the enemy's colour, planted at a row's left entry."""
+    body = (f'<path d="M10,6 L10,{h - 4}" stroke="#7a5c3a" stroke-width="6" stroke-linecap="round"/>\n'
+            f'<path d="M12,10 L{w - 4},26 L12,46Z" fill="#ffffff" {stroke(3)}/>\n'
+            f'<circle cx="10" cy="6" r="5" fill="{GOLD}" {stroke(2)}/>')
+    return svg_doc((0, 0, w, h), body)
+
+
 def main():
     save("menus/battle_menu", parchment_panel(1560, 900, 22, wood=True))
     save("menus/battle_box", box_tile(150, 150))
@@ -105,6 +121,8 @@ def main():
     save("battle_ui/row_arrow", row_arrow())
     save("battle_ui/territory_frame", bar_frame())
     save("battle_ui/panel_strip", parchment_panel(880, 220, 12))
+    save("battle_ui/side_tint", side_tint())
+    save("battle_ui/pennant", pennant())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,242 @@
+#include "battle/deploy_interface.h"
+
+#include <string>
+
+#include "battle/battle_bars.h"
+#include "battle/deploy_box.h"
+#include "battle/move_arrow.h"
+#include "battle/tactic_master.h"
+#include "campaign/game_master.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace battle {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+namespace {
+constexpr int kBoxCount = 4;
+constexpr Vec2 kBoxSize{170, 170};
+constexpr float kBoxGap = 20;
+constexpr float kBoxBottom = 16;
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+constexpr Color kParchment{0.97f, 0.93f, 0.83f, 1};
+constexpr Vec2 kTerritorySize{900, 30};
+constexpr float kTerritoryTop = 46;
+// Row arrows: sprite and press collider, in map units; the ray point stands to the right of the
+// arrow, so the ray crosses the place where a launched soldier appears and the arrow itself.
+constexpr Vec2 kArrowSize{1.4f, 0.96f};
+constexpr float kRayPointOffset = 1.75f;
+constexpr int kArrowOrder = 6000;
+constexpr int kTintOrder = -90;  // over the backdrop, under the units
+constexpr Vec2 kPennantSize{0.7f, 1.2f};
+
+GameObject& Child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent); }
+
+platform::Image& Img(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
+    auto& i = o.AddComponent<platform::Image>();
+    i.sprite = art;
+    i.anchorMin = i.anchorMax = anchor;
+    i.anchoredPosition = pos;
+    i.sizeDelta = size;
+    return i;
+}
+
+platform::Label& Text(GameObject& o, float size, Color color, Vec2 pos, Vec2 box, int align = 0) {
+    auto& l = o.AddComponent<platform::Label>();
+    l.anchoredPosition = pos;
+    l.sizeDelta = box;
+    l.fontSize = size;
+    l.color = color;
+    l.align = align;
+    l.bold = true;
+    return l;
+}
+
+platform::Slider& Bar(GameObject& o, Vec2 pos, Vec2 size, Color fill) {
+    auto& s = o.AddComponent<platform::Slider>();
+    s.anchoredPosition = pos;
+    s.sizeDelta = size;
+    s.dragable = false;
+    s.raycastTarget = false;
+    s.fillColor = fill;
+    s.trackColor = {0.16f, 0.13f, 0.1f, 0.85f};
+    return s;
+}
+
+BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
+    GameObject& root = Child(canvas, ("DeployBox" + std::to_string(i)).c_str());
+    const float x = (static_cast<float>(i) - (kBoxCount - 1) / 2.0f) * (kBoxSize.x + kBoxGap);
+    auto& back = Img(root, "battle_ui/box_back", {x, -kBoxBottom}, kBoxSize, {0.5f, 1});
+    back.pivot = {0.5f, 1};
+    auto& button = root.AddComponent<platform::Button>();
+    auto& box = root.AddComponent<BoxSettingTactic>();
+    button.onClick.push_back([b = &box] { b->PressButton(); });
+
+    GameObject& big = Child(root, "BigIcon");
+    Img(big, "ui/icon_inf", {0, -12}, {104, 104});
+    box.BigIconObj = &big;
+    GameObject& little = Child(root, "LittleIcon");
+    Img(little, "ui/icon_inf", {-54, -54}, {44, 44});
+    box.LittleIcon = &little;
+    GameObject& value = Child(root, "TextValue");
+    box.TextValue = &Text(value, 40, kInk, {40, -52}, {80, 48}, 1);
+
+    // The price: a thin bar and "covered/price" under the icon.
+    GameObject& price = Child(root, "Price");
+    price.AddComponent<platform::UIElement>().Stretch();
+    GameObject& priceBar = Child(price, "PriceBar");
+    auto& ps = Bar(priceBar, {0, 52}, {136, 12}, {1, 1, 1, 1});
+    auto& price_ = priceBar.AddComponent<SliderMoraleWarrior>();
+    price_.MySlider = &ps;
+    price_.GM = gm;
+    GameObject& priceText = Child(price, "SliderText");
+    box.SliderText = &Text(priceText, 26, kInk, {-24, 30}, {110, 34}, -1);
+    box.SliderMoraleWarrior = &price_;
+
+    // The lord's health and experience forecast (lord box only).
+    GameObject& health = Child(root, "HealthBarLord");
+    auto& hs = Bar(health, {0, -70}, {136, 12}, {0.75f, 0.15f, 0.12f, 1});
+    hs.maxValue = 100;
+    hs.value = 100;
+    box.HealthBarLord = &health;
+    GameObject& expa = Child(root, "Expa");
+    expa.AddComponent<platform::UIElement>().Stretch();
+    GameObject& expaBar = Child(expa, "ExpaBarLord");
+    Bar(expaBar, {0, 56}, {136, 10}, {0.85f, 0.66f, 0.2f, 1});
+    box.ExpaBarLord = &expaBar;
+    GameObject& level = Child(expa, "LevelLord");
+    box.LevelLord = &Text(level, 28, kInk, {-52, 30}, {50, 34}, -1);
+    box.HideBar();
+
+    GameObject& frame = Child(root, "Frame");
+    box.FrameImage = &Img(frame, box.Framesprite[0], {0, 0}, kBoxSize);
+    GameObject& glass = Child(root, "CloudyGlass");
+    Img(glass, "battle_ui/box_glass", {0, 0}, kBoxSize);
+    GameObject& word = Child(glass, "Word");
+    Text(word, 34, kParchment, {0, 0}, {160, 50});
+    glass.SetActive(false);
+    box.CloudyGlass = &glass;
+
+    auto& anim = root.AddComponent<platform::Animator>();
+    anim.states["Idle"] = platform::AnimationClip{"Idle", 1, true, {}, {}, {}, {}, {}};
+    anim.states["Select"] = platform::AnimationClip{"Select", 0.2f, false, {}, {}, {}, {}, {}};
+    anim.entryState = "Idle";
+    anim.transitions.push_back({"", "Select", platform::AnimatorTransition::When::Trigger, "Select", 0});
+    anim.transitions.push_back({"Select", "Idle", platform::AnimatorTransition::When::ClipEnd, "", 0});
+    box.AnimatorSelect = &anim;
+    return box;
+}
+
+Arrow& MakeArrow(GameObject& field, int row) {
+    GameObject& root = Child(field, ("Arrow" + std::to_string(row)).c_str());
+    auto& col = root.AddComponent<platform::BoxCollider2D>();
+    col.size = kArrowSize;
+    auto& arrow = root.AddComponent<Arrow>();
+    arrow.Inx = row;
+    GameObject& sprite = Child(root, "Sprite");
+    auto& s = sprite.AddComponent<platform::Sprite>();
+    s.sprite = "battle_ui/row_arrow";
+    s.size = kArrowSize;
+    s.order = kArrowOrder;
+    arrow.SpriteRnder = &s;
+    GameObject& ray = Child(root, "PointRay");
+    ray.localPosition = {kRayPointOffset, 0, 0};
+    arrow.PointRayTransform = &ray;
+    auto& anim = root.AddComponent<platform::Animator>();
+    anim.states["Idle"] = platform::AnimationClip{"Idle", 1, true, {}, {}, {}, {}, {}};
+    anim.states["Click"] = platform::AnimationClip{"Click", 0.25f, false, {}, {}, {}, {}, {}};
+    anim.entryState = "Idle";
+    anim.transitions.push_back({"", "Click", platform::AnimatorTransition::When::Trigger, "ClickTrigg", 0});
+    anim.transitions.push_back({"Click", "Idle", platform::AnimatorTransition::When::ClipEnd, "", 0});
+    arrow.Animator = &anim;
+    return arrow;
+}
+}  // namespace
+
+std::vector<BoxSettingTactic*> BoxesOf(const TacticMaster& tm) {
+    std::vector<BoxSettingTactic*> out;
+    for (auto* o : tm.ListBox) out.push_back(o ? o->GetComponent<BoxSettingTactic>() : nullptr);
+    return out;
+}
+
+void DeployLayout::Start() {
+    if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
+    Place();
+}
+
+void DeployLayout::Place() {
+    if (!_tm) return;
+    const float w = _tm->WidthFactor();
+    for (auto* a : Arrows) {
+        if (!a || a->Inx < 0 || a->Inx >= static_cast<int>(_tm->ArrayLevelY.size())) continue;
+        a->gameObject().SetPosition({kArrowX * w, static_cast<float>(_tm->ArrayLevelY[a->Inx]), 0});
+    }
+    if (Tint) {
+        // From beyond the left edge of the screen to the tint's right edge.
+        const float left = -_tm->CoofWH * _tm->CameraSize - 1;
+        const float right = kTintRight * w;
+        Tint->SetPosition({(left + right) / 2, _tm->CameraY, 0});
+        if (auto* s = Tint->GetComponent<platform::Sprite>()) s->size = {right - left, 2 * _tm->CameraSize + 2};
+    }
+    for (size_t r = 0; r < Pennants.size() && r < _tm->ArrayLevelY.size(); ++r)
+        if (Pennants[r]) Pennants[r]->SetPosition({kPennantX * w, static_cast<float>(_tm->ArrayLevelY[r]) - 0.1f, 0});
+}
+
+DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm, campaign::GameMaster* gm) {
+    GameObject& holder = scene.CreateObject("DeploymentInterface");
+    auto& layout = holder.AddComponent<DeployLayout>();
+    layout._tm = &tm;
+
+    if (tm.BattleCanvas) {
+        GameObject& canvas = *tm.BattleCanvas;
+        tm.ListBox.clear();
+        for (int i = 0; i < kBoxCount; ++i) tm.ListBox.push_back(&MakeBox(canvas, i, gm).gameObject());
+
+        GameObject& bar = Child(canvas, "SliderDisposition");
+        auto& slider = Bar(bar, {0, kTerritoryTop}, kTerritorySize, {1, 1, 1, 1});
+        slider.anchorMin = slider.anchorMax = {0.5f, 0};
+        slider.pivot = {0.5f, 0};
+        slider.minValue = SliderDisposition::kMin;
+        slider.maxValue = SliderDisposition::kMax;
+        slider.value = SliderDisposition::kStart;
+        auto& disposition = bar.AddComponent<SliderDisposition>();
+        disposition.MySlider = &slider;
+        disposition.TextCasusEndBattle = tm.TextCasusEndBattle;
+        disposition._tm = &tm;
+        GameObject& frame = Child(bar, "Frame");
+        Img(frame, "battle_ui/territory_frame", {0, 0}, {kTerritorySize.x + 40, kTerritorySize.y + 30});
+        tm.Slider = &disposition;
+    }
+
+    if (tm.BattleField) {
+        GameObject& field = *tm.BattleField;
+        for (int r = 0; r < static_cast<int>(tm.ArrayLevelY.size()); ++r) layout.Arrows.push_back(&MakeArrow(field, r));
+        GameObject& side = Child(field, "LeftSideColor");
+        auto& tint = side.AddComponent<LeftSideColor>();
+        GameObject& back = Child(side, "Background");
+        auto& bs = back.AddComponent<platform::Sprite>();
+        bs.sprite = "battle_ui/side_tint";
+        bs.order = kTintOrder;
+        tint.Background = &bs;
+        layout.Tint = &back;
+        for (int r = 0; r < static_cast<int>(tm.ArrayLevelY.size()); ++r) {
+            GameObject& p = Child(side, ("Pennant" + std::to_string(r)).c_str());
+            auto& ps = p.AddComponent<platform::Sprite>();
+            ps.sprite = "battle_ui/pennant";
+            ps.size = kPennantSize;
+            ps.pivot = {0.15f, 0};
+            ps.order = kTintOrder + 1;
+            tint.ListSpriteColor.push_back(&ps);
+            layout.Pennants.push_back(&p);
+        }
+        tm.LeftColor = &tint;
+    }
+    return layout;
+}
+
+}  // namespace battle

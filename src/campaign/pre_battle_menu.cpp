@@ -1,0 +1,436 @@
+#include "campaign/pre_battle_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ai/ai.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/map_battle.h"
+#include "campaign/province.h"
+#include "campaign/scene_parts.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+using parts::AddImage;
+using parts::AddLabel;
+using parts::Child;
+
+namespace {
+constexpr int kBoxCount = 4;
+constexpr int kTypeCounters = 25;
+constexpr int kLordCode = 3;
+constexpr float kLuckMin = 0.95f, kLuckMax = 1.0f;
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+constexpr Color kLight{0.97f, 0.93f, 0.83f, 1};
+constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
+// Type icons when the scene gives none, by unit type code.
+constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
+// Menu layout, reference pixels from the panel's centre.
+constexpr Vec2 kPanelSize{1500, 880};
+constexpr float kColumnX = 390;
+constexpr Vec2 kBoxSize{150, 150};
+constexpr float kBoxGap = 14;
+// Screen canvases of the map interface draw at 10; these menus go above them.
+constexpr int kMenuCanvasOrder = 40;
+
+void Show(GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+int Count(const Army* a) { return a ? static_cast<int>(a->UnitsList.size()) : 0; }
+
+std::string SideName(const Army* a) { return a && a->PlayerOwn == 1 ? "Your Army" : "Enemy Army"; }
+
+platform::Label& Text(GameObject& parent, const char* name, float size, Color color, Vec2 pos, Vec2 box,
+                      const std::string& text = {}) {
+    auto& l = AddLabel(Child(parent, name), size, color, pos, box);
+    l.text = text;
+    return l;
+}
+}  // namespace
+
+// ---- the unit-count box
+
+void BoxValueSetter::SetValue(int value, int inx) {
+    Value = value;
+    Index = inx;
+    RefreshText();
+}
+
+void BoxValueSetter::SetValueEndBattle(int value, int dieVal, int inx) {
+    Value = value;
+    Index = inx;
+    if (TextValue) TextValue->text = std::to_string(value);
+    if (TextValueDie) TextValueDie->text = std::to_string(dieVal);
+}
+
+void BoxValueSetter::RefreshText() {
+    if (TextValue) TextValue->text = std::to_string(Value);
+}
+
+// ---- the forecast
+
+AutoPrediction PredictAuto(float attackStrength, float defenceStrength, int attackCount, int defenceCount,
+                           bool attackerHasLordRecord, bool defenderHasLordRecord) {
+    AutoPrediction p;
+    p.attackStrength = attackStrength;
+    p.defenceStrength = defenceStrength;
+    // A tie goes to the defender.
+    p.attackerWins = attackStrength - defenceStrength > 0;
+    const float w = p.attackerWins ? attackStrength : defenceStrength;
+    const float l = p.attackerWins ? defenceStrength : attackStrength;
+    const int n = p.attackerWins ? attackCount : defenceCount;
+    const bool lord = p.attackerWins ? attackerHasLordRecord : defenderHasLordRecord;
+    p.winnerCount = n;
+    p.survivorsMin = SurvivorsOfWinner(w, l, n, kLuckMin);
+    p.survivorsMax = SurvivorsOfWinner(w, l, n, kLuckMax);
+    if (lord) {
+        // The lord comes back when the draw took him: one more than the draw left, unless the
+        // draw left everyone.
+        p.survivorsMin = std::max(p.survivorsMin, 1);
+        if (p.survivorsMax < n) p.survivorsMax += 1;
+    }
+    return p;
+}
+
+// ---- the menu
+
+void BattleMenu::Start() {
+    if (!_gm) _gm = scene().FindObjectOfType<GameMaster>(true);
+    if (!TM) TM = scene().FindObjectOfType<battle::TacticMaster>(true);
+}
+
+bool BattleMenu::IsOpen() const { return Menu && Menu->ActiveSelf(); }
+
+void BattleMenu::OpenEncounter(Army* attack, Army* defence) {
+    if (!attack || !defence) return;
+    if (_gm && _gm->AI) _gm->AI->IsBattleWithPlayer = true;
+    _queue.emplace_back(attack, defence);
+    if (!IsOpen() && !_handedOver && _queue.size() == 1) OpenNext();
+}
+
+void BattleMenu::OpenNext() {
+    while (!_queue.empty()) {
+        Army* attack = _queue.front().first;
+        Army* defence = _queue.front().second;
+        _queue.pop_front();
+        if (!attack || attack->IsDead()) continue;
+        if (!defence || defence->IsDead()) {
+            // The army it marched on fell in the battle before: the attacker takes what it finds.
+            attack->MyProvince = attack->CheckProvince();
+            if (attack->MyProvince && !attack->IsDead()) {
+                attack->MyProvince->AddArmy(attack);
+                attack->UpdateArmyStrenght();
+                if (_gm) _gm->SetFlags();
+            }
+            // The lookup may have opened another encounter, which holds the turn itself.
+            if (IsOpen()) return;
+            continue;
+        }
+        if (_gm && _gm->AI) _gm->AI->IsBattleWithPlayer = true;
+        ShowMenu(attack, defence);
+        return;
+    }
+}
+
+void BattleMenu::ShowMenu(Army* attack, Army* defence) {
+    ArmAttack = attack;
+    ArmDefence = defence;
+    _handedOver = false;
+    if (_gm) {
+        _gm->DestroyAllLine();
+        _gm->ResetArmyAndProvinces();
+    }
+    InputBoardArmy();
+    ShowForecast();
+    Show(Menu, true);
+    engine().Log(fmt::format("BattleMenu {} {}", ArmAttack->gameObject().name.str(), ArmDefence->gameObject().name.str()));
+}
+
+void BattleMenu::SetTytle(int own, platform::Label* tytle, const std::string& attackDefence) {
+    if (!tytle) return;
+    tytle->text = attackDefence + (own == 1 ? ": Your Army" : ": Enemy Army");
+}
+
+void BattleMenu::InputBoardArmy() {
+    if (!ArmAttack || !ArmDefence) return;
+    SetTytle(ArmAttack->PlayerOwn, TextTytle1, "Attack");
+    SetTytle(ArmDefence->PlayerOwn, TextTytle2, "Defence");
+    const std::string a = std::to_string(Count(ArmAttack)), d = std::to_string(Count(ArmDefence));
+    if (TextTotalStrnght1) TextTotalStrnght1->text = a;
+    if (TextShield1) TextShield1->text = a;
+    if (TextTotalStrnght2) TextTotalStrnght2->text = d;
+    if (TextShield2) TextShield2->text = d;
+    auto colour = [this](const Army* army) {
+        if (!_gm || army->PlayerOwn < 0 || army->PlayerOwn >= static_cast<int>(_gm->PlayerColor.size()))
+            return Color::White();
+        return _gm->PlayerColor[army->PlayerOwn];
+    };
+    if (ShieldColor1) ShieldColor1->color = colour(ArmAttack);
+    if (ShieldColor2) ShieldColor2->color = colour(ArmDefence);
+    CreateBoxTypeArmy(ArmAttack, ListAttackBox);
+    CreateBoxTypeArmy(ArmDefence, ListDefencekBox);
+}
+
+void BattleMenu::CreateBoxTypeArmy(Army* army, const std::vector<GameObject*>& ListBox) {
+    if (!army) return;
+    std::array<int, kTypeCounters> count{};
+    for (int t : army->UnitsList)
+        if (t >= 0 && t < kTypeCounters) ++count[t];
+    int b = 0;
+    const int boxes = std::min(static_cast<int>(ListBox.size()), kBoxCount);
+    for (int c = 0; c < kTypeCounters && b < boxes; ++c) {
+        if (count[c] <= 0) continue;
+        GameObject* box = ListBox[b];
+        Show(box, true);
+        if (auto* icon = box ? box->Find("Icon") : nullptr)
+            if (auto* img = icon->GetComponent<platform::Image>()) {
+                const bool listed = _gm && c < static_cast<int>(_gm->ListSprites.size());
+                img->sprite = listed ? _gm->ListSprites[c] : (c < 4 ? kTypeIcons[c] : "");
+            }
+        if (auto* setter = box ? box->GetComponent<BoxValueSetter>() : nullptr) setter->SetValue(count[c], c);
+        ++b;
+    }
+    for (; b < boxes; ++b) Show(ListBox[b], false);
+}
+
+AutoPrediction BattleMenu::Forecast() const {
+    if (!ArmAttack || !ArmDefence || !TM) return {};
+    return PredictAuto(TM->StrengthOf(ArmAttack), TM->StrengthOf(ArmDefence), Count(ArmAttack), Count(ArmDefence),
+                       ArmAttack->LordGlobal != nullptr, ArmDefence->LordGlobal != nullptr);
+}
+
+void BattleMenu::ShowForecast() {
+    if (!TextForecast) return;
+    if (!TM) {
+        TextForecast->text.clear();
+        return;
+    }
+    const AutoPrediction p = Forecast();
+    const Army* winner = p.attackerWins ? ArmAttack : ArmDefence;
+    const std::string kept = p.survivorsMin == p.survivorsMax
+                                 ? std::to_string(p.survivorsMin)
+                                 : fmt::format("{} to {}", p.survivorsMin, p.survivorsMax);
+    TextForecast->text = fmt::format("Automatic: {} wins, keeping {} of {} (strength {:.1f} against {:.1f})",
+                                     SideName(winner), kept, p.winnerCount,
+                                     p.attackerWins ? p.attackStrength : p.defenceStrength,
+                                     p.attackerWins ? p.defenceStrength : p.attackStrength);
+}
+
+void BattleMenu::AutoBattleButton() {
+    if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return;
+    _handedOver = true;
+    Show(Menu, false);
+    Show(TacticsMap, true);
+    TM->StartAutoBatle(ArmAttack, ArmDefence);
+}
+
+void BattleMenu::ManualBattle() {
+    if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return;
+    _handedOver = true;
+    Show(Menu, false);
+    Show(TacticsMap, true);
+    const int bg = ArmDefence->MyProvince ? ArmDefence->MyProvince->BGNum : 0;
+    TM->StartBattle(ArmAttack, ArmDefence, bg);
+}
+
+void BattleMenu::ManualBattleEnd(Army* attackArmFromBattle, Army* defenceArmFromBattle) {
+    ArmAttack = attackArmFromBattle;
+    ArmDefence = defenceArmFromBattle;
+    Show(TacticsMap, false);
+    if (ArmAttack && ArmDefence) {
+        if (Count(ArmAttack) - Count(ArmDefence) <= 0) {
+            // The defender holds the field, on a tie too.
+            ArmAttack->DestroyArmy();
+            ArmDefence->UpdateArmyStrenght();
+        } else {
+            ArmDefence->DestroyArmy();
+            ArmAttack->MyProvince = ArmAttack->CheckProvince();
+            if (ArmAttack->MyProvince) ArmAttack->MyProvince->AddArmy(ArmAttack);
+            ArmAttack->UpdateArmyStrenght();
+            if (_gm) _gm->CheckProvinceEnemysPlayer();
+        }
+        if (_gm) _gm->SetFlags();
+    }
+    HideMenu();
+}
+
+void BattleMenu::HideMenu() {
+    Show(Menu, false);
+    ArmAttack = ArmDefence = nullptr;
+    _handedOver = false;
+    // The battle controller lets the computer players go on after this call; an encounter that
+    // waited opens once it has, and holds them again.
+    if (!_queue.empty()) StartCoroutine(OpenNextLater());
+}
+
+platform::Co BattleMenu::OpenNextLater() {
+    co_await platform::NextFrame{};
+    if (!IsOpen() && !_handedOver) OpenNext();
+}
+
+// ---- the summary panel
+
+bool BattleSummary::IsShown() const { return Panel && Panel->ActiveSelf(); }
+
+void BattleSummary::Show(Army* attack, Army* defence, int attackBefore, int defenceBefore, const std::string& cause) {
+    _attack = attack;
+    _defence = defence;
+    const int a = Count(attack), d = Count(defence);
+    // The map's rule for the outcome: the longer list wins, a tie to the defender.
+    const Army* winner = a - d <= 0 ? defence : attack;
+    const bool humanWon = winner && winner->PlayerOwn == 1;
+    if (TextWinner) TextWinner->text = humanWon ? "Victory" : "Defeat";
+    if (TextCause) TextCause->text = cause;
+    if (TextSide1) TextSide1->text = "Attack: " + SideName(attack);
+    if (TextSide2) TextSide2->text = "Defence: " + SideName(defence);
+    if (TextSurvivors1) TextSurvivors1->text = fmt::format("Survivors: {}", a);
+    if (TextSurvivors2) TextSurvivors2->text = fmt::format("Survivors: {}", d);
+    if (TextDead1) TextDead1->text = fmt::format("Dead: {}", std::max(0, attackBefore - a));
+    if (TextDead2) TextDead2->text = fmt::format("Dead: {}", std::max(0, defenceBefore - d));
+    if (Panel) Panel->SetActive(true);
+    engine().Log(fmt::format("BattleSummary {} attacker {}/{} defender {}/{}", humanWon ? "Victory" : "Defeat", a,
+                             attackBefore, d, defenceBefore));
+}
+
+void BattleSummary::PressOk() {
+    if (!IsShown()) return;
+    Panel->SetActive(false);
+    Army* attack = _attack;
+    Army* defence = _defence;
+    _attack = _defence = nullptr;
+    if (TM) TM->SetOffTacticMap(attack, defence);
+}
+
+// ---- building
+
+namespace {
+GameObject& MakeBox(GameObject& parent, int i, float x, float y) {
+    auto& box = Child(parent, ("Box" + std::to_string(i)).c_str());
+    AddImage(box, "menus/battle_box", {x, y}, kBoxSize);
+    auto& icon = Child(box, "Icon");
+    AddImage(icon, "ui/icon_inf", {0, -14}, {92, 92});
+    auto& setter = box.AddComponent<BoxValueSetter>();
+    setter.TextValue = &Text(box, "TextValue", 36, kInk, {0, 48}, {140, 44});
+    return box;
+}
+
+// One side's column: title, shield with its count, the soldier count, four type boxes.
+struct Column {
+    platform::Label* title;
+    platform::Label* total;
+    platform::Label* shieldText;
+    platform::Image* shield;
+    std::vector<GameObject*> boxes;
+};
+
+Column MakeColumn(GameObject& panel, const char* name, float cx) {
+    Column c{};
+    auto& col = Child(panel, name);
+    auto& frame = col.AddComponent<platform::UIElement>();
+    frame.anchoredPosition = {cx, 0};
+    frame.sizeDelta = {700, 760};
+    c.title = &Text(col, "TextTytle", 46, kInk, {0, -300}, {680, 70});
+    auto& shieldObj = Child(col, "ShieldColor");
+    c.shield = &AddImage(shieldObj, "menus/battle_shield", {0, -150}, {150, 170});
+    c.shieldText = &Text(shieldObj, "TextShield", 54, kInk, {0, -14}, {140, 70});
+    c.shieldText->anchorMin = c.shieldText->anchorMax = {0.5f, 0.5f};
+    Text(col, "SoldiersCaption", 30, kInk, {-40, -14}, {300, 50}, "Soldiers:");
+    c.total = &Text(col, "TextTotalStrnght", 40, kInk, {110, -14}, {120, 50});
+    const float w = kBoxCount * kBoxSize.x + (kBoxCount - 1) * kBoxGap;
+    for (int i = 0; i < kBoxCount; ++i)
+        c.boxes.push_back(
+            &MakeBox(col, i, -w / 2 + kBoxSize.x / 2 + static_cast<float>(i) * (kBoxSize.x + kBoxGap), 110));
+    return c;
+}
+
+platform::Button& MakeButton(GameObject& parent, const char* name, const char* art, Vec2 pos, Vec2 size,
+                             const char* caption, Color ink) {
+    auto& obj = Child(parent, name);
+    AddImage(obj, art, pos, size);
+    auto& b = obj.AddComponent<platform::Button>();
+    auto& l = Text(obj, "Caption", 44, ink, {0, 0}, {0, 0}, caption);
+    l.Stretch();
+    return b;
+}
+
+void BuildSummary(GameObject& root, BattleSummary& s) {
+    auto& panel = Child(root, "BattleSummary");
+    auto& veil = AddImage(panel, "", {0, 0}, {0, 0}, kVeil);
+    veil.Stretch();
+    veil.raycastTarget = true;
+    auto& sheet = Child(panel, "Sheet");
+    AddImage(sheet, "menus/battle_summary", {0, 0}, {1240, 760});
+    s.Panel = &panel;
+    s.TextWinner = &Text(sheet, "TextWinner", 64, kInk, {0, -302}, {1000, 90});
+    s.TextCause = &Text(sheet, "TextCause", 36, kInk, {0, -200}, {1100, 60});
+    s.TextSide1 = &Text(sheet, "TextSide1", 40, kInk, {-290, -90}, {560, 60});
+    s.TextSide2 = &Text(sheet, "TextSide2", 40, kInk, {290, -90}, {560, 60});
+    s.TextSurvivors1 = &Text(sheet, "TextSurvivors1", 38, kInk, {-290, 0}, {560, 56});
+    s.TextSurvivors2 = &Text(sheet, "TextSurvivors2", 38, kInk, {290, 0}, {560, 56});
+    s.TextDead1 = &Text(sheet, "TextDead1", 38, kInk, {-290, 80}, {560, 56});
+    s.TextDead2 = &Text(sheet, "TextDead2", 38, kInk, {290, 80}, {560, 56});
+    s.OkButton = &MakeButton(sheet, "BattleOk", "menus/battle_ok", {0, 270}, {300, 110}, "OK", kLight);
+    BattleSummary* sp = &s;
+    s.OkButton->onClick.push_back([sp] { sp->PressOk(); });
+    panel.SetActive(false);
+}
+}  // namespace
+
+BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::TacticMaster* tm) {
+    auto& root = scene.CreateObject("BattleMenuCanvas");
+    root.AddComponent<platform::Canvas>().sortOrder = kMenuCanvasOrder;
+    auto& bm = root.AddComponent<BattleMenu>();
+    bm._gm = &gm;
+    bm.TM = tm;
+    if (gm.ListSprites.empty()) gm.ListSprites.assign(kTypeIcons.begin(), kTypeIcons.end());
+
+    auto& menu = Child(root, "BattleMenu");
+    auto& veil = AddImage(menu, "", {0, 0}, {0, 0}, kVeil);
+    veil.Stretch();
+    veil.raycastTarget = true;  // nothing under the menu is pressed
+    auto& panel = Child(menu, "Panel");
+    AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
+    bm.Menu = &menu;
+
+    Column left = MakeColumn(panel, "Attacker", -kColumnX);
+    Column right = MakeColumn(panel, "Defender", kColumnX);
+    bm.TextTytle1 = left.title;
+    bm.TextTotalStrnght1 = left.total;
+    bm.TextShield1 = left.shieldText;
+    bm.ShieldColor1 = left.shield;
+    bm.ListAttackBox = left.boxes;
+    bm.TextTytle2 = right.title;
+    bm.TextTotalStrnght2 = right.total;
+    bm.TextShield2 = right.shieldText;
+    bm.ShieldColor2 = right.shield;
+    bm.ListDefencekBox = right.boxes;
+    AddImage(Child(panel, "Swords"), "menus/battle_swords", {0, -150}, {150, 150});
+
+    bm.TextForecast = &Text(panel, "TextForecast", 32, kInk, {0, 250}, {1380, 56});
+    bm.AutoButton = &MakeButton(panel, "AutoBattle", "menus/battle_auto", {-250, 350}, {440, 124}, "Automatic", kInk);
+    bm.BattleButton = &MakeButton(panel, "ManualBattle", "menus/battle_fight", {250, 350}, {440, 124}, "Battle", kLight);
+    BattleMenu* bmp = &bm;
+    bm.AutoButton->onClick.push_back([bmp] { bmp->AutoBattleButton(); });
+    bm.BattleButton->onClick.push_back([bmp] { bmp->ManualBattle(); });
+    menu.SetActive(false);
+
+    auto& summary = root.AddComponent<BattleSummary>();
+    summary._gm = &gm;
+    summary.TM = tm;
+    BuildSummary(root, summary);
+    return bm;
+}
+
+}  // namespace campaign

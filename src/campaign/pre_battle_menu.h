@@ -1,0 +1,148 @@
+#pragma once
+// The pre-battle menu of the map: an encounter with the human player on either side shows both
+// armies side by side (attacker left, defender right) with their owners' colours, soldier counts
+// and a box per unit type, and the forecast of the automatic resolution. Its two buttons hand the
+// armies to the battle controller, resolved automatically or fought on the field; when the
+// controller hands the map back, the menu applies the outcome to the map.
+//
+// Also here: the unit-count box of the menus (`BoxValueSetter`, display part) and the summary
+// panel shown after a battle (winner, survivors and dead per side) whose OK returns to the map.
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace platform {
+class Button;
+class GameObject;
+class Image;
+class Label;
+}  // namespace platform
+namespace battle { class TacticMaster; }
+
+namespace campaign {
+
+class Army;
+class GameMaster;
+
+// A box of soldiers of one type in the encounter menus: the count (and, after a battle, the dead).
+class BoxValueSetter : public platform::Component {
+public:
+    platform::Label* TextValue = nullptr;
+    platform::Label* TextValueDie = nullptr;
+    int Value = -1;
+    int Index = -1;
+
+    void SetValue(int value, int inx);
+    void SetValueEndBattle(int value, int dieVal, int inx);
+    void RefreshText();
+    int GetIndex() const { return Index; }
+};
+
+// What the automatic resolution will do, from the same strengths and the same rule: the winner
+// and the range of soldiers it keeps over the draw from 0.95 to 1 (its lord, who always comes
+// back from an automatic battle, included).
+struct AutoPrediction {
+    bool attackerWins = false;
+    float attackStrength = 0, defenceStrength = 0;
+    int survivorsMin = 0, survivorsMax = 0;
+    int winnerCount = 0;  // the winner's soldiers before the battle
+};
+// `hasLordRecord`: the winner has a lord record (its code is put back when the draw took it).
+AutoPrediction PredictAuto(float attackStrength, float defenceStrength, int attackCount, int defenceCount,
+                           bool attackerHasLordRecord, bool defenderHasLordRecord);
+
+class BattleMenu : public platform::Component {
+public:
+    platform::GameObject* Menu = nullptr;
+    platform::Label* TextTytle1 = nullptr;
+    platform::Label* TextTotalStrnght1 = nullptr;
+    platform::Label* TextShield1 = nullptr;
+    platform::Image* ShieldColor1 = nullptr;
+    platform::Label* TextTytle2 = nullptr;
+    platform::Label* TextTotalStrnght2 = nullptr;
+    platform::Label* TextShield2 = nullptr;
+    platform::Image* ShieldColor2 = nullptr;
+    std::vector<platform::GameObject*> ListAttackBox;
+    std::vector<platform::GameObject*> ListDefencekBox;
+    platform::GameObject* TacticsMap = nullptr;
+    battle::TacticMaster* TM = nullptr;
+    Army* ArmAttack = nullptr;
+    Army* ArmDefence = nullptr;
+    GameMaster* _gm = nullptr;
+
+    // The forecast line of the automatic resolution and the two buttons.
+    platform::Label* TextForecast = nullptr;
+    platform::Button* AutoButton = nullptr;
+    platform::Button* BattleButton = nullptr;
+
+    void Start() override;
+
+    void ShowMenu(Army* attack, Army* defence);
+    void InputBoardArmy();
+    static void SetTytle(int own, platform::Label* tytle, const std::string& attackDefence);
+    void CreateBoxTypeArmy(Army* army, const std::vector<platform::GameObject*>& ListBox);
+    void AutoBattleButton();
+    void ManualBattle();
+    void ManualBattleEnd(Army* attackArmFromBattle, Army* defenceArmFromBattle);
+    void HideMenu();
+
+    // An encounter with the human player arrives. The computer turn is held from now until the
+    // battle controller hands the map back. Only one is open at a time: a second one waits and
+    // opens when the first is over.
+    void OpenEncounter(Army* attack, Army* defence);
+    bool IsOpen() const;
+    // An encounter is open, being fought or resolved, or waiting.
+    bool IsPending() const { return IsOpen() || _handedOver || !_queue.empty(); }
+    // Encounters waiting behind the open one.
+    size_t Waiting() const { return _queue.size(); }
+    // The open encounter has been handed to the battle controller (a button was pressed).
+    bool IsHandedOver() const { return _handedOver; }
+    // The forecast of the open encounter.
+    AutoPrediction Forecast() const;
+
+private:
+    void OpenNext();
+    void ShowForecast();
+    platform::Co OpenNextLater();
+
+    std::deque<std::pair<platform::ObjectRef<Army>, platform::ObjectRef<Army>>> _queue;
+    bool _handedOver = false;
+};
+
+// The plain summary of a battle's end: who won and why, and per side the survivors and the dead.
+// Its OK button returns to the map through the battle controller.
+class BattleSummary : public platform::Component {
+public:
+    platform::GameObject* Panel = nullptr;
+    platform::Label* TextWinner = nullptr;
+    platform::Label* TextCause = nullptr;
+    platform::Label* TextSide1 = nullptr;
+    platform::Label* TextSide2 = nullptr;
+    platform::Label* TextSurvivors1 = nullptr;
+    platform::Label* TextSurvivors2 = nullptr;
+    platform::Label* TextDead1 = nullptr;
+    platform::Label* TextDead2 = nullptr;
+    platform::Button* OkButton = nullptr;
+    battle::TacticMaster* TM = nullptr;
+    GameMaster* _gm = nullptr;
+
+    // Shows the end of the battle between `attack` and `defence` (attacker first), with the
+    // soldiers each had when it opened.
+    void Show(Army* attack, Army* defence, int attackBefore, int defenceBefore, const std::string& cause);
+    void PressOk();
+    bool IsShown() const;
+
+private:
+    Army* _attack = nullptr;
+    Army* _defence = nullptr;
+};
+
+// Builds the menu and the summary panel on their own screen canvas above the map's interface and
+// wires them to the controller and the battle controller (`tm` may be null in a scene without
+// battles; the buttons then do nothing).
+BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::TacticMaster* tm);
+
+}  // namespace campaign
