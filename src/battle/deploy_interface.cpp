@@ -1,13 +1,18 @@
 #include "battle/deploy_interface.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "battle/battle_bars.h"
 #include "battle/deploy_box.h"
 #include "battle/move_arrow.h"
 #include "battle/tactic_master.h"
+#include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -20,6 +25,8 @@ using platform::Vec2;
 
 namespace {
 constexpr int kBoxCount = 4;
+constexpr int kTypeCounters = 25;
+constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 constexpr Vec2 kBoxSize{170, 170};
 constexpr float kBoxGap = 20;
 constexpr float kBoxBottom = 16;
@@ -164,9 +171,72 @@ std::vector<BoxSettingTactic*> BoxesOf(const TacticMaster& tm) {
     return out;
 }
 
+void FillDeploymentBoxes(TacticMaster& tm, const campaign::Army* army) {
+    if (!army) return;
+    std::array<int, kTypeCounters> counter;
+    counter.fill(-1);
+    for (int t : army->UnitsList)
+        if (t >= 0 && t < kTypeCounters) counter[t] += 1;
+    const auto boxes = BoxesOf(tm);
+    const int n = std::min(static_cast<int>(boxes.size()), kBoxCount);
+    int b = 0;
+    for (int t = 0; t < kTypeCounters && b < n; ++t) {
+        if (counter[t] < 0) continue;
+        BoxSettingTactic* box = boxes[b];
+        if (box) {
+            box->gameObject().SetActive(true);
+            box->HideBar();
+            const bool listed = tm._gm && t < static_cast<int>(tm._gm->ListSprites.size());
+            box->SetSprite(listed ? tm._gm->ListSprites[t] : (t < 4 ? kTypeIcons[t] : ""));
+            box->SetValue(counter[t] + 1, t, tm.MoraleCostOf(t));
+        }
+        ++b;
+    }
+    for (; b < n; ++b) {
+        if (!boxes[b]) continue;
+        if (boxes[b]->LittleIcon) boxes[b]->LittleIcon->SetActive(false);
+        boxes[b]->gameObject().SetActive(false);
+    }
+}
+
+void OpenDeployment(TacticMaster& tm, Color mine, Color enemy) {
+    if (tm.Slider) tm.Slider->OnStartSlider(mine, enemy);
+    if (tm.LeftColor) tm.LeftColor->SetColorAllSide(enemy);
+    for (Arrow* a : tm.scene().FindObjectsOfType<Arrow>(true)) {
+        a->SetColor(mine);
+        a->_isPause = false;
+        a->_timerAfter = 0;
+    }
+    if (auto* layout = tm.scene().FindObjectOfType<DeployLayout>(true)) layout->Place();
+}
+
+void SetUpLordBox(TacticMaster& tm) {
+    const int i = tm.FindIndexInBoxes(3);
+    const auto boxes = BoxesOf(tm);
+    tm.LordBox = i >= 0 && i < static_cast<int>(boxes.size()) ? boxes[i] : nullptr;
+    if (!tm.LordBox) return;
+    tm.LordBox->ShowBar();
+    tm.LordBox->ShowExpaUp(tm.MyLordExpEarned);
+    tm.LordBox->SetValBoxLord(100);
+}
+
 void DeployLayout::Start() {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
     Place();
+}
+
+void DeployLayout::Update(float /*dt*/) {
+    if (!_tm || _tm->Phase != BattlePhase::Fought) return;
+    // The digit keys choose the boxes; 2 to 4 only while their box is shown.
+    static constexpr platform::Key kKeys[kBoxCount] = {platform::Key::Num1, platform::Key::Num2, platform::Key::Num3,
+                                                       platform::Key::Num4};
+    const auto boxes = BoxesOf(*_tm);
+    const auto& input = engine().Input();
+    for (int i = 0; i < kBoxCount && i < static_cast<int>(boxes.size()); ++i) {
+        if (!input.KeyPressed(kKeys[i]) || !boxes[i]) continue;
+        if (i > 0 && !boxes[i]->gameObject().ActiveSelf()) continue;
+        boxes[i]->SetSelected();
+    }
 }
 
 void DeployLayout::Place() {
@@ -211,7 +281,21 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm,
         GameObject& frame = Child(bar, "Frame");
         Img(frame, "battle_ui/territory_frame", {0, 0}, {kTerritorySize.x + 40, kTerritorySize.y + 30});
         tm.Slider = &disposition;
+        tm.MakeTerritoryVal = [d = &disposition](int v) { d->MakeVal(v); };
+        tm.TerritoryValue = [d = &disposition] { return d->Value(); };
     }
+    TacticMaster* tmp = &tm;
+    tm.OnSoldierBack = [tmp](int type) {
+        const int i = tmp->FindIndexInBoxes(type);
+        const auto boxes = BoxesOf(*tmp);
+        if (i >= 0 && i < static_cast<int>(boxes.size()) && boxes[i]) boxes[i]->IncreamentArmy(1);
+    };
+    tm.OnLordExpa = [tmp](float expa) {
+        if (tmp->LordBox) tmp->LordBox->ShowExpaUp(expa);
+    };
+    tm.OnLordHealth = [tmp](float percent) {
+        if (tmp->LordBox) tmp->LordBox->SetValBoxLord(percent);
+    };
 
     if (tm.BattleField) {
         GameObject& field = *tm.BattleField;

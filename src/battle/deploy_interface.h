@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/types.h"
 
-namespace campaign { class GameMaster; }
+namespace campaign {
+class Army;
+class GameMaster;
+}  // namespace campaign
 
 namespace battle {
 
@@ -31,6 +35,8 @@ public:
 
     DeployLayout() { startOrder = -40; }  // after the controller has read the screen
     void Start() override;
+    // The digit keys 1 to 4 choose a box while a battle is fought.
+    void Update(float dt) override;
     // Places the arrows, the tint and the pennants for the controller's width factor.
     void Place();
 };
@@ -38,6 +44,16 @@ public:
 // Builds the interface on the controller's field and canvas and wires it into the controller:
 // ListBox, Slider, LeftColor.
 DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm, campaign::GameMaster* gm);
+
+// The controller's part of the boxes at a battle's set-up: the human army's types from the left in
+// ascending type code, each box with its count and morale price; boxes without a type hidden.
+void FillDeploymentBoxes(TacticMaster& tm, const campaign::Army* army);
+// At a fought battle's opening, with the human colour `mine` and the enemy's `enemy`: the
+// territory bar restarts, the enemy side is tinted, the arrows take the human colour and are
+// placed for the screen, and the first box is selected.
+void OpenDeployment(TacticMaster& tm, platform::Color mine, platform::Color enemy);
+// The human lord's box at set-up: health and experience bars shown, full health, the forecast.
+void SetUpLordBox(TacticMaster& tm);
 
 // The boxes of the controller in screen order.
 std::vector<BoxSettingTactic*> BoxesOf(const TacticMaster& tm);

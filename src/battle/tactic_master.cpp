@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "audio/sound_kartateka.h"
+#include "battle/deploy_box.h"
+#include "battle/deploy_interface.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
@@ -428,7 +430,10 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     if (MyMoraleScrpt) MyMoraleScrpt->SetMorale(47, 120, 0.76f, c1);
     if (EnemyMoraleScrpt) EnemyMoraleScrpt->SetMorale(40, 120, 0.7f, c2);
     if (SoundKartateka) SoundKartateka->StartBack();
+    OpenDeployment(*this, c1, c2);
     CreateBoxTypeArmy(MyArmy);
+    if (!ListBox.empty() && ListBox[0])
+        if (auto* first = ListBox[0]->GetComponent<BoxSettingTactic>()) first->SetSelected();
     FillingDictValues();
     EnemyAmount = static_cast<int>(EnemyArmy->UnitsList.size());
     MyArmyAmount = static_cast<int>(MyArmy->UnitsList.size());
@@ -450,10 +455,7 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     ShowAMountText();
 }
 
-void TacticMaster::CreateBoxTypeArmy(campaign::Army* army) {
-    (void)army;
-    // The deployment boxes are filled by the deployment interface (BoxSettingTactic).
-}
+void TacticMaster::CreateBoxTypeArmy(campaign::Army* army) { FillDeploymentBoxes(*this, army); }
 
 void TacticMaster::InitialSettingsMyLord() {
     MyLordHealth = -1;
@@ -464,15 +466,19 @@ void TacticMaster::InitialSettingsMyLord() {
                            : 0.0f;
     MyLordHealthFull = (MyArmy && MyArmy->LordGlobal ? MyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
     MyLordExpEarned = 0;
+    SetUpLordBox(*this);
 }
 
 int TacticMaster::FindIndexInBoxes(int inxWarr) const {
-    (void)inxWarr;
+    for (size_t i = 0; i < ListBox.size(); ++i)
+        if (auto* box = ListBox[i] ? ListBox[i]->GetComponent<BoxSettingTactic>() : nullptr)
+            if (box->Index == inxWarr) return static_cast<int>(i);
     return -1;
 }
 
 void TacticMaster::ButtonEnabled(BoxSettingTactic* boxSettingTactic) {
     if (boxSettingTactic == CurrentBoxSettingTactic) return;
+    if (CurrentBoxSettingTactic) CurrentBoxSettingTactic->UnSelected();
     CurrentBoxSettingTactic = boxSettingTactic;
 }
 
@@ -590,6 +596,7 @@ void TacticMaster::AddSoldier(int level, int playerOwn, int inxWarr, GameObject*
     if (playerOwn == 1) {
         LevelAmountMyArmy[level] += 1;
         MyObjOnLevelDict[level].push_back(newSoldr);
+        if (CurrentBoxSettingTactic) CurrentBoxSettingTactic->DecrementArmy(1);
         MyArmyAmount -= 1;
     } else {
         LevelAmountEnemyArmy[level] += 1;

@@ -10,6 +10,8 @@
 #include "audio/common_and_global.h"
 #include "battle/battle_data.h"
 #include "battle/battle_field.h"
+#include "battle/deploy_interface.h"
+#include "battle/tactic_master.h"
 #include "audio/sound_on_off.h"
 #include "audio/sound_scene.h"
 #include "campaign/army.h"
@@ -19,6 +21,7 @@
 #include "campaign/effects.h"
 #include "campaign/game_master.h"
 #include "campaign/map_data.h"
+#include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "campaign/recruit_menu.h"
 #include "campaign/scene_parts.h"
@@ -277,7 +280,9 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildTechnology(scene, gm, data->tech, canvas, side);
     saveSystem.SM = gm.SM;
     gm._lr = lords::BuildLordMaster(scene);
-    battle::BuildBattleField(scene, {&data->field, &data->tech.units, &data->rigs, &gm, &cam});
+    battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, &data->rigs, &gm, &cam});
+    battle::BuildDeploymentInterface(scene, tm, &gm);
+    BuildBattleMenu(scene, gm, &tm);
     progress = 1;
 }
 

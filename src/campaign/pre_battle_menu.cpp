@@ -311,6 +311,8 @@ void BattleSummary::PressOk() {
     Army* defence = _defence;
     _attack = _defence = nullptr;
     if (TM) TM->SetOffTacticMap(attack, defence);
+    // The campaign is lost when the battle took the human player's last province.
+    if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
 }
 
 // ---- building
@@ -430,6 +432,18 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     summary._gm = &gm;
     summary.TM = tm;
     BuildSummary(root, summary);
+
+    if (tm) {
+        tm->BM = &bm;
+        tm->ManualBattleEnd = [bmp](Army* attack, Army* defence) { bmp->ManualBattleEnd(attack, defence); };
+        BattleSummary* sp = &summary;
+        tm->OpenEndBattleMenu = [sp, tm](Army* attack, Army* defence) {
+            const auto& attackBefore = tm->PrimalArmyAttackList;
+            const auto& defenceBefore = tm->PrimalArmyDefenceList;
+            sp->Show(attack, defence, static_cast<int>(attackBefore.size()), static_cast<int>(defenceBefore.size()),
+                     tm->TextCasusEndBattle ? tm->TextCasusEndBattle->text : std::string());
+        };
+    }
     return bm;
 }
 

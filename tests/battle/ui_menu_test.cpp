@@ -1,0 +1,204 @@
+// The pre-battle menu: an encounter with the human player opens it and holds the turn; the
+// automatic resolution through it ends on the summary panel, whose OK applies the outcome.
+#include <gtest/gtest.h>
+
+#include "battle/ui_fixture.h"
+
+namespace battle::test {
+namespace {
+
+using campaign::Army;
+using campaign::test::Options;
+
+TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince) {
+    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}}});
+    Army* mine = ArmyIn("Middle");
+    Army* enemy = ArmyIn("Eastmark");
+    March(mine, "Eastmark");
+
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(ai->IsBattleWithPlayer);
+    EXPECT_EQ(Text(menu->TextTytle1), "Attack: Your Army");
+    EXPECT_EQ(Text(menu->TextTytle2), "Defence: Enemy Army");
+    EXPECT_EQ(Text(menu->TextTotalStrnght1), "6");
+    EXPECT_EQ(Text(menu->TextShield2), "3");
+    EXPECT_EQ(menu->ShieldColor1->color, gm->PlayerColor[1]);
+    EXPECT_EQ(menu->ShieldColor2->color, gm->PlayerColor[2]);
+    int type = -1;
+    EXPECT_EQ(MenuBox(menu->ListAttackBox, 0, &type), 4);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(MenuBox(menu->ListAttackBox, 2, &type), 1);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(MenuBox(menu->ListAttackBox, 3), -1) << "three types, the fourth box hidden";
+    EXPECT_EQ(MenuBox(menu->ListDefencekBox, 1), -1);
+    // Strength 6 against 3: three soldiers' margin, 2 or 3 of them kept.
+    const auto f = menu->Forecast();
+    EXPECT_TRUE(f.attackerWins);
+    EXPECT_EQ(f.survivorsMin, 2);
+    EXPECT_EQ(f.survivorsMax, 3);
+    EXPECT_NE(Text(menu->TextForecast).find("Your Army wins, keeping 2 to 3 of 6"), std::string::npos)
+        << Text(menu->TextForecast);
+
+    gm->EndTurn();
+    EXPECT_EQ(gm->Player, 1) << "no turn passes while the encounter is open";
+
+    menu->AutoButton->Click();
+    EXPECT_FALSE(menu->IsOpen());
+    RunToSummary();
+    ASSERT_TRUE(summary->IsShown());
+    const int kept = static_cast<int>(mine->UnitsList.size());
+    EXPECT_GE(kept, f.survivorsMin);
+    EXPECT_LE(kept, f.survivorsMax);
+    EXPECT_EQ(Text(summary->TextWinner), "Victory");
+    EXPECT_EQ(Text(summary->TextSurvivors1), "Survivors: " + std::to_string(kept));
+    EXPECT_EQ(Text(summary->TextDead1), "Dead: " + std::to_string(6 - kept));
+    EXPECT_EQ(Text(summary->TextSurvivors2), "Survivors: 0");
+    EXPECT_EQ(Text(summary->TextDead2), "Dead: 3");
+    EXPECT_TRUE(ai->IsBattleWithPlayer) << "held until the map is handed back";
+
+    summary->OkButton->Click();
+    engine->Frame();
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_EQ(ArmyIn("Eastmark"), mine);
+    EXPECT_EQ(mine->MyProvince, P("Eastmark"));
+    EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
+    EXPECT_FALSE(ai->IsBattleWithPlayer);
+    EXPECT_TRUE(gm->GlobalMap->ActiveSelf());
+    gm->EndTurn();
+    EXPECT_EQ(gm->Player, 2) << "the turn goes on after the encounter";
+}
+
+TEST_F(UiTest, ComputerAttackDuringItsTurnIsHeldUntilTheMapIsHandedBack) {
+    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0}}, {2, "Eastmark", {0, 0}}}});
+    ai->Passive = true;
+    Army* mine = ArmyIn("Middle");
+    Army* enemy = ArmyIn("Eastmark");
+    gm->EndTurn();
+    ASSERT_EQ(gm->Player, 2);
+    March(enemy, "Middle");
+
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_EQ(Text(menu->TextTytle1), "Attack: Enemy Army");
+    EXPECT_EQ(Text(menu->TextTytle2), "Defence: Your Army");
+    Frames(300);
+    EXPECT_EQ(gm->Player, 2) << "the computer turn waits for the encounter";
+
+    menu->AutoButton->Click();
+    RunToSummary();
+    ASSERT_TRUE(summary->IsShown());
+    Frames(120);
+    EXPECT_EQ(gm->Player, 2) << "and for the summary's OK";
+    EXPECT_EQ(Text(summary->TextSide1), "Attack: Enemy Army");
+    summary->OkButton->Click();
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_EQ(ArmyIn("Middle"), mine);
+    EXPECT_EQ(P("Middle")->PlayerOwn, 1);
+    for (int i = 0; i < 600 && gm->Player == 2; ++i) engine->Frame();
+    EXPECT_NE(gm->Player, 2) << "the computer turn is released";
+}
+
+TEST_F(UiTest, TheHandBackDestroysTheLoserAndAWinningAttackerTakesTheProvince) {
+    struct Case {
+        std::vector<int> attacker, defender;  // compositions after the battle
+        bool attackerHolds;
+    };
+    const Case cases[] = {
+        {{}, {}, false},          // both emptied: the attacker goes, the defender stays
+        {{0, 0}, {0, 0}, false},  // a tie goes to the defender
+        {{0, 0, 1}, {}, true},
+        {{}, {2}, false},
+    };
+    for (const auto& c : cases) {
+        BuildUi({.armies = {{1, "Middle", {0, 0, 0}}, {2, "Eastmark", {0}}}});
+        Army* a = ArmyIn("Middle");
+        Army* d = ArmyIn("Eastmark");
+        March(a, "Eastmark");
+        ASSERT_TRUE(menu->IsOpen());
+        a->UnitsList = c.attacker;
+        d->UnitsList = c.defender;
+        menu->ManualBattleEnd(a, d);
+        engine->Frame();
+        EXPECT_FALSE(menu->IsOpen());
+        EXPECT_EQ(a->IsDead(), !c.attackerHolds) << c.attacker.size() << " vs " << c.defender.size();
+        EXPECT_EQ(d->IsDead(), c.attackerHolds);
+        EXPECT_EQ(ArmyIn("Eastmark"), c.attackerHolds ? a : d);
+        EXPECT_EQ(P("Eastmark")->PlayerOwn, c.attackerHolds ? 1 : 2);
+    }
+}
+
+TEST_F(UiTest, WinningTheLastComputerProvinceEndsTheCampaignInVictory) {
+    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}}});
+    March(ArmyIn("Middle"), "Eastmark");
+    menu->AutoButton->Click();
+    RunToSummary();
+    summary->OkButton->Click();
+    EXPECT_TRUE(gm->IsGameOver);
+    EXPECT_TRUE(Logged("GameOver win"));
+}
+
+TEST_F(UiTest, LosingTheLastProvinceEndsTheCampaignInDefeat) {
+    BuildUi({.armies = {{1, "Middle", {0}}, {2, "Eastmark", {0, 0, 0, 0, 0}}}});
+    ai->Passive = true;
+    gm->EndTurn();
+    March(ArmyIn("Eastmark"), "Middle");
+    menu->AutoButton->Click();
+    RunToSummary();
+    EXPECT_EQ(Text(summary->TextWinner), "Defeat");
+    summary->OkButton->Click();
+    EXPECT_EQ(P("Middle")->PlayerOwn, 2);
+    EXPECT_TRUE(gm->IsGameOver);
+    EXPECT_TRUE(Logged("GameOver defeat"));
+}
+
+TEST_F(UiTest, ASecondEncounterWaitsForTheFirstAndHoldsTheTurnAgain) {
+    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}, {2, "North", {0}}}});
+    ai->Passive = true;
+    gm->EndTurn();
+    Army* first = ArmyIn("Eastmark");
+    Army* second = ArmyIn("North");
+    first->PuskMove(P("Middle")->CenterPosition());
+    second->PuskMove(P("Middle")->CenterPosition());
+    MarchOut(first);
+    MarchOut(second);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_EQ(menu->ArmAttack, first);
+    EXPECT_EQ(menu->Waiting(), 1u);
+
+    menu->AutoButton->Click();
+    RunToSummary();
+    summary->OkButton->Click();
+    engine->Frame();
+    ASSERT_TRUE(menu->IsOpen()) << "the waiting encounter opens";
+    EXPECT_EQ(menu->ArmAttack, second);
+    EXPECT_TRUE(ai->IsBattleWithPlayer);
+    Frames(120);
+    EXPECT_EQ(gm->Player, 2);
+}
+
+TEST(AutoPrediction, SameRuleAsTheResolution) {
+    struct Case {
+        float a, d;
+        int na, nd;
+        bool lordA, lordD;
+        bool attackerWins;
+        int min, max;
+    };
+    const Case cases[] = {
+        {10, 4, 10, 8, false, false, true, 5, 6},  // q = 6: floor(6u) is 5, or 6 when u is 1
+        {5, 5, 5, 5, false, false, false, 0, 1},   // a tie goes to the defender, q clamped to 1
+        {4, 10, 4, 10, false, false, false, 5, 6},
+        {10, 4, 10, 8, true, false, true, 5, 7},   // the lord comes back when the draw took him
+        {20, 1, 4, 1, true, false, true, 2, 4},
+        {8, 0, 4, 1, true, false, true, 3, 4},     // at best everyone is kept: nobody to bring back
+        {3, 2.9f, 3, 3, true, false, true, 1, 2},  // the draw may keep none: the lord returns
+    };
+    for (const auto& c : cases) {
+        const auto p = campaign::PredictAuto(c.a, c.d, c.na, c.nd, c.lordA, c.lordD);
+        EXPECT_EQ(p.attackerWins, c.attackerWins) << c.a << " vs " << c.d;
+        EXPECT_EQ(p.survivorsMin, c.min) << c.a << " vs " << c.d;
+        EXPECT_EQ(p.survivorsMax, c.max) << c.a << " vs " << c.d;
+    }
+}
+
+}  // namespace
+}  // namespace battle::test
