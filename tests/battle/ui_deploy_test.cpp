@@ -13,7 +13,7 @@ class DeployTest : public UiTest {
 protected:
     // A fought battle of the human army `mine` against three enemy infantry.
     void OpenFought(std::vector<int> mine, bool pastTutorial = true) {
-        BuildUi({.armies = {{1, "Middle", std::move(mine)}, {2, "Eastmark", {0, 0, 0}}}});
+        BuildUi(With({{1, "Middle", std::move(mine)}, {2, "Eastmark", {0, 0, 0}}}));
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"), pastTutorial);
         engine->Frame();
     }
@@ -188,7 +188,7 @@ TEST_F(DeployTest, TerritoryBarEndsTheBattleAtEitherEnd) {
 }
 
 TEST_F(DeployTest, TheLordBoxForecastsLevelAndExperience) {
-    BuildUi({.armies = {{1, "Middle", {0, 3}}, {2, "Eastmark", {0}}}});
+    BuildUi(With({{1, "Middle", {0, 3}}, {2, "Eastmark", {0}}}));
     auto& lord = scene().CreateObject("Lord").AddComponent<lords::LordGlobal>();
     lord.ExpirenceNow = 20;
     lord.SumExpirMax = 25;
@@ -212,7 +212,7 @@ TEST_F(DeployTest, TheLordBoxForecastsLevelAndExperience) {
 TEST_F(DeployTest, ArrowsEntriesAndBoxesStayOnScreenAtEveryAspect) {
     for (const platform::Vec2 screen : {platform::Vec2{1440, 1080}, platform::Vec2{1920, 1080},
                                         platform::Vec2{2340, 1080}, platform::Vec2{2520, 1080}}) {
-        BuildUi({.armies = {{1, "Middle", {0, 1, 2, 3}}, {2, "Eastmark", {0}}}});
+        BuildUi(With({{1, "Middle", {0, 1, 2, 3}}, {2, "Eastmark", {0}}}));
         backend->SetScreenSize(screen);
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
         engine->Frame();

@@ -2,6 +2,8 @@
 // The battle fixture with the deployment interface and the pre-battle menu built as the campaign
 // scene builds them, and helpers to reach the menu's and the boxes' pieces.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/battle_bars.h"
 #include "battle/battle_fixture.h"
@@ -21,6 +23,11 @@ protected:
         menu = &campaign::BuildBattleMenu(scene(), *gm, tm);
         summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
         engine->Frame();
+    }
+    static campaign::test::Options With(std::vector<campaign::test::Placement> armies) {
+        campaign::test::Options o;
+        o.armies = std::move(armies);
+        return o;
     }
     BoxSettingTactic* Box(int i) { return tm->ListBox[i]->GetComponent<BoxSettingTactic>(); }
     Arrow* ArrowOf(int row) { return layout->Arrows[row]; }

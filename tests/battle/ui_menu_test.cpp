@@ -11,7 +11,7 @@ using campaign::Army;
 using campaign::test::Options;
 
 TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince) {
-    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}}});
+    BuildUi(With({{1, "Middle", {0, 0, 0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}}));
     Army* mine = ArmyIn("Middle");
     Army* enemy = ArmyIn("Eastmark");
     March(mine, "Eastmark");
@@ -69,7 +69,7 @@ TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince)
 }
 
 TEST_F(UiTest, ComputerAttackDuringItsTurnIsHeldUntilTheMapIsHandedBack) {
-    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0}}, {2, "Eastmark", {0, 0}}}});
+    BuildUi(With({{1, "Middle", {0, 0, 0, 0}}, {2, "Eastmark", {0, 0}}}));
     ai->Passive = true;
     Army* mine = ArmyIn("Middle");
     Army* enemy = ArmyIn("Eastmark");
@@ -109,7 +109,7 @@ TEST_F(UiTest, TheHandBackDestroysTheLoserAndAWinningAttackerTakesTheProvince) {
         {{}, {2}, false},
     };
     for (const auto& c : cases) {
-        BuildUi({.armies = {{1, "Middle", {0, 0, 0}}, {2, "Eastmark", {0}}}});
+        BuildUi(With({{1, "Middle", {0, 0, 0}}, {2, "Eastmark", {0}}}));
         Army* a = ArmyIn("Middle");
         Army* d = ArmyIn("Eastmark");
         March(a, "Eastmark");
@@ -127,7 +127,7 @@ TEST_F(UiTest, TheHandBackDestroysTheLoserAndAWinningAttackerTakesTheProvince) {
 }
 
 TEST_F(UiTest, WinningTheLastComputerProvinceEndsTheCampaignInVictory) {
-    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}}});
+    BuildUi(With({{1, "Middle", {0, 0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}}));
     March(ArmyIn("Middle"), "Eastmark");
     menu->AutoButton->Click();
     RunToSummary();
@@ -137,7 +137,7 @@ TEST_F(UiTest, WinningTheLastComputerProvinceEndsTheCampaignInVictory) {
 }
 
 TEST_F(UiTest, LosingTheLastProvinceEndsTheCampaignInDefeat) {
-    BuildUi({.armies = {{1, "Middle", {0}}, {2, "Eastmark", {0, 0, 0, 0, 0}}}});
+    BuildUi(With({{1, "Middle", {0}}, {2, "Eastmark", {0, 0, 0, 0, 0}}}));
     ai->Passive = true;
     gm->EndTurn();
     March(ArmyIn("Eastmark"), "Middle");
@@ -151,7 +151,7 @@ TEST_F(UiTest, LosingTheLastProvinceEndsTheCampaignInDefeat) {
 }
 
 TEST_F(UiTest, ASecondEncounterWaitsForTheFirstAndHoldsTheTurnAgain) {
-    BuildUi({.armies = {{1, "Middle", {0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}, {2, "North", {0}}}});
+    BuildUi(With({{1, "Middle", {0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}, {2, "North", {0}}}));
     ai->Passive = true;
     gm->EndTurn();
     Army* first = ArmyIn("Eastmark");
