@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "ai/ai.h"
 #include "frontend/command_line.h"
 #include "frontend/game.h"
 #include "frontend/runner.h"
@@ -96,6 +97,8 @@ int RunWindowed(const frontend::Options& o) {
         std::vector<frontend::ScriptCommand> script;
         if (!o.script.empty()) script = frontend::LoadScript(o.script);
         frontend::StartCampaign(engine, o.map, o.color, o.continueGame);
+        if (o.passiveComputers)
+            if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ai/ai.h"
 #include "audio/common_and_global.h"
@@ -58,6 +59,11 @@ struct CampaignData {
     tech::TechData tech;
     tech::RigManifest rigs;
     battle::FieldData field;
+};
+
+// Keeps the unit rigs for the scene's lifetime.
+struct RigStore : platform::Component {
+    tech::RigManifest rigs;
 };
 
 std::optional<CampaignData> LoadAll(platform::Scene& scene) {
@@ -275,12 +281,17 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     drag.MaxZoomWheel = cfg.maxZoomWheelMap1;
 
     GameObject& canvas = BuildInterface(scene, gm);
-    BuildRecruitMenu(canvas, gm, &data->rigs);
+    // The rigs live as long as the scene: the battle's unit templates dress every new soldier from
+    // them, long after this build has returned.
+    auto& rigStore = scene.CreateObject("UnitRigs").AddComponent<RigStore>();
+    rigStore.rigs = std::move(data->rigs);
+    const tech::RigManifest* rigs = &rigStore.rigs;
+    BuildRecruitMenu(canvas, gm, rigs);
     SideMenu side = BuildSideMenu(canvas, gm);
     BuildTechnology(scene, gm, data->tech, canvas, side);
     saveSystem.SM = gm.SM;
     gm._lr = lords::BuildLordMaster(scene);
-    battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, &data->rigs, &gm, &cam});
+    battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
     battle::BuildDeploymentInterface(scene, tm, &gm);
     BuildBattleMenu(scene, gm, &tm);
     progress = 1;

@@ -202,6 +202,11 @@ void BattleMenu::CreateBoxTypeArmy(Army* army, const std::vector<GameObject*>& L
         if (auto* setter = box ? box->GetComponent<BoxValueSetter>() : nullptr) setter->SetValue(count[c], c);
         ++b;
     }
+    // The shown boxes stand centred in their column.
+    const float w = static_cast<float>(b) * kBoxSize.x + static_cast<float>(std::max(0, b - 1)) * kBoxGap;
+    for (int i = 0; i < b; ++i)
+        if (auto* img = ListBox[i] ? ListBox[i]->GetComponent<platform::Image>() : nullptr)
+            img->anchoredPosition.x = -w / 2 + kBoxSize.x / 2 + static_cast<float>(i) * (kBoxSize.x + kBoxGap);
     for (; b < boxes; ++b) Show(ListBox[b], false);
 }
 
@@ -232,6 +237,7 @@ void BattleMenu::AutoBattleButton() {
     if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return;
     _handedOver = true;
     Show(Menu, false);
+    Show(MapInterface, false);
     Show(TacticsMap, true);
     TM->StartAutoBatle(ArmAttack, ArmDefence);
 }
@@ -240,6 +246,7 @@ void BattleMenu::ManualBattle() {
     if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return;
     _handedOver = true;
     Show(Menu, false);
+    Show(MapInterface, false);
     Show(TacticsMap, true);
     const int bg = ArmDefence->MyProvince ? ArmDefence->MyProvince->BGNum : 0;
     TM->StartBattle(ArmAttack, ArmDefence, bg);
@@ -249,6 +256,7 @@ void BattleMenu::ManualBattleEnd(Army* attackArmFromBattle, Army* defenceArmFrom
     ArmAttack = attackArmFromBattle;
     ArmDefence = defenceArmFromBattle;
     Show(TacticsMap, false);
+    Show(MapInterface, true);
     if (ArmAttack && ArmDefence) {
         if (Count(ArmAttack) - Count(ArmDefence) <= 0) {
             // The defender holds the field, on a tie too.
@@ -313,6 +321,36 @@ void BattleSummary::PressOk() {
     if (TM) TM->SetOffTacticMap(attack, defence);
     // The campaign is lost when the battle took the human player's last province.
     if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
+}
+
+// ---- snapshot
+
+nlohmann::json BattleMenuToJson(const platform::Scene& scene) {
+    using nlohmann::json;
+    auto* bm = scene.FindObjectOfType<BattleMenu>(true);
+    if (!bm) return nullptr;
+    auto text = [](const platform::Label* l) { return l ? json(l->PlainText()) : json(nullptr); };
+    auto name = [](const Army* a) { return a ? json(a->gameObject().name.str()) : json(nullptr); };
+    json d;
+    d["open"] = bm->IsOpen();
+    d["pending"] = bm->IsPending();
+    d["waiting"] = bm->Waiting();
+    d["attacker"] = name(bm->ArmAttack);
+    d["defender"] = name(bm->ArmDefence);
+    d["titles"] = {text(bm->TextTytle1), text(bm->TextTytle2)};
+    d["counts"] = {text(bm->TextTotalStrnght1), text(bm->TextTotalStrnght2)};
+    if (bm->IsOpen()) {
+        const AutoPrediction f = bm->Forecast();
+        d["forecast"] = {{"attackerWins", f.attackerWins}, {"survivorsMin", f.survivorsMin},
+                         {"survivorsMax", f.survivorsMax}, {"text", text(bm->TextForecast)}};
+    }
+    if (auto* s = bm->gameObject().GetComponent<BattleSummary>(); s && s->IsShown())
+        d["summary"] = {{"winner", text(s->TextWinner)},       {"cause", text(s->TextCause)},
+                        {"survivors", {text(s->TextSurvivors1), text(s->TextSurvivors2)}},
+                        {"dead", {text(s->TextDead1), text(s->TextDead2)}}};
+    else
+        d["summary"] = nullptr;
+    return d;
 }
 
 // ---- building
@@ -396,6 +434,7 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     auto& bm = root.AddComponent<BattleMenu>();
     bm._gm = &gm;
     bm.TM = tm;
+    bm.MapInterface = scene.FindByName("CampaignCanvas");
     if (gm.ListSprites.empty()) gm.ListSprites.assign(kTypeIcons.begin(), kTypeIcons.end());
 
     auto& menu = Child(root, "BattleMenu");

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene.h"
 
 namespace platform {
@@ -77,6 +79,8 @@ public:
     platform::Label* TextForecast = nullptr;
     platform::Button* AutoButton = nullptr;
     platform::Button* BattleButton = nullptr;
+    // The map's own interface (status bar, recruitment, end of turn), put away during a battle.
+    platform::GameObject* MapInterface = nullptr;
 
     void Start() override;
 
@@ -139,6 +143,9 @@ private:
     Army* _attack = nullptr;
     Army* _defence = nullptr;
 };
+
+// The menu's and the summary's state for the scripted runs' snapshot (null without a menu).
+nlohmann::json BattleMenuToJson(const platform::Scene& scene);
 
 // Builds the menu and the summary panel on their own screen canvas above the map's interface and
 // wires them to the controller and the battle controller (`tm` may be null in a scene without

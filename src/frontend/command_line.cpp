@@ -45,8 +45,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--dump", o.dump, "Headless: JSON snapshot written at the end")->needs(headless);
     app.add_flag("--passive-computers", o.passiveComputers,
-                 "Headless: computer players only pass their turns (for scripted checks)")
-        ->needs(headless);
+                 "Computer players only pass their turns (for scripted checks and screenshots)");
     app.add_option("--data-dir", o.dataDir, "Folder of the save file");
     app.add_option("--assets", o.assetsDir, "Folder of the game data (maps, art)")
         ->check(CLI::ExistingDirectory);

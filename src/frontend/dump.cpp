@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "battle/battle_dump.h"
+#include "campaign/pre_battle_menu.h"
 #include "campaign/army.h"
 #include "campaign/cloud.h"
 #include "campaign/game_master.h"
@@ -74,6 +75,7 @@ json MakeDump(platform::Engine& engine) {
     const auto* sm = scene ? scene->FindObjectOfType<tech::SkillManager>(true) : nullptr;
     d["tech"] = sm ? tech::TechToJson(*sm) : json(nullptr);
     d["battle"] = scene ? battle::BattleToJson(*scene) : json(nullptr);
+    d["battleMenu"] = scene ? campaign::BattleMenuToJson(*scene) : json(nullptr);
     json provinces = json::array();
     json armies = json::array();
     if (scene) {

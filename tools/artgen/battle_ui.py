@@ -89,12 +89,12 @@ def crossed_swords(s=140):
     return svg_doc((0, 0, s, s), sword(40) + "\n" + sword(-40))
 
 
-def side_tint(w=600, h=1250):
-    """The enemy side's tint: white fading out toward the middle of the field (taken tinted)."""
-    grad = ('<linearGradient id="fade" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#ffffff" stop-opacity="1"/>'
-            '<stop offset="0.55" stop-color="#ffffff" stop-opacity="0.45"/><stop offset="1" stop-color="#ffffff" stop-opacity="0"/>'
-            '</linearGradient>')
-    return svg_doc((0, 0, w, h), f'<rect x="0" y="0" width="{w}" height="{h}" fill="url(#fade)"/>', grad)
+def side_tint(w=600, h=1250, bands=12):
+    """The enemy side's tint: white bands fading out toward the middle of the field (taken tinted)."""
+    bw = w / bands
+    body = "\n".join(f'<rect x="{fmt(i * bw)}" y="0" width="{fmt(bw + 0.5)}" height="{h}" fill="#ffffff" '
+                     f'fill-opacity="{1 - i / bands:.2f}"/>' for i in range(bands))
+    return svg_doc((0, 0, w, h), body)
 
 
 def pennant(w=70, h=120):
