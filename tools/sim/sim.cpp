@@ -12,6 +12,7 @@
 #include "ai/ai.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
+#include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "frontend/game.h"
 #include "lords/lord_global.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr float kFrameSeconds = 0.15f;
 // A computer turn that has not passed after this many frames (simulated minutes) is stuck.
 constexpr int kStuckFrames = 3000;
+constexpr int kMaxHeldEnds = 16;
 constexpr int kLordCode = 3;
 
 uint64_t SplitMix(uint64_t x) {
@@ -120,7 +122,30 @@ private:
         } else {
             Observe([&] { gm_->EndTurn(); });
         }
+        // An encounter that opened at the end of the turn holds it; once resolved the turn ends.
+        for (int i = 0; i < kMaxHeldEnds && gm_->Player == 1 && ResolveEncounters(); ++i)
+            Observe([&] { gm_->EndTurn(); });
         AfterTurn();
+    }
+
+    // Encounters with player 1 open the pre-battle menu: the simulated player takes the automatic
+    // resolution and confirms its summary. Whether there was one.
+    bool ResolveEncounters() {
+        auto* menu = Scene().FindObjectOfType<campaign::BattleMenu>(true);
+        if (!menu || !menu->IsPending()) return false;
+        auto* summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
+        Observe([&] {
+            for (int frames = 0; menu->IsPending(); ++frames) {
+                if (frames > kStuckFrames) Fail("an encounter with player 1 did not end");
+                if (menu->IsOpen())
+                    menu->AutoBattleButton();
+                else if (summary && summary->IsShown())
+                    summary->PressOk();
+                engine_->Frame();
+            }
+        });
+        PlayOnAfterGameOver();
+        return true;
     }
 
     // Frames until the turn comes back to player 1, checking after every player's turn.
@@ -128,6 +153,7 @@ private:
         int player = gm_->Player;
         for (int frames = 0; gm_->Player != 1; ++frames) {
             if (frames > kStuckFrames) Fail("the turn did not pass (" + WhyHeld() + ")");
+            ResolveEncounters();
             Observe([&] { engine_->Frame(); });
             PlayOnAfterGameOver();
             if (gm_->Player != player) {
