@@ -13,7 +13,7 @@ using campaign::test::Options;
 TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince) {
     BuildUi(With({{1, "Middle", {0, 0, 0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}}));
     Army* mine = ArmyIn("Middle");
-    Army* enemy = ArmyIn("Eastmark");
+    const uint64_t enemyId = ArmyIn("Eastmark")->gameObject().Id();
     March(mine, "Eastmark");
 
     ASSERT_TRUE(menu->IsOpen());
@@ -58,7 +58,7 @@ TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince)
 
     summary->OkButton->Click();
     engine->Frame();
-    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_FALSE(Alive(enemyId));
     EXPECT_EQ(ArmyIn("Eastmark"), mine);
     EXPECT_EQ(mine->MyProvince, P("Eastmark"));
     EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
@@ -89,8 +89,10 @@ TEST_F(UiTest, ComputerAttackDuringItsTurnIsHeldUntilTheMapIsHandedBack) {
     Frames(120);
     EXPECT_EQ(gm->Player, 2) << "and for the summary's OK";
     EXPECT_EQ(Text(summary->TextSide1), "Attack: Enemy Army");
+    const uint64_t enemyId = enemy->gameObject().Id();
     summary->OkButton->Click();
-    EXPECT_TRUE(enemy->IsDead());
+    engine->Frame();
+    EXPECT_FALSE(Alive(enemyId));
     EXPECT_EQ(ArmyIn("Middle"), mine);
     EXPECT_EQ(P("Middle")->PlayerOwn, 1);
     for (int i = 0; i < 600 && gm->Player == 2; ++i) engine->Frame();
@@ -116,12 +118,14 @@ TEST_F(UiTest, TheHandBackDestroysTheLoserAndAWinningAttackerTakesTheProvince) {
         ASSERT_TRUE(menu->IsOpen());
         a->UnitsList = c.attacker;
         d->UnitsList = c.defender;
+        const uint64_t aId = a->gameObject().Id(), dId = d->gameObject().Id();
+        Army* holder = c.attackerHolds ? a : d;
         menu->ManualBattleEnd(a, d);
         engine->Frame();
         EXPECT_FALSE(menu->IsOpen());
-        EXPECT_EQ(a->IsDead(), !c.attackerHolds) << c.attacker.size() << " vs " << c.defender.size();
-        EXPECT_EQ(d->IsDead(), c.attackerHolds);
-        EXPECT_EQ(ArmyIn("Eastmark"), c.attackerHolds ? a : d);
+        EXPECT_EQ(Alive(aId), c.attackerHolds) << c.attacker.size() << " vs " << c.defender.size();
+        EXPECT_EQ(Alive(dId), !c.attackerHolds);
+        EXPECT_EQ(ArmyIn("Eastmark"), holder);
         EXPECT_EQ(P("Eastmark")->PlayerOwn, c.attackerHolds ? 1 : 2);
     }
 }
