@@ -9,7 +9,7 @@ namespace {
 
 using campaign::Army;
 
-class DeployTest : public UiTest {
+class DeployUiTest : public UiTest {
 protected:
     // A fought battle of the human army `mine` against three enemy infantry.
     void OpenFought(std::vector<int> mine, bool pastTutorial = true) {
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(DeployTest, BoxesShowTheArmysTypesInOrderAndTheFirstIsSelected) {
+TEST_F(DeployUiTest, BoxesShowTheArmysTypesInOrderAndTheFirstIsSelected) {
     OpenFought({3, 0, 2, 0, 0, 2});
     const int index[] = {0, 2, 3}, value[] = {3, 2, 1};
     for (int i = 0; i < 3; ++i) {
@@ -49,7 +49,7 @@ TEST_F(DeployTest, BoxesShowTheArmysTypesInOrderAndTheFirstIsSelected) {
     EXPECT_EQ(Box(1)->GlassWord(), "Morale");
 }
 
-TEST_F(DeployTest, BoxRefreshCoversWhatCannotBeSent) {
+TEST_F(DeployUiTest, BoxRefreshCoversWhatCannotBeSent) {
     OpenFought({0, 0, 0});
     struct Case {
         int index, value;
@@ -76,7 +76,7 @@ TEST_F(DeployTest, BoxRefreshCoversWhatCannotBeSent) {
     EXPECT_EQ(box->SliderMoraleWarrior->MaxValue, 1) << "a price of 0 gives a bar of 1";
 }
 
-TEST_F(DeployTest, SelectingABoxUnselectsThePreviousOnly) {
+TEST_F(DeployUiTest, SelectingABoxUnselectsThePreviousOnly) {
     OpenFought({0, 1, 2});
     Box(1)->PressButton();
     EXPECT_EQ(tm->CurrentBoxSettingTactic, Box(1));
@@ -88,7 +88,7 @@ TEST_F(DeployTest, SelectingABoxUnselectsThePreviousOnly) {
     EXPECT_EQ(tm->CurrentBoxSettingTactic, Box(2));
 }
 
-TEST_F(DeployTest, ArrowLaunchesPaysAndPausesForTheCooldown) {
+TEST_F(DeployUiTest, ArrowLaunchesPaysAndPausesForTheCooldown) {
     OpenFought({0, 0, 0});
     Arrow* arrow = ArrowOf(2);
     const float before = MyMorale().MoraleVal;
@@ -114,7 +114,7 @@ TEST_F(DeployTest, ArrowLaunchesPaysAndPausesForTheCooldown) {
     EXPECT_EQ(tm->LevelAmountMyArmy[2], 2);
 }
 
-TEST_F(DeployTest, ArrowHidesAndRefusesWhileTheEntranceIsTaken) {
+TEST_F(DeployUiTest, ArrowHidesAndRefusesWhileTheEntranceIsTaken) {
     OpenFought({0, 0, 0});
     Arrow* arrow = ArrowOf(0);
     EXPECT_TRUE(arrow->IsShown());
@@ -130,7 +130,7 @@ TEST_F(DeployTest, ArrowHidesAndRefusesWhileTheEntranceIsTaken) {
     EXPECT_EQ(tm->LevelAmountMyArmy[0], 1);
 }
 
-TEST_F(DeployTest, ArrowSendsNothingFromAnEmptyOrCoveredBoxOrDuringTheTutorial) {
+TEST_F(DeployUiTest, ArrowSendsNothingFromAnEmptyOrCoveredBoxOrDuringTheTutorial) {
     OpenFought({0});
     Box(0)->Value = 0;
     ArrowOf(1)->Press();
@@ -149,7 +149,7 @@ TEST_F(DeployTest, ArrowSendsNothingFromAnEmptyOrCoveredBoxOrDuringTheTutorial) 
     EXPECT_TRUE(ArrowOf(1)->_isPause) << "the press still starts the pause";
 }
 
-TEST_F(DeployTest, ASoldierBackOverTheEdgeRefillsAndUncoversHisBox) {
+TEST_F(DeployUiTest, ASoldierBackOverTheEdgeRefillsAndUncoversHisBox) {
     OpenFought({2});
     ArrowOf(3)->Press();
     engine->Frame();
@@ -163,7 +163,7 @@ TEST_F(DeployTest, ASoldierBackOverTheEdgeRefillsAndUncoversHisBox) {
     EXPECT_EQ(Box(0)->GlassWord(), "");
 }
 
-TEST_F(DeployTest, TerritoryBarEndsTheBattleAtEitherEnd) {
+TEST_F(DeployUiTest, TerritoryBarEndsTheBattleAtEitherEnd) {
     struct Case {
         float start;
         int step;
@@ -187,7 +187,7 @@ TEST_F(DeployTest, TerritoryBarEndsTheBattleAtEitherEnd) {
     }
 }
 
-TEST_F(DeployTest, TheLordBoxForecastsLevelAndExperience) {
+TEST_F(DeployUiTest, TheLordBoxForecastsLevelAndExperience) {
     BuildUi(With({{1, "Middle", {0, 3}}, {2, "Eastmark", {0}}}));
     auto& lord = scene().CreateObject("Lord").AddComponent<lords::LordGlobal>();
     lord.ExpirenceNow = 20;
@@ -209,7 +209,7 @@ TEST_F(DeployTest, TheLordBoxForecastsLevelAndExperience) {
     EXPECT_EQ(box->GlassWord(), "Died");
 }
 
-TEST_F(DeployTest, ArrowsEntriesAndBoxesStayOnScreenAtEveryAspect) {
+TEST_F(DeployUiTest, ArrowsEntriesAndBoxesStayOnScreenAtEveryAspect) {
     for (const platform::Vec2 screen : {platform::Vec2{1440, 1080}, platform::Vec2{1920, 1080},
                                         platform::Vec2{2340, 1080}, platform::Vec2{2520, 1080}}) {
         BuildUi(With({{1, "Middle", {0, 1, 2, 3}}, {2, "Eastmark", {0}}}));
