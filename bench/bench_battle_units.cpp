@@ -8,7 +8,6 @@
 //                     per_unit = its time divided by N
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -81,7 +80,7 @@ void BM_BattleStep(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         f.tm->BattleStep(Scene::kFixedStep);
-        if (++i % 3 == 0 && !std::getenv("ML_BENCH_NO_FRAMES")) {
+        if (++i % 3 == 0) {
             state.PauseTiming();
             f.engine->Frame();
             state.ResumeTiming();

@@ -162,7 +162,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     ri.anchoredPosition = {40, 176};
     ri.sizeDelta = {56, 56};
     GameObject& enemyCount = Child(canvas, "EnemyArmyText");
-    auto& ec = AddLabel(enemyCount, 44, kParchment, {108, 176}, {200, 56}, -1);
+    auto& ec = AddLabel(enemyCount, 44, kInk, {108, 176}, {200, 56}, -1);
     ec.anchorMin = ec.anchorMax = {0, 0};
     ec.pivot = {0, 0};
     tm.EnemyArmyText = &ec;
