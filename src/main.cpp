@@ -60,7 +60,7 @@ void PushToSdl(const platform::InputEvent& e) {
         case T::KeyDown:
         case T::KeyUp: {
             static const SDL_Keycode keys[] = {SDLK_SPACE, SDLK_1, SDLK_2,   SDLK_3,      SDLK_4,     SDLK_ESCAPE, SDLK_F3,
-                                               SDLK_F11,   SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+                                               SDLK_F11,   SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_TAB};
             const auto k = static_cast<size_t>(e.key);
             if (k >= std::size(keys)) return;
             s.type = e.type == T::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
@@ -96,7 +96,7 @@ int RunWindowed(const frontend::Options& o) {
         engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         std::vector<frontend::ScriptCommand> script;
         if (!o.script.empty()) script = frontend::LoadScript(o.script);
-        frontend::StartCampaign(engine, o.map, o.color, o.continueGame);
+        frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
         if (o.passiveComputers)
             if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");

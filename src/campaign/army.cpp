@@ -223,14 +223,7 @@ void Army::OnPointerDown() {
                 MenuExchangeBetweenYourArmies(selected, this);
             selected->Unselected();
         }
-        EmphasizeIntrusion();
-        _gm->SetPrice();
-        IsSelected = true;
-        if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
-        if (AnimatorArmy) AnimatorArmy->SetTrigger("Click");
-        _gm->PuskAnimationMenuRecruit();
-        _gm->CurrentArmy = this;
-        _gm->CurrentProvince = MyProvince;
+        Select();
         return;
     }
 
@@ -241,6 +234,17 @@ void Army::OnPointerDown() {
         selected->Unselected();
         _gm->ResetProvince();
     }
+}
+
+void Army::Select() {
+    EmphasizeIntrusion();
+    _gm->SetPrice();
+    IsSelected = true;
+    if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
+    if (AnimatorArmy) AnimatorArmy->SetTrigger("Click");
+    _gm->PuskAnimationMenuRecruit();
+    _gm->CurrentArmy = this;
+    _gm->CurrentProvince = MyProvince;
 }
 
 void Army::Unselected() {

@@ -83,6 +83,8 @@ public:
     Province* StartEncounter(Army& defender);
     bool HoldsLord() const;
     bool CheckTachUI() const;
+    // Becomes the selection as a press on it does: move lines, recruitment menu, sound, bounce.
+    void Select();
     void Unselected();
     void EmphasizeIntrusion();
     void MenuExchangeBetweenYourArmies(Army* armyCurrent, Army* armyTarget);

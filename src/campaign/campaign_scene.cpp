@@ -1,5 +1,7 @@
 #include "campaign/campaign_scene.h"
 #include "campaign/emblems.h"
+#include "campaign/idle_warning.h"
+#include "campaign/next_army.h"
 
 #include <array>
 #include <map>
@@ -169,7 +171,7 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     endImg.pivot = {1, 1};
     auto& button = endTurn.AddComponent<platform::Button>();
     GameMaster* gmp = &gm;
-    button.onClick.push_back([gmp] { gmp->EndTurn(); });
+    button.onClick.push_back([gmp] { RequestEndTurn(*gmp); });
     auto& anim = endTurn.AddComponent<platform::Animator>();
     anim.states["MyTurn"] = platform::AnimationClip{"MyTurn", 1, true, {}, {}, {}, {}, {}};
     anim.states["Waiting"] = platform::AnimationClip{"Waiting", 1, true, {}, {}, {}, {}, {}};
@@ -289,6 +291,8 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildRecruitMenu(canvas, gm, rigs);
     SideMenu side = BuildSideMenu(canvas, gm);
     BuildTechnology(scene, gm, data->tech, canvas, side);
+    BuildNextArmyButton(canvas, gm);
+    BuildIdleWarning(canvas, gm, *side.panel);
     saveSystem.SM = gm.SM;
     gm._lr = lords::BuildLordMaster(scene);
     battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});

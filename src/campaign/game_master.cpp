@@ -1,5 +1,6 @@
 #include "campaign/game_master.h"
 #include "campaign/emblems.h"
+#include "campaign/idle_warning.h"
 
 #include <string>
 
@@ -89,7 +90,7 @@ platform::Co GameMaster::RefreshFlagsWhenArmiesStarted() {
 void GameMaster::Update(float /*dt*/) {
     const auto& input = engine().Input();
     if (input.PointerPressed()) EmptyClick();
-    if (input.KeyPressed(platform::Key::Space)) EndTurn();
+    if (input.KeyPressed(platform::Key::Space)) RequestEndTurn(*this);
 }
 
 void GameMaster::ShowOnlyMap(int mapInx) {

@@ -46,6 +46,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--dump", o.dump, "Headless: JSON snapshot written at the end")->needs(headless);
     app.add_flag("--passive-computers", o.passiveComputers,
                  "Computer players only pass their turns (for scripted checks and screenshots)");
+    app.add_option("--idle-warning", o.idleWarning,
+                   "Ask before ending a turn with armies left to move: on or off (default on, off for scripts)")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--data-dir", o.dataDir, "Folder of the save file");
     app.add_option("--assets", o.assetsDir, "Folder of the game data (maps, art)")
         ->check(CLI::ExistingDirectory);

@@ -19,6 +19,10 @@ struct Options {
     std::string screenshot;        // windowed only: the last frame, saved before quitting
     int windowWidth = 1280, windowHeight = 720;
     bool passiveComputers = false;  // headless: computer players only pass their turns
+    // The idle-army warning at the end of a turn: "on", "off", or empty for on unless a script is
+    // played (scripts end their turns without being asked unless they ask for it).
+    std::string idleWarning;
+    bool IdleWarningOn() const { return idleWarning.empty() ? script.empty() : idleWarning == "on"; }
 };
 
 struct ParseResult {

@@ -10,6 +10,8 @@
 #include "campaign/army.h"
 #include "campaign/cloud.h"
 #include "campaign/game_master.h"
+#include "campaign/idle_warning.h"
+#include "campaign/next_army.h"
 #include "campaign/province.h"
 #include "campaign/side_menu.h"
 #include "frontend/fps_counter.h"
@@ -70,6 +72,15 @@ json MakeDump(platform::Engine& engine) {
         d["recruitMenu"] = RecruitMenuJson(*gm);
         d["sideMenuOpen"] = gm->_sliderMenu ? gm->_sliderMenu->IsOpen() : false;
         d["sliderOpen"] = gm->IsSliderOpen;
+        d["armiesToMove"] = campaign::ArmiesThatCanMove(*gm).size();
+        if (const auto* next = scene->FindObjectOfType<campaign::NextArmy>(true))
+            d["nextArmy"] = {{"shown", next->gameObject().ActiveInHierarchy()},
+                             {"interactable", next->Button && next->Button->interactable},
+                             {"allMoved", next->AllMoved && next->AllMoved->ActiveSelf()}};
+        if (const auto* w = scene->FindObjectOfType<campaign::IdleWarning>(true))
+            d["idleWarning"] = {{"enabled", w->Enabled},
+                                {"shown", w->IsShown()},
+                                {"question", w->IsShown() && w->Text ? json(w->Text->text) : json(nullptr)}};
     }
     // The tech records of every player index, and the studied and available nodes of the tree.
     const auto* sm = scene ? scene->FindObjectOfType<tech::SkillManager>(true) : nullptr;

@@ -7,6 +7,7 @@
 
 #include "campaign/campaign_scene.h"
 #include "campaign/game_master.h"
+#include "campaign/idle_warning.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
 #include "platform/files.h"
@@ -15,7 +16,7 @@ namespace frontend {
 
 namespace fs = std::filesystem;
 
-void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved) {
+void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved, bool idleWarning) {
     campaign::RegisterCampaignScene(engine);
     platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
     // The scene logs why its data could not be read; without a campaign there is nothing to play.
@@ -26,6 +27,7 @@ void StartCampaign(platform::Engine& engine, int map, int color, bool continueSa
     // The campaign reads the choices at its start-up, which runs with the first frame.
     CreateLevelManager(scene, /*stateGame=*/continueSaved ? 0 : 1, map, color);
     AddFpsCounter(scene);
+    campaign::SetIdleWarning(scene, idleWarning);
 }
 
 std::string SaveErrorOf(platform::Engine& engine) {

@@ -12,7 +12,9 @@ namespace frontend {
 // Registers the scenes, builds the campaign for a new game on `map` with colour `color` (or to
 // continue the saved one), and adds the overlay. Throws what the scene's data loaders throw (a
 // message naming the file).
-void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved = false);
+// The idle-army warning starts on or off (`idleWarning`); its side-menu switch changes it for the run.
+void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved = false,
+                   bool idleWarning = false);
 // What the campaign reported about a saved campaign it could not continue (empty if none).
 std::string SaveErrorOf(platform::Engine& engine);
 

@@ -73,10 +73,10 @@ platform::Key ParseKey(const std::string& w, const LineParser& p) {
     static const std::pair<const char*, Key> keys[] = {
         {"Space", Key::Space}, {"1", Key::Num1}, {"2", Key::Num2}, {"3", Key::Num3},
         {"4", Key::Num4}, {"Escape", Key::Escape}, {"F3", Key::F3}, {"F11", Key::F11},
-        {"Enter", Key::Enter}};
+        {"Enter", Key::Enter}, {"Tab", Key::Tab}};
     for (auto& [name, key] : keys)
         if (w == name) return key;
-    p.Fail("unknown key \"" + w + "\" (Space, 1, 2, 3, 4, Escape, F3, F11, Enter)");
+    p.Fail("unknown key \"" + w + "\" (Space, 1, 2, 3, 4, Escape, F3, F11, Enter, Tab)");
 }
 
 ScriptCommand ParseLine(const std::string& raw, const std::string& source, int line) {

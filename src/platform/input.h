@@ -8,7 +8,7 @@
 namespace platform {
 
 enum class Key : uint8_t {
-    Space, Num1, Num2, Num3, Num4, Escape, F3, F11, Enter, Left, Right, Up, Down, Count
+    Space, Num1, Num2, Num3, Num4, Escape, F3, F11, Enter, Left, Right, Up, Down, Tab, Count
 };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };

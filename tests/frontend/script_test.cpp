@@ -92,7 +92,7 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"press province   # only a comment", "missing name"},
         {"press at 10", "press at <x> <y>"},
         {"press at ten 10", "bad x"},
-        {"key Tab", "unknown key \"Tab\""},
+        {"key Home", "unknown key \"Home\""},
         {"key", "key <name>"},
         {"drag 1 2 3 4", "drag <x1>"},
         {"drag 1 2 3 4 0", "bad frame count"},

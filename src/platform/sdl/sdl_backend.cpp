@@ -45,6 +45,7 @@ bool MapKey(SDL_Keycode k, Key& out) {
         case SDLK_RIGHT: out = Key::Right; return true;
         case SDLK_UP: out = Key::Up; return true;
         case SDLK_DOWN: out = Key::Down; return true;
+        case SDLK_TAB: out = Key::Tab; return true;
         default: return false;
     }
 }
