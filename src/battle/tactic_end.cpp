@@ -154,6 +154,8 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     Phase = BattlePhase::Idle;
     BattleSpeed = _chosenSpeed = 1;
     if (ManualBattleEnd) ManualBattleEnd(attackArm, defendArmy);
+    // The loser's record is gone with its army: the controller holds neither any more.
+    MyArmy = EnemyArmy = nullptr;
     if (_gm && _gm->AI) _gm->AI->OffIsBattleBool();
     // A lost last province ends the campaign; the game-over screen is raised by the campaign
     // controller's own check.

@@ -389,3 +389,49 @@ TEST(Scenario, ComputerArmyMarchedOntoAnotherFightsOnTheMap) {
     const auto cues = Cues(d);
     EXPECT_NE(std::find(cues.begin(), cues.end(), "sfx/sword"), cues.end());
 }
+
+// The human army marches three provinces onto a computer army of its own size; the computer
+// players stay passive.
+std::string BattleMenuScript() {
+    std::ifstream in(std::string(SCENARIO_DIR) + "/shots/battle_menu.script");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(Scenario, AnAttackOpensThePreBattleMenuAndItsAutomaticResolutionDecidesIt) {
+    const auto open = Play(BattleMenuScript(), 5, 0, 1, /*passiveComputers=*/true);
+    ASSERT_EQ(open.status, 0) << open.err;
+    const auto& menu = open.dump["battleMenu"];
+    EXPECT_TRUE(menu["open"].get<bool>());
+    EXPECT_EQ(menu["titles"][0], "Attack: Your Army");
+    EXPECT_EQ(menu["titles"][1], "Defence: Enemy Army");
+    // Equal strengths: the defender wins, keeping 0 or 1 of its 6 over the draw.
+    EXPECT_FALSE(menu["forecast"]["attackerWins"].get<bool>());
+    EXPECT_EQ(menu["forecast"]["survivorsMax"], 1);
+
+    const auto r = Play(BattleMenuScript() + "press button AutoBattle\nwait 4 s\npress button BattleOk\nwait 10 frames\n", 5, 0,
+                        1, true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.dump["battleMenu"]["pending"].get<bool>());
+    EXPECT_TRUE(ArmiesOf(r.dump, 1).empty()) << "the attacker lost";
+    ASSERT_EQ(ArmiesOf(r.dump, 4).size(), 1u);
+    EXPECT_EQ(ArmiesOf(r.dump, 4)[0]["province"], "Kaelstead");
+    EXPECT_LE(ArmiesOf(r.dump, 4)[0]["units"].size(), 1u);
+    const auto& log = r.dump["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "AttaclStr: 6   DefStr:6"), log.end());
+    EXPECT_EQ(r.dump["battle"]["phase"], "idle");
+}
+
+TEST(Scenario, AFoughtBattleThroughTheMenuBoxesAndArrowsEndsTheSameForTheSameSeed) {
+    const auto a = Play("fought_battle.script", 5, 0, 1, /*passiveComputers=*/true);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const auto& log = a.dump["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "BattleSummary Defeat attacker 0/6 defender 2/6"), log.end());
+    EXPECT_EQ(a.dump["battle"]["casus"], "Defeat - territory capture");
+    EXPECT_TRUE(ArmiesOf(a.dump, 1).empty());
+    EXPECT_EQ((*Province(a.dump, "Kaelstead"))["owner"], 4);
+    const auto b = Play("fought_battle.script", 5, 0, 1, true);
+    EXPECT_EQ(a.dump["armies"], b.dump["armies"]);
+    EXPECT_EQ(a.dump["log"], b.dump["log"]);
+}
