@@ -236,6 +236,9 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
     EXPECT_TRUE(humanLord);
     EXPECT_TRUE(computerLord);
     EXPECT_TRUE(computerStudied);
+    // Battles decided on the map show the crossed swords with their sound.
+    const auto& sounds = played.engine->SoundsPlayed();
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const auto& s) { return s.clip == "sfx/sword"; }));
 
     const nlohmann::json stood = played.State();
     Game continued(folder.path, 0, 1, true, 99);
