@@ -236,6 +236,8 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
     EXPECT_TRUE(humanLord);
     EXPECT_TRUE(computerLord);
     EXPECT_TRUE(computerStudied);
+    // Every turn's campaign passed the loader's checks and was written.
+    EXPECT_FALSE(played.Logged("Save not written"));
     // Battles decided on the map show the crossed swords with their sound.
     const auto& sounds = played.engine->SoundsPlayed();
     EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const auto& s) { return s.clip == "sfx/sword"; }));
