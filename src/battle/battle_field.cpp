@@ -63,13 +63,19 @@ Morale& BuildMorale(GameObject& canvas, int player) {
     slider.maxValue = 120;
     slider.trackColor = {0.16f, 0.13f, 0.1f, 0.85f};
     morale.Slider = &sliderObj;
-    // A thin line in the side's colour under the bar; the fill itself follows it too.
+    // A dark plate under the bar and its texts, so that the side's colour reads on any sky.
+    GameObject& plate = Child(sliderObj, "Plate");
+    auto& pi = plate.AddComponent<platform::Image>();
+    pi.sprite = "battle/plate";
+    pi.anchorMin = pi.anchorMax = {side, 0};
+    pi.pivot = {side, 0};
+    pi.anchoredPosition = {mine ? 24.0f : -24.0f, -62};
+    pi.sizeDelta = {488, 196};
+    // The bar's fill, in the side's colour.
     GameObject& fill = Child(sliderObj, "ImageBar");
     auto& img = fill.AddComponent<platform::Image>();
-    img.anchorMin = {0, 1};
-    img.anchorMax = {1, 1};
-    img.pivot = {0.5f, 0};
-    img.sizeDelta = {0, 6};
+    img.Stretch();
+    slider.fillImage = &img;
     morale.ImageBar = &img;
 
     auto corner = [&](const char* name, float size, Vec2 pos, Vec2 box) -> platform::Label& {
@@ -81,7 +87,7 @@ Morale& BuildMorale(GameObject& canvas, int player) {
     };
     auto& title = corner("Title", 32, {0, -4}, {300, 44});
     title.text = "Morale";
-    title.color = kInk;
+    title.color = kParchment;
     morale.TextNow = &corner("TextNow", 36, {0, 80}, {200, 46});
     morale.TextIncrease = &corner("TextIncrease", 30, {mine ? -210.0f : 210.0f, 80}, {160, 46});
     sliderObj.SetActive(false);
@@ -159,10 +165,10 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     ri.sprite = "battle/marker_formation";
     ri.anchorMin = ri.anchorMax = {0, 0};
     ri.pivot = {0, 0};
-    ri.anchoredPosition = {40, 176};
+    ri.anchoredPosition = {110, 222};
     ri.sizeDelta = {56, 56};
     GameObject& enemyCount = Child(canvas, "EnemyArmyText");
-    auto& ec = AddLabel(enemyCount, 44, kInk, {108, 176}, {200, 56}, -1);
+    auto& ec = AddLabel(enemyCount, 44, kInk, {178, 222}, {200, 56}, -1);
     ec.anchorMin = ec.anchorMax = {0, 0};
     ec.pivot = {0, 0};
     tm.EnemyArmyText = &ec;
@@ -174,9 +180,10 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     GameObject& speed = Child(canvas, "BattleSpeed");
     auto& si = speed.AddComponent<platform::Image>();
     si.sprite = "battle/button";
-    si.anchorMin = si.anchorMax = {0, 0};
-    si.pivot = {0, 0};
-    si.anchoredPosition = {40, 250};
+    // Bottom left, clear of the boxes along the bottom edge and of the field's entry.
+    si.anchorMin = si.anchorMax = {0, 1};
+    si.pivot = {0, 1};
+    si.anchoredPosition = {40, -40};
     si.sizeDelta = {130, 66};
     auto& sb = speed.AddComponent<platform::Button>();
     auto& sbc = speed.AddComponent<BattleSpeedButton>();

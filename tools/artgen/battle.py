@@ -119,6 +119,8 @@ def main():
     write("panel", f'<rect x="3" y="3" width="394" height="194" rx="18" fill="#efe3c4" stroke="{INK}" '
           'stroke-width="6"/>\n<rect x="14" y="14" width="372" height="172" rx="12" fill="none" stroke="#d8a735" '
           'stroke-width="3"/>\n', 400, 200)
+    write("plate", '<rect x="2" y="2" width="484" height="192" rx="22" fill="#2a211a" fill-opacity="0.72" '
+          'stroke="#3b2f22" stroke-width="4"/>\n', 488, 196)
     write("button", f'<rect x="3" y="3" width="154" height="74" rx="16" fill="#7a5c3a" stroke="{INK}" '
           'stroke-width="6"/>\n<rect x="10" y="10" width="140" height="30" rx="10" fill="#ffffff" '
           'fill-opacity="0.15"/>\n', 160, 80)
