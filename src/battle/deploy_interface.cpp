@@ -36,7 +36,8 @@ constexpr Vec2 kTerritorySize{900, 30};
 constexpr float kTerritoryTop = 46;
 // Row arrows: sprite and press collider, in map units; the ray point stands to the right of the
 // arrow, so the ray crosses the place where a launched soldier appears and the arrow itself.
-constexpr Vec2 kArrowSize{1.4f, 0.96f};
+// Press area of a row arrow: a finger's size on a phone, and less than the 2 units between rows.
+constexpr Vec2 kArrowSize{1.9f, 1.9f};
 constexpr float kRayPointOffset = 1.75f;
 constexpr int kArrowOrder = 6000;
 constexpr int kTintOrder = -90;  // over the backdrop, under the units

@@ -2,6 +2,7 @@
 #include "campaign/emblems.h"
 #include "campaign/idle_warning.h"
 #include "campaign/next_army.h"
+#include "campaign/press_area.h"
 
 #include <array>
 #include <map>
@@ -298,6 +299,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
     battle::BuildDeploymentInterface(scene, tm, &gm);
     BuildBattleMenu(scene, gm, &tm);
+    AddPressAreas(scene);
     progress = 1;
 }
 

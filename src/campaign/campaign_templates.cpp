@@ -33,8 +33,9 @@ constexpr Vec2 kIconSize{0.8f, 0.8f};
 // (0.22 to 0.52 under it). Icon, counts, lord badge and press area are drawn this much higher, so
 // the foot of the icon (0.12 under the centre) stays clear of the label.
 constexpr float kArmyLift = 0.28f;
-// Press area of an army around its icon.
-constexpr Vec2 kArmyPressBox{0.9f, 1.0f};
+// Press area of an army around its icon: a finger's width (126 px on a 2340x1080 phone) at the
+// zoom a campaign opens with.
+constexpr Vec2 kArmyPressBox{1.2f, 1.2f};
 
 // One icon of the army: the figure, its flag and its shield (the last two take the owner's colour).
 GameObject& MakeIcon(GameObject& root, const char* name, const std::string& prefix) {
