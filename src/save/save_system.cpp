@@ -400,8 +400,16 @@ void SaveSystem::Collect() {
     LordOwn.clear();
     LordName.clear();
     LordsParametr.clear();
-    for (Army* a : scene().FindObjectsOfType<Army>()) {
-        if (a->IsDead()) continue;
+    // Every army in play, also while the map is hidden behind a fought battle; the armies placed
+    // on maps not in play are not.
+    auto onOtherMap = [&](const Army& a) {
+        for (const platform::GameObject* o = &a.gameObject(); o; o = o->Parent())
+            for (size_t i = 0; i < gm.MapList.size(); ++i)
+                if (gm.MapList[i] == o) return static_cast<int>(i) != gm.MapInx;
+        return false;
+    };
+    for (Army* a : scene().FindObjectsOfType<Army>(true)) {
+        if (a->IsDead() || onOtherMap(*a)) continue;
         if (!a->MyProvince) {
             engine().Log("Save: army " + a->gameObject().name + " stands in no province and is not saved");
             continue;

@@ -175,6 +175,23 @@ TEST(SaveGame, ContinueWithoutAFile) {
     EXPECT_FALSE(fs::exists(folder.File()));
 }
 
+// The armies in play are saved also while the map is hidden behind a fought battle; the armies
+// placed on maps not in play never are.
+TEST(SaveGame, ArmiesInPlayWhateverIsShown) {
+    TempFolder folder("shown");
+    Game played(folder.path, 2, 1);
+    ASSERT_TRUE(played.saves->Save());
+    const auto shown = ReadBytes(folder.File());
+    played.gm->GlobalMap->SetActive(false);
+    ASSERT_TRUE(played.saves->Save());
+    EXPECT_EQ(ReadBytes(folder.File()), shown);
+
+    TempFolder none("shown_none");
+    Game scene(none.path, 0, 1, true);  // no file: all three maps' placed armies, map 0 shown
+    ASSERT_TRUE(scene.saves->Save());
+    EXPECT_EQ(Decoded(none.File()).ArmyOwn.size(), scene.Armies(1).size() + 4);
+}
+
 // The file is written when the turn comes back to the human player and deleted at game over;
 // a turn after game over writes nothing.
 TEST(SaveGame, WrittenEachHumanTurnAndDeletedAtGameOver) {
