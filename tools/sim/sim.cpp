@@ -125,6 +125,7 @@ private:
         // An encounter that opened at the end of the turn holds it; once resolved the turn ends.
         for (int i = 0; i < kMaxHeldEnds && gm_->Player == 1 && ResolveEncounters(); ++i)
             Observe([&] { gm_->EndTurn(); });
+        if (gm_->Player == 1) Fail("the human player's turn did not pass (" + WhyHeld() + ")");
         AfterTurn();
     }
 
@@ -220,7 +221,14 @@ private:
         Province* at;  // where it stands, or the province it marches to
     };
     Province* Destination(const Army& a) {
-        if (!a.IsMove) return a.MyProvince;
+        if (!a.IsMove && a.MyProvince) return a.MyProvince;
+        if (!a.IsMove) {
+            // An attacker waiting on the pre-battle menu stands in no province's list.
+            const platform::Vec2 at = (a.Center ? a.Center : &a.gameObject())->Position().xy();
+            for (auto* col : engine_->Physics().OverlapCircleAll(at, Army::kLookupRadius))
+                if (auto* p = col->gameObject().GetComponent<Province>()) return p;
+            return nullptr;
+        }
         for (auto* p : Scene().FindObjectsOfType<Province>())
             if (p->CenterPosition().xy() == a.PointDest) return p;
         return a.MyProvince;
