@@ -572,7 +572,8 @@ std::optional<LoadError> SaveSystem::Check(const SaveLists& d) const {
         if (grants.size() != r->SkillParamGrantList.size())
             return Err(12, Entry(p), fmt::format("holds {} unit types instead of {}", grants.size(), r->SkillParamGrantList.size()));
         for (size_t t = 0; t < grants.size(); ++t) {
-            const size_t slots = r->SkillParamGrantList[t] ? r->SkillParamGrantList[t]->size() : 0;
+            if (!r->SkillParamGrantList[t]) return Err(12, Entry(p, t), "the scene's record has no bonus list here");
+            const size_t slots = r->SkillParamGrantList[t]->size();
             if (grants[t].size() != slots)
                 return Err(12, Entry(p, t), fmt::format("holds {} slots instead of {}", grants[t].size(), slots));
             for (size_t s = 0; s < slots; ++s)
