@@ -1,6 +1,6 @@
 // A battle in progress in a real window, for screenshots: the campaign scene of map 0, the human
 // army against its neighbour on the field, soldiers sent into the rows on both sides.
-//   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S]
+//   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S] [--backdrop 0-3]
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,13 +18,14 @@
 #include "tech/skill.h"
 
 int main(int argc, char** argv) {
-    int w = 1280, h = 720, frames = 300, speed = 1;
+    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0;
     std::string shot;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &w, &h);
         else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--screenshot")) shot = argv[i + 1];
         else if (!std::strcmp(argv[i], "--speed")) speed = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--backdrop")) backdrop = std::atoi(argv[i + 1]);
     }
     try {
         const std::filesystem::path data = ML_DATA_DIR;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         mine->UnitsList = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 1, 1, 0, 0, 0, 2, 0};
         foe->UnitsList = {0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 1, 0, 0, 0, 2, 0};
         if (auto* sm = s.FindObjectOfType<tech::SkillManager>(true)) sm->ScriptableObjList[1]->NumBattles = 1;
-        tm->StartBattle(mine, foe, 0);
+        tm->StartBattle(mine, foe, backdrop);
         tm->SetBattleSpeed(speed);
         // The human side sends a soldier every 0.7 s into the rows in turn, as the arrows would.
         const float entry = tm->RightSide ? tm->RightSide->Position().x - 0.6f : 12;

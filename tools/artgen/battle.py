@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Battlefield art: the four backdrops (by a province's kind), the ring under a unit, the health
+"""Battlefield art: the four backdrops (by a province's kind: fields, forest, highland, shore), the ring under a unit, the health
 bar, the hit spark, the death dust, the lord and formation markers and the battle panels.
 Writes data/art/battle/*.svg. Standard library only; run from the repository root."""
 import math
@@ -86,8 +86,11 @@ def trees(seed, color, trunk):
 def main():
     backdrop("field_meadow", "#8fc3e6", "#dcebd9", "#9fb7a0", "#7fa36b", ("#8db35d", "#6d9444"),
              "#b39a6a", "#4f7a32", 1)
-    backdrop("field_steppe", "#e9c98f", "#f4e6c4", "#c9a877", "#b99259", ("#cdb173", "#ad8f52"),
-             "#9c7a47", "#8a7036", 2)
+    sea = (f'<rect y="{HORIZON - 6}" width="{W}" height="40" fill="#5f8fa8"/>\n'
+           f'<path d="M0,{HORIZON + 8} ' + " ".join(f"q30,-8 60,0" for _ in range(W // 60)) +
+           f'" fill="none" stroke="#cfe3ea" stroke-width="3" opacity="0.7"/>\n')
+    backdrop("field_shore", "#a9d2ea", "#e4f0f2", "#a9bcc4", "#93a9a6", ("#cdbf8a", "#b3a26c"),
+             "#a08a5a", "#7d8a48", 2, sea)
     backdrop("field_forest", "#9cc1d6", "#d7e4dc", "#6f8f74", "#557a55", ("#6f9a4e", "#557c39"),
              "#8f7a54", "#3d6428", 3, trees(7, "#3f6b3a", "#5a4630"))
     backdrop("field_hills", "#b7c9d8", "#e8eef0", "#a3adb3", "#8c9a8a", ("#a7ad84", "#8a8f68"),
