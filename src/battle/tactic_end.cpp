@@ -157,8 +157,8 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     // The loser's record is gone with its army: the controller holds neither any more.
     MyArmy = EnemyArmy = nullptr;
     if (_gm && _gm->AI) _gm->AI->OffIsBattleBool();
-    // A lost last province ends the campaign; the game-over screen is raised by the campaign
-    // controller's own check.
+    // The battle took the human player's last province: the campaign is lost.
+    if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
 }
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
@@ -183,6 +183,7 @@ void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defenc
     }
     EnemyIndex = EnemyArmy->PlayerOwn;
     Phase = BattlePhase::Auto;
+    _fought = false;
     if (SoundKartateka) SoundKartateka->StartBack();
     CreateBoxTypeArmy(MyArmy);
     const float a = StrengthOf(Attack);

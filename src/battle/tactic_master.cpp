@@ -144,8 +144,9 @@ void TacticMaster::BattleStep(float dt) {
         VisLevelObjDict[r] = fmt::format("vEn:{}  vMy:{}", en, list.size());
     }
 
-    // Enemy pacing (only while a fought battle runs).
-    if (Phase == BattlePhase::Fought || Phase == BattlePhase::Closing) {
+    // Enemy pacing and morale, from a fought battle's opening until the map comes back (the
+    // pacing itself stops at the end of the battle).
+    if (_fought && Phase != BattlePhase::Idle) {
         _timer += dt;
         if (!IsEndBattle) {
             if (IsFormationFill) {
@@ -424,6 +425,7 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     if (_gm && EnemyIndex >= 0 && EnemyIndex < static_cast<int>(_gm->PlayerColor.size()))
         c2 = _gm->PlayerColor[EnemyIndex];
     Phase = BattlePhase::Fought;
+    _fought = true;
     ShowField(true);
     // The territory bar, the enemy side's tint and the row arrows are coloured by the deployment
     // interface from these colours when it is shown.

@@ -258,6 +258,7 @@ private:
     double _battleTime = 0;
     int _chosenSpeed = 1;
     bool _sidesPlaced = false;
+    bool _fought = false;  // the current battle is fought on the field (not resolved at once)
     bool _stepping = false;
     platform::Vec3 _mapCameraPos{};
     float _mapCameraSize = 5;
