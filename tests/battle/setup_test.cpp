@@ -106,3 +106,36 @@ TEST(FieldData, CommittedFieldLoadsAndBrokenOnesAreRefused) {
 
 }  // namespace
 }  // namespace battle::test
+
+namespace battle::test {
+namespace {
+
+TEST_F(BattleTest, TheSnapshotShowsThePhaseMoraleTerritoryUnitsAndReserves) {
+    BuildBattle(Two({0, 2, 0}, {0, 1}));
+    EXPECT_EQ(BattleToJson(scene())["phase"], "idle");
+    Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    tm->EnemyMoraleThreshold = 1000;
+    Put(1, 2, 3, 9);
+    Put(2, 1, 1, -9);
+    Steps(1);
+    const auto d = BattleToJson(scene());
+    EXPECT_EQ(d["phase"], "fought");
+    EXPECT_EQ(d["morale"]["my"]["text"], "47/120");
+    EXPECT_EQ(d["morale"]["enemy"]["increase"], "+7.0");
+    EXPECT_EQ(d["territory"], 12);
+    EXPECT_EQ(d["reserve"]["my"], 2);
+    EXPECT_EQ(d["reserve"]["enemy"], 1);
+    EXPECT_EQ(d["enemyReserveByType"]["1"], 0);
+    ASSERT_EQ(d["units"].size(), 2u);
+    const auto& u = d["units"][0];
+    EXPECT_EQ(u["type"], 2);
+    EXPECT_EQ(u["side"], "my");
+    EXPECT_EQ(u["row"], 3);
+    EXPECT_LT(u["x"].get<double>(), 9);
+    EXPECT_DOUBLE_EQ(u["health"].get<double>(), units[2].Health);
+    EXPECT_EQ(d["units"][1]["side"], "enemy");
+    EXPECT_EQ(d["rows"]["my"][3], 1);
+}
+
+}  // namespace
+}  // namespace battle::test
