@@ -1,5 +1,6 @@
 #include "battle/animation_scrpt.h"
 
+#include "battle/archer.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "campaign/game_master.h"
@@ -19,7 +20,7 @@ void AnimationScrpt::Awake() {
 
 void AnimationScrpt::ToAttackAnimationSrpt() {
     if (_inxWarr == 1) {
-        // Archers shoot through their own mover (a later part of the battle).
+        if (auto* a = dynamic_cast<MoveArcher*>(moveArcher)) a->ToAttackRange();
         SwitchingSprits(false);
         return;
     }
@@ -35,9 +36,14 @@ void AnimationScrpt::AnimationAttackOffSoldier() {
     SwitchingSprits(true);
 }
 
-void AnimationScrpt::AnimationAttackOnArcher() {}
+void AnimationScrpt::AnimationAttackOnArcher() {
+    if (auto* a = dynamic_cast<MoveArcher*>(moveArcher)) a->AnimationAttackOnOff(true);
+}
 
-void AnimationScrpt::AnimationAttackOffArcher() { SwitchingSprits(true); }
+void AnimationScrpt::AnimationAttackOffArcher() {
+    if (auto* a = dynamic_cast<MoveArcher*>(moveArcher)) a->AnimationAttackOnOff(false);
+    SwitchingSprits(true);
+}
 
 void AnimationScrpt::DieObject() {
     if (soldierHealth && !soldierHealth->gameObject().IsDestroyed()) scene().Destroy(soldierHealth->gameObject());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound_kartateka.h"
+#include "battle/archer.h"
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
 #include "battle/unit_templates.h"
@@ -135,6 +136,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.BG_spriteRender = &bg;
     tm.RightSide = &Child(field, "RightSide", {f.RightSide, 0, 0});
     tm.LeftSide = &Child(field, "LeftSide", {0.7f - f.RightSide, 0, 0});
+    AddArchery(field);
 
     // The templates keep their own copy of the rigs: the scene's loaded data goes after building.
     std::shared_ptr<const tech::RigManifest> rigs;

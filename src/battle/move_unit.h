@@ -98,8 +98,8 @@ public:
     void AnimationAttackOnOff(bool param) { _isAttackinAnimationPlayed = param; }
     void CheckAnimationAttackPlayedYet();
     void TurnSwap(bool sw) { Swap = sw; }
-    void SetParametrPlus(float speed, float attack, float speedAttack, float defence);
-    void SetParmetrNorma();
+    virtual void SetParametrPlus(float speed, float attack, float speedAttack, float defence);
+    virtual void SetParmetrNorma();
     void DistributeFormation();
     void GetFormationList(std::vector<MoveUnit*> FormationCompanionListSended, int inx);
     void SetParametrFormation(float speed, float attack, float speedAttack, float defence);

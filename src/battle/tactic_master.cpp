@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "audio/sound_kartateka.h"
+#include "battle/arrow.h"
 #include "battle/deploy_box.h"
 #include "battle/deploy_interface.h"
 #include "battle/morale.h"
@@ -176,6 +177,8 @@ void TacticMaster::BattleStep(float dt) {
         MoveUnit* u = _units[i];
         if (u && u->IsBattleStarted()) u->BattleStep(dt);
     }
+    // Arrows in flight, after the units that loosed them.
+    if (auto* arrows = scene().FindObjectOfType<ArrowPool>(true)) arrows->BattleStep(dt);
     _units.erase(std::remove(_units.begin(), _units.end(), nullptr), _units.end());
     std::vector<GameObject*> gone;
     gone.swap(_removeAtEnd);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/animation_scrpt.h"
+#include "battle/archer.h"
 #include "battle/battle_data.h"
 #include "battle/lord_unit.h"
 #include "battle/move_unit.h"
@@ -274,9 +275,8 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
             for (const auto& p : figure->parts)
                 if (p.sprite) health.PartsOfBody.push_back(p.sprite);
 
-        // Archers get their own mover with the archers' part of the battle; until then they walk
-        // and fight as melee soldiers at their bow's reach of a blow.
-        auto& mover = root.AddComponent<MoveSoldier>();
+        // Archers shoot through their own mover (battle/archer.h).
+        auto& mover = t.type == 1 ? AddArcherMover(root, anim, t.base.RangeAttack) : root.AddComponent<MoveSoldier>();
         mover.PlayerOwn = t.human ? 1 : 2;
         mover.animator = &anim;
         mover.Speed = -dir * t.base.SpeedRun;
