@@ -186,7 +186,8 @@ void MoveArcher::ToAttackRange() {
     if (!_pool) return;
     const platform::Vec3 at = PointRayTransform ? PointRayTransform->Position() : gameObject().Position();
     ArcherArrow& arrow = _pool->Take(Arrow, at);
-    CurrentDistance = (Flat(gameObject().Position()) - Flat(enemy->gameObject().Position())).Length();
+    const Vec2 me = Flat(gameObject().Position()), it = Flat(enemy->gameObject().Position());
+    CurrentDistance = std::hypot(me.x - it.x, me.y - it.y);
     arrow.GetFirstTarget(this, enemy, CurrentDistance, _speed >= 0 ? 1.0f : -1.0f);
 }
 
@@ -260,7 +261,8 @@ MoveUnit* RowTargets::Nearest(const TacticMaster& tm, int row, int playerOwn, Ve
         const Entry& e = list[takeLeft ? left-- : right++];
         SoldierHealth* h = e.unit->Health();
         if (e.unit->gameObject().IsDestroyed() || !h || h->IsYetDied) continue;
-        const float d = (Flat(e.unit->gameObject().Position()) - at).Length();
+        const Vec2 q = Flat(e.unit->gameObject().Position());
+        const float d = std::hypot(q.x - at.x, q.y - at.y);  // exact along a level row
         if (d < best || (d == best && e.order < bestOrder)) {
             best = d;
             bestOrder = e.order;

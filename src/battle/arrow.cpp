@@ -22,6 +22,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kArcEnd = 0.99f;
 constexpr float kStickReach = 0.03f;
 constexpr int kMaxMarkDraws = 64;
+// A long-lived unit (a lord, a tough cavalryman) keeps its latest stuck arrows only.
+constexpr int kMaxStuck = 8;
 
 Vec2 Flat(Vec3 v) { return {v.x, v.y}; }
 
@@ -165,6 +167,11 @@ void ArcherArrow::HitOnEnemy() {
         }
     }
     if (ArrowAfterHit && holder && !holder->IsDestroyed()) {
+        GameObject* oldest = nullptr;
+        int stuck = 0;
+        for (GameObject* c : holder->Children())
+            if (!c->IsDestroyed() && c->name == "ArrowAfterHit" && stuck++ == 0) oldest = c;
+        if (stuck >= kMaxStuck && oldest) scene().Destroy(*oldest);
         const float pitch = gameObject().rotation - tilt * _sign;
         scene().Instantiate(ArrowAfterHit, {stick.x, stick.y, 0}, holder, "ArrowAfterHit", pitch);
     }
