@@ -204,13 +204,19 @@ TEST_F(FlightTest, TheArrowVanishesWhenItsTargetDiesAndStillHitsWhenItsArcherIsG
 
 TEST_F(FlightTest, ArrowsAreReusedAndEveryOneHitsAtMostOnce) {
     foe->Health()->Health = foe->Health()->HealthFull = 1e6f;
+    auto flyOut = [&] {
+        int guard = 0;
+        while (pool->InFlight() > 0 && ++guard < 1000) Steps(1);
+        ASSERT_LT(guard, 1000);
+    };
+    for (int i = 0; i < 5; ++i) Launch(27);
+    flyOut();
+    EXPECT_EQ(Stuck(foe), 5);  // one each
     for (int i = 0; i < 40; ++i) Launch(27);
     EXPECT_EQ(pool->InFlight(), 40u);
-    int guard = 0;
-    while (pool->InFlight() > 0 && ++guard < 1000) Steps(1);
-    ASSERT_LT(guard, 1000);
-    EXPECT_EQ(Stuck(foe), 40);
+    flyOut();
     EXPECT_EQ(pool->Pooled(), 40u);
+    EXPECT_EQ(Stuck(foe), 8);  // the latest only
     for (int i = 0; i < 40; ++i) Launch(27);
     EXPECT_EQ(pool->Pooled(), 0u);
     EXPECT_EQ(scene().FindObjectsOfType<ArcherArrow>(true).size(), 40u);  // no new arrows made
