@@ -117,10 +117,18 @@ void Engine::BuildDrawList(DrawList& list) const {
         }
         return g->drawSlot_ + 1;
     };
+    // A rig's parts follow one another: their parent's pose is worked out once for all of them.
+    const GameObject* lastParent = nullptr;
+    GameObject::Pose parentPose{};
     scene.ForEachObjectOfType<Sprite>([&](const Sprite* s) {
         if (!s->enabled || s->sprite.empty()) return;
         const GameObject& o = s->gameObject();
-        const GameObject::Pose pose = o.WorldPose();
+        const GameObject* parent = o.Parent();
+        if (parent && parent != lastParent) {
+            lastParent = parent;
+            parentPose = parent->WorldPose();
+        }
+        const GameObject::Pose pose = parent ? o.PoseUnder(parentPose) : o.WorldPose();
         float w = s->size.x * std::fabs(pose.scale.x), h = s->size.y * std::fabs(pose.scale.y);
         Rect b{pose.position.x - s->pivot.x * w, pose.position.y - s->pivot.y * h, w, h};
         float m = std::max(b.w, b.h);  // margin: rotation may swing the corners out

@@ -158,7 +158,10 @@ Vec3 Turn(Vec3 v, float deg) {
 
 GameObject::Pose GameObject::WorldPose() const {
     if (!parent_) return {localPosition, localScale, rotation};
-    Pose p = parent_->WorldPose();
+    return PoseUnder(parent_->WorldPose());
+}
+
+GameObject::Pose GameObject::PoseUnder(const Pose& p) const {
     Vec3 local{localPosition.x * p.scale.x, localPosition.y * p.scale.y, localPosition.z * p.scale.z};
     return {p.position + Turn(local, p.rotation),
             {localScale.x * p.scale.x, localScale.y * p.scale.y, localScale.z * p.scale.z},

@@ -131,6 +131,7 @@ public:
         float rotation;  // degrees
     };
     Pose WorldPose() const;  // all three in one walk up the chain
+    Pose PoseUnder(const Pose& parentPose) const;  // WorldPose, given the parent's
 
     GameObject* Parent() const { return parent_; }
     void SetParent(GameObject* parent, bool keepWorldPosition = true);
