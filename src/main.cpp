@@ -1,5 +1,6 @@
-// The program: a new campaign in a window, or the same game headless driven by a script.
-//   marchlands [--map N] [--color K | --continue] [--script FILE] [--headless --seed S --dump FILE]
+// The program: the main menu in a window (a new campaign at once with --map or --color, the saved
+// one with --continue), or the same game headless driven by a script.
+//   marchlands [--menu] [--map N] [--color K | --continue] [--script FILE] [--headless --seed S --dump FILE]
 //              [--data-dir DIR] [--assets DIR] [--audio DIR] [--quit-after-frames N]
 //              [--screenshot FILE] [--windowed WxH]
 // Keys: F11 fullscreen, F3 frame-rate counter, Escape closes what is open (never quits).
@@ -96,10 +97,15 @@ int RunWindowed(const frontend::Options& o) {
         engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         std::vector<frontend::ScriptCommand> script;
         if (!o.script.empty()) script = frontend::LoadScript(o.script);
-        frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
-        if (o.passiveComputers)
-            if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
-        engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
+        if (o.menu) {
+            frontend::StartMenu(engine);
+            engine.Log("Menu built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
+        } else {
+            frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
+            if (o.passiveComputers)
+                if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+            engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
+        }
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.
             frontend::ScriptRunner runner(engine, PushToSdl, o.script);

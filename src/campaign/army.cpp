@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "audio/common_and_global.h"
+#include "campaign/change_menu.h"
 #include "campaign/game_master.h"
 #include "campaign/line.h"
 #include "campaign/pre_battle_menu.h"
@@ -270,9 +271,9 @@ void Army::EmphasizeIntrusion() {
 }
 
 void Army::MenuExchangeBetweenYourArmies(Army* armyCurrent, Army* armyTarget) {
-    // The exchange menu between the two armies opens here once it exists.
-    if (armyCurrent && armyTarget) engine().Log("Exchange " + armyCurrent->gameObject().name + " " +
-                                                armyTarget->gameObject().name);
+    if (!armyCurrent || !armyTarget) return;
+    engine().Log("Exchange " + armyCurrent->gameObject().name + " " + armyTarget->gameObject().name);
+    if (auto* menu = scene().FindObjectOfType<ChangeMenu>(true)) menu->ShowMenu(armyCurrent, armyTarget);
 }
 
 void Army::UpdateArmyStrenght() {

@@ -20,12 +20,14 @@
 #include "audio/sound_scene.h"
 #include "campaign/army.h"
 #include "campaign/camera_drag.h"
+#include "campaign/change_menu.h"
 #include "campaign/campaign_templates.h"
 #include "campaign/cloud.h"
 #include "campaign/effects.h"
 #include "campaign/game_master.h"
 #include "campaign/map_data.h"
 #include "campaign/pre_battle_menu.h"
+#include "campaign/overlays.h"
 #include "campaign/province.h"
 #include "campaign/recruit_menu.h"
 #include "campaign/scene_parts.h"
@@ -295,6 +297,9 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildNextArmyButton(canvas, gm);
     BuildIdleWarning(canvas, gm, *side.panel);
     saveSystem.SM = gm.SM;
+    BuildTutorial(scene, gm);
+    BuildChangeMenu(scene, gm);
+    BuildGameOver(scene, gm);
     gm._lr = lords::BuildLordMaster(scene);
     battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
     battle::BuildDeploymentInterface(scene, tm, &gm);

@@ -8,6 +8,7 @@
 #include "audio/common_and_global.h"
 #include "campaign/army.h"
 #include "campaign/camera_drag.h"
+#include "campaign/change_menu.h"
 #include "campaign/cloud.h"
 #include "campaign/line.h"
 #include "campaign/pre_battle_menu.h"
@@ -51,11 +52,11 @@ void GameMaster::Start() {
 
     if (!levelManager) {
         SetStartNewMap();
-        // The tutorial opens here once it exists.
+        StartTutorial();
     } else if (levelManager->StateGame != 0) {
         engine().Log("NewGame");
         SetStartNewMap();
-        // The tutorial opens here once it exists.
+        StartTutorial();
     } else {
         LoadGame();
     }
@@ -248,7 +249,10 @@ void GameMaster::EndTurn() {
     DestroyAllLine();
     if (AI) AI->IsEndAIMove = false;
     ResetArmyAndProvinces();
-    if (IsSliderOpen && _sliderMenu) _sliderMenu->ShowHideMenu();
+    // An exchange left open is cancelled; the side menu closes only when it is the one open.
+    if (auto* exchange = scene().FindObjectOfType<ChangeMenu>(); exchange && exchange->IsOpen())
+        exchange->PressCancelButton();
+    if (IsSliderOpen && _sliderMenu && _sliderMenu->IsOpen()) _sliderMenu->ShowHideMenu();
 
     Player += 1;
     if (Player > PlayerCount()) {
@@ -343,10 +347,10 @@ void GameMaster::MakeGameOver(int winned) {
         CommonAndGlobal->SetIsGlobal(false);
         CommonAndGlobal->StopBackGlobal();
     }
+    ShowGameOverScreen(winned);
+    engine().Log(winned >= 1 ? "GameOver win" : "GameOver defeat");
     // A finished campaign cannot be continued.
     if (SaveSystem) SaveSystem->DeleteFile();
-    // The victory and defeat screens with the campaign's figures come with the game-over screens.
-    engine().Log(winned >= 1 ? "GameOver win" : "GameOver defeat");
 }
 
 void GameMaster::DestroyAllLine() {

@@ -83,6 +83,17 @@ public:
     bool IsGameOver = false;
     platform::Button* SliderMenu = nullptr;
     bool IsTutorial = false;
+    // The tutorial overlay (two pages, its page button's label, the dimming behind it, the lord
+    // button it explains) and the game-over screens with their ten figures (0-4 victory, 5-9 defeat).
+    platform::GameObject* Tutorial = nullptr;
+    std::vector<platform::GameObject*> TutorialList;
+    platform::GameObject* LordButton = nullptr;
+    int TutInt = 0;
+    platform::Label* TutorialNextButtonText = nullptr;
+    platform::GameObject* CloudyBack = nullptr;
+    platform::GameObject* Win = nullptr;
+    platform::GameObject* Loose = nullptr;
+    std::vector<platform::Label*> TextGameOver;
     std::vector<platform::GameObject*> EndTurnFlagOffList;
     // Look (art) of the purchase effect per unit type code.
     std::vector<std::string> MateriaEffectlList;
@@ -124,6 +135,11 @@ public:
     void CheckProvinceEnemysPlayer();
     // The end of the campaign: victory (winned >= 1) or defeat. Computer turns stop for good.
     void MakeGameOver(int winned);
+    // Tutorial (opened once per new campaign) and the way back from the game-over screens.
+    void StartTutorial();
+    void NextTutorial();
+    void CloseTutorial();
+    void PressButtGameOver();
     void DestroyAllLine();
 
     // Number of players taking turns (P): the colours in play less the colour of nobody.
@@ -136,6 +152,8 @@ private:
     // they have.
     platform::Co RefreshFlagsWhenArmiesStarted();
     void SetEndTurnControlsShown(bool shown);
+    // The victory or defeat screen with the campaign's figures and the end track.
+    void ShowGameOverScreen(int winned);
     void ShowOnlyMap(int mapInx);
 };
 

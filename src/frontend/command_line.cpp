@@ -58,6 +58,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::Range(1, 1 << 30));
     auto* shot = app.add_option("--screenshot", o.screenshot,
                                 "Save the last frame as an image before quitting");
+    bool menuFlag = false;
+    app.add_flag("--menu", menuFlag, "Start in the main menu (the default of a window without --map, --color or --continue)");
     std::string windowed;
     app.add_option("--windowed", windowed, "Window size (headless: screen size), e.g. 1280x720");
     shot->excludes(headless);
@@ -76,6 +78,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return r;
     }
     if (seedOpt->count()) o.seed = seed;
+    o.menu = menuFlag || (!o.headless && !o.continueGame && app.count("--map") == 0 && app.count("--color") == 0);
     if (!windowed.empty()) {
         auto size = ParseWindowSize(windowed);
         if (!size) {

@@ -23,6 +23,9 @@ struct Options {
     // played (scripts end their turns without being asked unless they ask for it).
     std::string idleWarning;
     bool IdleWarningOn() const { return idleWarning.empty() ? script.empty() : idleWarning == "on"; }
+    // Start in the main menu: the window's default when no campaign is asked for (--map,
+    // --color); headless only with --menu.
+    bool menu = false;
 };
 
 struct ParseResult {

@@ -11,13 +11,15 @@
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
 #include "platform/files.h"
+#include "frontend/start_scene.h"
 
 namespace frontend {
 
 namespace fs = std::filesystem;
 
 void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved, bool idleWarning) {
-    campaign::RegisterCampaignScene(engine);
+    // The menu is registered too: the campaign's game over leads back to it.
+    RegisterScenes(engine);
     platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
     // The scene logs why its data could not be read; without a campaign there is nothing to play.
     if (!scene.FindObjectOfType<campaign::GameMaster>())
@@ -25,7 +27,18 @@ void StartCampaign(platform::Engine& engine, int map, int color, bool continueSa
                                  (engine.LogLines().empty() ? std::string("no campaign in the scene")
                                                             : engine.LogLines().back()));
     // The campaign reads the choices at its start-up, which runs with the first frame.
-    CreateLevelManager(scene, /*stateGame=*/continueSaved ? 0 : 1, map, color);
+    LevelManager& lm = CreateLevelManagerWithLoadScreen(scene);
+    lm.StateGame = continueSaved ? 0 : 1;
+    lm.MapInx = map;
+    lm.ColorInx = color;
+    AddFpsCounter(scene);
+    campaign::SetIdleWarning(scene, idleWarning);
+}
+
+void StartMenu(platform::Engine& engine) {
+    RegisterScenes(engine);
+    platform::Scene& scene = engine.LoadSceneNow(kMenuSceneName);
+    if (!scene.FindObjectOfType<Buttons>()) throw std::runtime_error("the main menu cannot be built");
     AddFpsCounter(scene);
     campaign::SetIdleWarning(scene, idleWarning);
 }

@@ -17,6 +17,8 @@ void StartCampaign(platform::Engine& engine, int map, int color, bool continueSa
                    bool idleWarning = false);
 // What the campaign reported about a saved campaign it could not continue (empty if none).
 std::string SaveErrorOf(platform::Engine& engine);
+// Registers the scenes and opens the main menu with the overlay.
+void StartMenu(platform::Engine& engine);
 
 // The save folder of headless runs: $XDG_DATA_HOME/marchlands, else ~/.local/share/marchlands,
 // else ./marchlands-data.

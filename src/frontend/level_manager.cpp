@@ -1,6 +1,23 @@
 #include "frontend/level_manager.h"
 
+#include <cmath>
+
+#include "campaign/campaign_scene.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
 namespace frontend {
+
+using platform::Color;
+using platform::GameObject;
+
+namespace {
+// How often the background load is looked at.
+constexpr float kLoadPollSeconds = 0.05f;
+// The load reports 0.9 once built; the rest is the switch, held back until allowed.
+constexpr float kLoadedProgress = 0.9f;
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+}  // namespace
 
 void LevelManager::Awake() {
     // Only the first manager lives; one built again with a reloaded menu scene goes away.
@@ -13,6 +30,43 @@ void LevelManager::Awake() {
     scene().DontDestroyOnLoad(gameObject());
 }
 
+float LevelManager::BarValue(float progress) { return std::ceil(progress * 100.0f) + 7.0f; }
+
+void LevelManager::Update(float /*dt*/) {
+    if (_sliderBar) _sliderBar->SetValue(BarValue(_targetVal));
+    // A saved campaign that could not be read leaves the campaign for the menu, which says so.
+    if (!SaveError.empty() && !_backToMenuAsked && scene().Name() == campaign::kCampaignSceneName &&
+        engine().HasScene(kMenuSceneName)) {
+        _backToMenuAsked = true;
+        engine().LoadScene(kMenuSceneName);
+    }
+    if (SaveError.empty()) _backToMenuAsked = false;
+}
+
+void LevelManager::PuskGame() {
+    if (_loading) return;
+    StartCoroutine(LoadCampaign());
+}
+
+platform::Co LevelManager::LoadCampaign() {
+    if (!engine().HasScene(campaign::kCampaignSceneName)) {
+        engine().Log(std::string("Scene not registered: ") + campaign::kCampaignSceneName);
+        co_return;
+    }
+    _loading = true;
+    _targetVal = 0;
+    auto load = engine().LoadSceneAsync(campaign::kCampaignSceneName);
+    load->allowSceneActivation = false;
+    if (_loadCanvas) _loadCanvas->SetActive(true);
+    if (_menuCanvas) _menuCanvas->SetActive(false);
+    do {
+        co_await platform::WaitSeconds{kLoadPollSeconds};
+        _targetVal = load->progress;
+    } while (load->progress < kLoadedProgress);
+    load->allowSceneActivation = true;
+    _loading = false;
+}
+
 void LevelManager::HideLoadBar() {
     if (_loadCanvas) _loadCanvas->SetActive(false);
 }
@@ -23,6 +77,56 @@ LevelManager& CreateLevelManager(platform::Scene& scene, int stateGame, int mapI
     lm.StateGame = stateGame;
     lm.MapInx = mapInx;
     lm.ColorInx = colorInx;
+    return lm;
+}
+
+LevelManager& CreateLevelManagerWithLoadScreen(platform::Scene& scene) {
+    auto& go = scene.CreateObject("LevelManager");
+    // The loading screen first, so a manager that removes itself takes it along.
+    auto& canvasObj = scene.CreateObject("LoadCanvas", &go);
+    canvasObj.AddComponent<platform::Canvas>().sortOrder = 100;
+    auto& back = canvasObj.AddComponent<platform::Image>();
+    back.sprite = "frontend/load_back";
+    back.Stretch();
+    back.raycastTarget = true;  // nothing below is pressed while loading
+
+    auto& title = scene.CreateObject("LoadTitle", &canvasObj).AddComponent<platform::Label>();
+    title.text = "Marchlands";
+    title.fontSize = 110;
+    title.bold = true;
+    title.color = kInk;
+    title.anchoredPosition = {0, -170};
+    title.sizeDelta = {1200, 150};
+
+    auto& caption = scene.CreateObject("LoadText", &canvasObj).AddComponent<platform::Label>();
+    caption.text = "The campaign is being prepared...";
+    caption.fontSize = 40;
+    caption.color = kInk;
+    caption.anchoredPosition = {0, 40};
+    caption.sizeDelta = {1200, 60};
+
+    auto& barObj = scene.CreateObject("LoadBar", &canvasObj);
+    auto& frame = barObj.AddComponent<platform::Image>();
+    frame.sprite = "frontend/load_bar_frame";
+    frame.anchoredPosition = {0, 150};
+    frame.sizeDelta = {1000, 64};
+    auto& fillObj = scene.CreateObject("Fill", &barObj);
+    auto& fill = fillObj.AddComponent<platform::Image>();
+    fill.sprite = "frontend/load_bar_fill";
+    fill.Stretch();
+    fill.sizeDelta = {-24, -24};
+    auto& slider = barObj.AddComponent<platform::Slider>();
+    slider.displayOnly = true;
+    slider.dragable = false;
+    slider.minValue = 0;
+    slider.maxValue = 100;
+    slider.fillImage = &fill;
+    slider.trackColor = {0, 0, 0, 0};
+    canvasObj.SetActive(false);
+
+    auto& lm = go.AddComponent<LevelManager>();
+    lm._loadCanvas = &canvasObj;
+    lm._sliderBar = &slider;
     return lm;
 }
 

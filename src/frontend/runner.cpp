@@ -366,7 +366,10 @@ int RunHeadless(const Options& o, std::ostream& err) {
         platform::Engine engine(std::move(backendOwner), seed, data, AssetsFolder(o));
         engine.SetLogQuiet(true);
         engine.Log(StartLine(seed, o, data));
-        StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
+        if (o.menu)
+            StartMenu(engine);
+        else
+            StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
         if (o.passiveComputers)
             if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         ScriptRunner runner(engine, backend, o.script);

@@ -40,6 +40,8 @@ protected:
         engine->Frame();
         gm = engine->CurrentScene()->FindObjectOfType<GameMaster>();
         ASSERT_NE(gm, nullptr) << (engine->LogLines().empty() ? "" : engine->LogLines().back());
+        // A new campaign opens with the tutorial; these tests look at the map behind it.
+        gm->CloseTutorial();
     }
     void TearDown() override { engine.reset(); }
     platform::Scene& scene() { return *engine->CurrentScene(); }

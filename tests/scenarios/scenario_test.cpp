@@ -34,7 +34,9 @@ Outcome Play(const std::string& script, uint64_t seed = 1, int map = 0, int colo
     std::string scriptPath = std::string(SCENARIO_DIR) + "/" + script;
     if (script.find('\n') != std::string::npos) {
         scriptPath = (work / "generated.script").string();
-        std::ofstream(scriptPath) << script;
+        // Every new campaign opens with the tutorial; the player closes it first.
+        std::ofstream(scriptPath) << (script.find("TutorialClose") == std::string::npos ? "press button TutorialClose\n" : "")
+                                  << script;
     }
     frontend::Options o;
     o.headless = true;

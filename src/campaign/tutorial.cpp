@@ -1,0 +1,155 @@
+// The tutorial: two pages over the dimmed map at the start of a new campaign. While it is open
+// the turn cannot be ended and nothing can be bought; the recruitment menu stays in sight.
+#include <string>
+
+#include "campaign/game_master.h"
+#include "campaign/overlays.h"
+#include "campaign/scene_parts.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace campaign {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+using parts::AddImage;
+using parts::AddLabel;
+using parts::Child;
+
+namespace {
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+constexpr Color kDim{0.04f, 0.07f, 0.09f, 0.5f};
+constexpr Vec2 kPanelSize{1240, 780};
+// Right of the recruitment menu, below the status bar, left of the end-turn control.
+constexpr Vec2 kPanelCentre{170, 30};
+
+struct Section {
+    const char* picture;
+    Vec2 pictureSize;
+    const char* heading;
+    const char* text;
+};
+
+struct Page {
+    const char* title;
+    Section sections[2];
+};
+
+const Page kPages[2] = {
+    {"Welcome, my lord",
+     {{"frontend/tut_map", {300, 230}, "The map",
+       "The provinces in your colour are yours; each pays its income into your treasury at the start "
+       "of your turn. Press one of your armies: the provinces it can reach light up. Press one to "
+       "march there, one army move per turn. Marching onto an enemy army starts a battle; onto one of "
+       "your own opens the exchange of soldiers."},
+      {"frontend/tut_recruit", {300, 230}, "Recruitment",
+       "With one of your armies or provinces selected, the menu at the bottom left buys infantry, "
+       "archers, cavalry or a lord, one per press, at the price on the button. In a province without "
+       "an army the first soldier raises a new one. An army holds one lord at most."}}},
+    {"Skills and battles",
+     {{"frontend/tut_skills", {300, 230}, "The skill tree",
+       "The book at the top left opens the skill tree. Press a node to read it and buy it when you can "
+       "pay: skills raise your soldiers' attack, defence and speed, change their prices and arms, and "
+       "teach formations."},
+      {"frontend/tut_battle", {300, 230}, "Battles",
+       "When armies meet, resolve the battle at once or fight it: send soldiers row by row from the "
+       "boxes at the bottom, each costs morale. The side that is wiped out, or pushed off the field, "
+       "loses. Take every province of the other lords to win; end your turn at the bottom right."}}},
+};
+
+GameObject& BuildPage(GameObject& panel, int index) {
+    const Page& page = kPages[index];
+    GameObject& obj = Child(panel, ("Page" + std::to_string(index)).c_str());
+    obj.AddComponent<platform::UIElement>().Stretch();
+    AddLabel(Child(obj, "Title"), 56, kInk, {0, -320}, {1100, 80}).text = page.title;
+    for (int s = 0; s < 2; ++s) {
+        const Section& sec = page.sections[s];
+        const float y = -150 + 290.0f * s;
+        GameObject& section = Child(obj, ("Section" + std::to_string(s)).c_str());
+        section.AddComponent<platform::UIElement>().Stretch();
+        AddImage(Child(section, "Picture"), sec.picture, {-430, y + 40}, sec.pictureSize);
+        auto& heading = AddLabel(Child(section, "Heading"), 38, kInk, {140, y - 40}, {820, 56}, -1);
+        heading.text = sec.heading;
+        auto& text = AddLabel(Child(section, "Text"), 27, kInk, {140, y + 60}, {820, 170}, -1);
+        text.bold = false;
+        text.text = sec.text;
+    }
+    return obj;
+}
+}  // namespace
+
+void GameMaster::StartTutorial() {
+    // Without its overlay the tutorial could never be closed: the campaign would stay blocked.
+    if (!Tutorial) return;
+    IsTutorial = true;
+    if (MenuRecruit) MenuRecruit->SetActive(true);
+    if (Tutorial) Tutorial->SetActive(true);
+    if (LordButton) LordButton->SetActive(true);
+    if (TutorialList.size() >= 2) {
+        if (TutorialList[0]) TutorialList[0]->SetActive(true);
+        if (TutorialList[1]) TutorialList[1]->SetActive(false);
+    }
+    if (SliderMenu) SliderMenu->interactable = false;
+    TutInt = 0;
+    if (CloudyBack) CloudyBack->SetActive(true);
+}
+
+void GameMaster::NextTutorial() {
+    const bool toFirst = TutInt != 0;
+    if (TutorialList.size() >= 2) {
+        if (TutorialList[0]) TutorialList[0]->SetActive(toFirst);
+        if (TutorialList[1]) TutorialList[1]->SetActive(!toFirst);
+    }
+    if (TutorialNextButtonText) TutorialNextButtonText->text = toFirst ? "Next" : "Prev";
+    TutInt = toFirst ? 0 : 1;
+}
+
+void GameMaster::CloseTutorial() {
+    IsTutorial = false;
+    if (LordButton) LordButton->SetActive(false);
+    if (MenuRecruit) MenuRecruit->SetActive(false);
+    if (Tutorial) Tutorial->SetActive(false);
+    if (SliderMenu) SliderMenu->interactable = true;
+    TutInt = 0;
+    if (TutorialNextButtonText) TutorialNextButtonText->text = "Next";
+    if (CloudyBack) CloudyBack->SetActive(false);
+}
+
+void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
+    GameObject& root = scene.CreateObject("TutorialCanvas");
+    root.AddComponent<platform::Canvas>().sortOrder = 5;
+
+    // The dimming takes the presses meant for the map; the interface above stays pressable.
+    GameObject& cloudy = Child(root, "CloudyBack");
+    auto& dim = cloudy.AddComponent<platform::Image>();
+    dim.Stretch();
+    dim.color = kDim;
+    dim.raycastTarget = true;
+    cloudy.SetActive(false);
+    gm.CloudyBack = &cloudy;
+
+    GameObject& tutorial = Child(root, "Tutorial");
+    auto& back = AddImage(tutorial, "frontend/panel", kPanelCentre, kPanelSize);
+    back.raycastTarget = true;
+    for (int i = 0; i < 2; ++i) gm.TutorialList.push_back(&BuildPage(tutorial, i));
+
+    GameMaster* gmp = &gm;
+    auto button = [&](const char* name, const char* caption, Vec2 pos, Vec2 size, void (GameMaster::*handler)()) {
+        GameObject& o = Child(tutorial, name);
+        AddImage(o, "frontend/button", pos, size);
+        o.AddComponent<platform::Button>().onClick.push_back([gmp, handler] { (gmp->*handler)(); });
+        auto& label = AddLabel(Child(o, "Text"), size.y * 0.42f, kInk);
+        label.text = caption;
+        return &label;
+    };
+    gm.TutorialNextButtonText =
+        button("TutorialNext", "Next", {-230, 320}, {360, 90}, &GameMaster::NextTutorial);
+    button("TutorialClose", "To the campaign", {230, 320}, {460, 90}, &GameMaster::CloseTutorial);
+    tutorial.SetActive(false);
+    gm.Tutorial = &tutorial;
+    if (gm.Buttons.size() > 3) gm.LordButton = gm.Buttons[3];
+}
+
+}  // namespace campaign
