@@ -288,7 +288,7 @@ namespace {
 campaign::BoxValueSetter& BuildBox(GameObject& parent, const std::string& name, Vec2 pos, ChangeMenu& cm,
                                    bool selectable) {
     GameObject& o = Child(parent, name.c_str());
-    AddImage(o, "frontend/exchange_box", pos, {170, 206});
+    AddImage(o, "menus/recruit_button", pos, {170, 206});
     auto& box = o.AddComponent<campaign::BoxValueSetter>();
     box._cm = &cm;
     box.Icon = &AddImage(Child(o, "Icon"), kUnitIcons[0], {0, -22}, {130, 130});

@@ -21,9 +21,9 @@ using parts::Child;
 namespace {
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kDim{0.04f, 0.07f, 0.09f, 0.5f};
-constexpr Vec2 kPanelSize{1240, 780};
-// Right of the recruitment menu, below the status bar, left of the end-turn control.
-constexpr Vec2 kPanelCentre{170, 30};
+constexpr Vec2 kPanelSize{1500, 700};
+// Between the status bar and the recruitment menu, clear of the end-turn control.
+constexpr Vec2 kPanelCentre{-20, -79};
 
 struct Section {
     const char* picture;
@@ -39,21 +39,21 @@ struct Page {
 
 const Page kPages[2] = {
     {"Welcome, my lord",
-     {{"frontend/tut_map", {300, 230}, "The map",
+     {{"frontend/tut_map", {240, 184}, "The map",
        "The provinces in your colour are yours; each pays its income into your treasury at the start "
        "of your turn. Press one of your armies: the provinces it can reach light up. Press one to "
        "march there, one army move per turn. Marching onto an enemy army starts a battle; onto one of "
        "your own opens the exchange of soldiers."},
-      {"frontend/tut_recruit", {300, 230}, "Recruitment",
+      {"frontend/tut_recruit", {240, 184}, "Recruitment",
        "With one of your armies or provinces selected, the menu at the bottom left buys infantry, "
        "archers, cavalry or a lord, one per press, at the price on the button. In a province without "
        "an army the first soldier raises a new one. An army holds one lord at most."}}},
     {"Skills and battles",
-     {{"frontend/tut_skills", {300, 230}, "The skill tree",
+     {{"frontend/tut_skills", {240, 184}, "The skill tree",
        "The book at the top left opens the skill tree. Press a node to read it and buy it when you can "
        "pay: skills raise your soldiers' attack, defence and speed, change their prices and arms, and "
        "teach formations."},
-      {"frontend/tut_battle", {300, 230}, "Battles",
+      {"frontend/tut_battle", {240, 184}, "Battles",
        "When armies meet, resolve the battle at once or fight it: send soldiers row by row from the "
        "boxes at the bottom, each costs morale. The side that is wiped out, or pushed off the field, "
        "loses. Take every province of the other lords to win; end your turn at the bottom right."}}},
@@ -63,16 +63,17 @@ GameObject& BuildPage(GameObject& panel, int index) {
     const Page& page = kPages[index];
     GameObject& obj = Child(panel, ("Page" + std::to_string(index)).c_str());
     obj.AddComponent<platform::UIElement>().Stretch();
-    AddLabel(Child(obj, "Title"), 56, kInk, {0, -320}, {1100, 80}).text = page.title;
+    AddLabel(Child(obj, "Title"), 52, kInk, {0, -292}, {1300, 70}).text = page.title;
+    // Two columns, each a picture with its heading beside it and the text below.
     for (int s = 0; s < 2; ++s) {
         const Section& sec = page.sections[s];
-        const float y = -150 + 290.0f * s;
+        const float x = s == 0 ? -365.0f : 365.0f;
         GameObject& section = Child(obj, ("Section" + std::to_string(s)).c_str());
         section.AddComponent<platform::UIElement>().Stretch();
-        AddImage(Child(section, "Picture"), sec.picture, {-430, y + 40}, sec.pictureSize);
-        auto& heading = AddLabel(Child(section, "Heading"), 38, kInk, {140, y - 40}, {820, 56}, -1);
+        AddImage(Child(section, "Picture"), sec.picture, {x - 210, -150}, sec.pictureSize);
+        auto& heading = AddLabel(Child(section, "Heading"), 38, kInk, {x + 130, -150}, {400, 60}, -1);
         heading.text = sec.heading;
-        auto& text = AddLabel(Child(section, "Text"), 27, kInk, {140, y + 60}, {820, 170}, -1);
+        auto& text = AddLabel(Child(section, "Text"), 25, kInk, {x, 95}, {680, 260}, -1);
         text.bold = false;
         text.text = sec.text;
     }
@@ -145,8 +146,8 @@ void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
         return &label;
     };
     gm.TutorialNextButtonText =
-        button("TutorialNext", "Next", {-230, 320}, {360, 90}, &GameMaster::NextTutorial);
-    button("TutorialClose", "To the campaign", {230, 320}, {460, 90}, &GameMaster::CloseTutorial);
+        button("TutorialNext", "Next", {-230, 300}, {340, 80}, &GameMaster::NextTutorial);
+    button("TutorialClose", "To the campaign", {230, 300}, {440, 80}, &GameMaster::CloseTutorial);
     tutorial.SetActive(false);
     gm.Tutorial = &tutorial;
     if (gm.Buttons.size() > 3) gm.LordButton = gm.Buttons[3];

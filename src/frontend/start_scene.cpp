@@ -331,10 +331,10 @@ platform::Co BuildStartScene(platform::Scene& scene, float& progress) {
     back.order = 0;
 
     auto& art = scene.CreateObject("PromoArt");
-    art.SetPosition({0, 1.55f, 0});
+    art.SetPosition({0, 1.17f, 0});
     auto& artSprite = art.AddComponent<platform::Sprite>();
     artSprite.sprite = "frontend/title_art";
-    artSprite.size = {20, 9};
+    artSprite.size = {20, 7};
     artSprite.order = 1;
     scene.CreateObject("ScreenAdapter").AddComponent<ScreenAdapter>().PromoArt = &art;
 
@@ -353,25 +353,25 @@ platform::Co BuildStartScene(platform::Scene& scene, float& progress) {
     GameObject& main = Child(canvas, "MainMenu");
     main.AddComponent<platform::UIElement>().Stretch();
     GameObject& plate = Child(main, "TitlePlate");
-    AddImage(plate, "frontend/title_plate", {0, 24}, {900, 170}, {0.5f, 0});
-    AddLabel(Child(plate, "Title"), "Marchlands", 104, kInk);
+    AddImage(plate, "frontend/title_plate", {0, 16}, {900, 140}, {0.5f, 0});
+    AddLabel(Child(plate, "Title"), "Marchlands", 84, kInk);
 
     GameObject& column = Child(main, "MenuButtons");
     auto& columnRect = column.AddComponent<platform::UIElement>();
     columnRect.anchorMin = columnRect.anchorMax = {0.5f, 1};
     columnRect.pivot = {0.5f, 1};
-    columnRect.anchoredPosition = {0, -40};
-    columnRect.sizeDelta = {560, 470};
+    columnRect.anchoredPosition = {0, -30};
+    columnRect.sizeDelta = {520, 378};
     Buttons* bp = &controller;
     controller.ContinueButton =
-        &AddButton(column, "ContinueButton", "Continue", {0, 0}, {520, 100}, bp, [bp] { bp->ContinueGame(); },
+        &AddButton(column, "ContinueButton", "Continue", {0, 0}, {500, 84}, bp, [bp] { bp->ContinueGame(); },
                    "frontend/button", {0.5f, 0})
              .gameObject();
-    AddButton(column, "NewGameButton", "New campaign", {0, 118}, {520, 100}, bp, [bp] { bp->NewGame(); },
+    AddButton(column, "NewGameButton", "New campaign", {0, 98}, {500, 84}, bp, [bp] { bp->NewGame(); },
               "frontend/button", {0.5f, 0});
-    AddButton(column, "CreditsButton", "Credits", {0, 236}, {520, 100}, bp, [bp] { bp->GetAutorsShow(); },
+    AddButton(column, "CreditsButton", "Credits", {0, 196}, {500, 84}, bp, [bp] { bp->GetAutorsShow(); },
               "frontend/button", {0.5f, 0});
-    AddButton(column, "QuitButton", "Quit", {0, 354}, {520, 100}, bp, [bp] { bp->QuitGame(); }, "frontend/button",
+    AddButton(column, "QuitButton", "Quit", {0, 294}, {500, 84}, bp, [bp] { bp->QuitGame(); }, "frontend/button",
               {0.5f, 0});
 
     GameObject& errorObj = Child(main, "SaveError");
