@@ -34,9 +34,11 @@ float LevelManager::BarValue(float progress) { return std::ceil(progress * 100.0
 
 void LevelManager::Update(float /*dt*/) {
     if (_sliderBar) _sliderBar->SetValue(BarValue(_targetVal));
-    // A saved campaign that could not be read leaves the campaign for the menu, which says so.
-    if (!SaveError.empty() && !_backToMenuAsked && scene().Name() == campaign::kCampaignSceneName &&
-        engine().HasScene(kMenuSceneName)) {
+    // A saved campaign continued from the menu that could not be read goes back to the menu, which
+    // says so and offers a new campaign. (Continued from the command line, the campaign runs on
+    // with the map's own set-up.)
+    if (!SaveError.empty() && _loadedFromMenu && !_backToMenuAsked &&
+        scene().Name() == campaign::kCampaignSceneName && engine().HasScene(kMenuSceneName)) {
         _backToMenuAsked = true;
         engine().LoadScene(kMenuSceneName);
     }
@@ -54,6 +56,7 @@ platform::Co LevelManager::LoadCampaign() {
         co_return;
     }
     _loading = true;
+    _loadedFromMenu = true;
     _targetVal = 0;
     auto load = engine().LoadSceneAsync(campaign::kCampaignSceneName);
     load->allowSceneActivation = false;

@@ -49,6 +49,7 @@ public:
 private:
     platform::Co LoadCampaign();
     bool _loading = false;
+    bool _loadedFromMenu = false;
     // A campaign that refused its save file hands the player back to the menu once.
     bool _backToMenuAsked = false;
 };

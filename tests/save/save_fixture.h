@@ -74,6 +74,8 @@ public:
         runner = std::make_unique<frontend::ScriptRunner>(*engine, *backend, "test");
         runner->Frames(2);
         gm = engine->CurrentScene()->FindObjectOfType<campaign::GameMaster>(true);
+        // A new campaign opens with the tutorial, which blocks purchases and the end of the turn.
+        if (gm && gm->IsTutorial) gm->CloseTutorial();
         saves = engine->CurrentScene()->FindObjectOfType<SaveSystem>(true);
         sm = engine->CurrentScene()->FindObjectOfType<tech::SkillManager>(true);
     }

@@ -81,6 +81,8 @@ public:
         gm_ = Scene().FindObjectOfType<GameMaster>();
         ai_ = Scene().FindObjectOfType<ai::AI>(true);
         if (!gm_ || !ai_) throw DataError("the campaign scene has no campaign controller or computer player driver");
+        // A new campaign opens with the tutorial, which holds the turn until it is closed.
+        if (gm_->IsTutorial) gm_->CloseTutorial();
         players_ = gm_->PlayerCount();
         won_.assign(players_ + 1, 0);
         lost_.assign(players_ + 1, 0);
