@@ -15,6 +15,7 @@
 #include "campaign/province.h"
 #include "campaign/side_menu.h"
 #include "frontend/fps_counter.h"
+#include "frontend/menu_dump.h"
 #include "lords/lord_dump.h"
 #include "lords/lord_global.h"
 #include "tech/skill.h"
@@ -128,6 +129,7 @@ json MakeDump(platform::Engine& engine) {
         sounds.push_back({{"clip", s.clip}, {"ms", std::lround(s.time * 1000.0)}});
     d["sounds"] = std::move(sounds);
     d["log"] = engine.LogLines();
+    AddMenusToDump(engine, d);
     return d;
 }
 

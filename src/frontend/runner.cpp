@@ -347,6 +347,9 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
 void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
     for (const auto& c : commands) {
         if (engine_.QuitRequested()) break;
+        if (passiveComputers)
+            if (auto* scene = engine_.CurrentScene())
+                if (auto* ai = scene->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         Execute(c);
     }
 }
@@ -373,6 +376,7 @@ int RunHeadless(const Options& o, std::ostream& err) {
         if (o.passiveComputers)
             if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         ScriptRunner runner(engine, backend, o.script);
+        runner.passiveComputers = o.passiveComputers;
         runner.Frames(1);  // start-up of the scene
         if (std::string refused = SaveErrorOf(engine); !refused.empty()) err << "marchlands: " << refused << "\n";
         runner.Run(script);

@@ -44,6 +44,9 @@ public:
     platform::Vec2 EmptyPoint() const;  // no collider, no interface; nearest the screen centre
 
     static constexpr float kFrameSeconds = 1.0f / 60;
+    // Headless checks: the computer players of every campaign scene reached only pass their turns
+    // (a campaign started from the menu is built after the run began).
+    bool passiveComputers = false;
 
 private:
     void Press(platform::Vec2 at);
