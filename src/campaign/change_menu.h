@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/box_value_setter.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -22,31 +23,6 @@ class Army;
 class ChangeMenu;
 class GameMaster;
 
-// A unit-count box: a soldier count and the unit type it counts (-1 and -1 on a hidden box of the
-// exchange menu). The results of a battle use it for display with its count of the dead.
-class BoxValueSetter : public platform::Component {
-public:
-    platform::Label* TextValue = nullptr;
-    platform::Label* TextValueDie = nullptr;
-    int Value = 0;
-    int Index = 0;
-    bool IsSelected = false;
-    ChangeMenu* _cm = nullptr;
-    platform::Image* Icon = nullptr;   // the unit type's picture
-    platform::Image* Frame = nullptr;  // the child image "Frame": red while selected
-
-    void Start() override;
-    void SetValue(int value, int inx);
-    void SetValueEndBattle(int value, int dieVal, int inx);
-    void RefreshText();
-    int GetIndex() const { return Index; }
-    void PressButton();
-    void SetSelected();
-    void UnSelected();
-    // Takes up to `i` soldiers out of the box; returns how many it took.
-    int DecrementArmy(int i);
-    void IncreamentArmy(int val);
-};
 
 class ChangeMenu : public platform::Component {
 public:

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "campaign/box_value_setter.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -29,19 +30,6 @@ namespace campaign {
 class Army;
 class GameMaster;
 
-// A box of soldiers of one type in the encounter menus: the count (and, after a battle, the dead).
-class BoxValueSetter : public platform::Component {
-public:
-    platform::Label* TextValue = nullptr;
-    platform::Label* TextValueDie = nullptr;
-    int Value = -1;
-    int Index = -1;
-
-    void SetValue(int value, int inx);
-    void SetValueEndBattle(int value, int dieVal, int inx);
-    void RefreshText();
-    int GetIndex() const { return Index; }
-};
 
 // What the automatic resolution will do, from the same strengths and the same rule: the winner
 // and the range of soldiers it keeps over the draw from 0.95 to 1 (its lord, who always comes

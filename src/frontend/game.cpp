@@ -40,7 +40,6 @@ void StartMenu(platform::Engine& engine) {
     platform::Scene& scene = engine.LoadSceneNow(kMenuSceneName);
     if (!scene.FindObjectOfType<Buttons>()) throw std::runtime_error("the main menu cannot be built");
     AddFpsCounter(scene);
-    campaign::SetIdleWarning(scene, idleWarning);
 }
 
 std::string SaveErrorOf(platform::Engine& engine) {

@@ -13,6 +13,7 @@
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
+#include "campaign/idle_warning.h"
 #include "campaign/map_data.h"
 #include "campaign/province.h"
 #include "frontend/dump.h"
@@ -347,9 +348,10 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
 void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
     for (const auto& c : commands) {
         if (engine_.QuitRequested()) break;
-        if (passiveComputers)
-            if (auto* scene = engine_.CurrentScene())
-                if (auto* ai = scene->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+        if (auto* scene = engine_.CurrentScene(); scene && scene != lastScene_) {
+            lastScene_ = scene;
+            if (onScene) onScene(*scene);
+        }
         Execute(c);
     }
 }
@@ -376,7 +378,11 @@ int RunHeadless(const Options& o, std::ostream& err) {
         if (o.passiveComputers)
             if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         ScriptRunner runner(engine, backend, o.script);
-        runner.passiveComputers = o.passiveComputers;
+        runner.onScene = [&o](platform::Scene& scene) {
+            if (o.passiveComputers)
+                if (auto* ai = scene.FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+            if (o.menu) campaign::SetIdleWarning(scene, o.IdleWarningOn());
+        };
         runner.Frames(1);  // start-up of the scene
         if (std::string refused = SaveErrorOf(engine); !refused.empty()) err << "marchlands: " << refused << "\n";
         runner.Run(script);

@@ -44,9 +44,9 @@ public:
     platform::Vec2 EmptyPoint() const;  // no collider, no interface; nearest the screen centre
 
     static constexpr float kFrameSeconds = 1.0f / 60;
-    // Headless checks: the computer players of every campaign scene reached only pass their turns
-    // (a campaign started from the menu is built after the run began).
-    bool passiveComputers = false;
+    // Called before a command whenever the current scene is another one than before: the run's
+    // settings reach a campaign that the menu built after the run began.
+    std::function<void(platform::Scene&)> onScene;
 
 private:
     void Press(platform::Vec2 at);
@@ -59,6 +59,7 @@ private:
     Push push_;
     std::string source_;
     int line_ = 0;
+    const platform::Scene* lastScene_ = nullptr;
 };
 
 // The whole headless program: returns the exit status (0 fine, 1 script or data error).

@@ -40,6 +40,8 @@ public:
         runner = std::make_unique<frontend::ScriptRunner>(*engine, *backend, "test");
         runner->Frames(2);
         gm = engine->CurrentScene()->FindObjectOfType<GameMaster>(true);
+        // A new campaign opens with the tutorial, which holds the turn until it is closed.
+        if (gm->IsTutorial) gm->CloseTutorial();
         engine->CurrentScene()->FindObjectOfType<ai::AI>(true)->Passive = true;
         warning = engine->CurrentScene()->FindObjectOfType<IdleWarning>(true);
         next = engine->CurrentScene()->FindObjectOfType<NextArmy>(true);
@@ -130,7 +132,9 @@ TEST(NextArmy, CyclesInCreationOrderSkipsMovedArmiesAndGreysWhenNoneLeft) {
     // The second marches: only the first is left, whatever is selected.
     Province* to = g.EmptyNeighbour(mine[1]->MyProvince, g.out);
     ASSERT_NE(to, nullptr);
-    g.Run("press army-in " + mine[1]->MyProvince->gameObject().name + "\npress province " + to->gameObject().name + "\nwait 3 s\nkey Tab\n");
+    // (Deselected first: pressing the other army with one selected next door opens the exchange.)
+    g.Run("press empty\npress army-in " + mine[1]->MyProvince->gameObject().name + "\npress province " + to->gameObject().name +
+          "\nwait 3 s\nkey Tab\n");
     EXPECT_EQ(g.gm->CurrentArmy, mine[0]);
     g.Run("key Tab\n");
     EXPECT_EQ(g.gm->CurrentArmy, mine[0]) << "the one left stays selected";

@@ -277,7 +277,7 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
 TEST(SaveGame, ContinueFromTheCommandLine) {
     TempFolder folder("cli");
     const fs::path script = folder.path / "end_turn.script";
-    std::ofstream(script) << "press button EndTurn\nwait 10 s\n";
+    std::ofstream(script) << "press button TutorialClose\npress button EndTurn\nwait 10 s\n";
     auto run = [&](bool continueGame, std::string& err) {
         frontend::Options o;
         o.headless = true;
