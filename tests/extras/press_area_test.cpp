@@ -55,6 +55,8 @@ public:
         runner = std::make_unique<frontend::ScriptRunner>(*engine, *backend, "test");
         runner->Frames(2);
         gm = engine->CurrentScene()->FindObjectOfType<GameMaster>(true);
+        // A new campaign opens with the tutorial over the map; these checks look at the map.
+        if (gm && gm->IsTutorial) gm->CloseTutorial();
     }
     ~Phone() {
         engine.reset();
