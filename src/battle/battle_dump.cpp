@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/end_battle_menu.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
@@ -71,6 +72,7 @@ json BattleToJson(const platform::Scene& scene) {
                          {"dying", h && h->IsYetDied}});
     }
     d["units"] = std::move(units);
+    d["results"] = EndBattleMenuToJson(scene);
     return d;
 }
 

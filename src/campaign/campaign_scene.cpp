@@ -15,6 +15,7 @@
 #include "battle/battle_data.h"
 #include "battle/battle_field.h"
 #include "battle/deploy_interface.h"
+#include "battle/end_battle_menu.h"
 #include "battle/tactic_master.h"
 #include "audio/sound_on_off.h"
 #include "audio/sound_scene.h"
@@ -304,6 +305,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
     battle::BuildDeploymentInterface(scene, tm, &gm);
     BuildBattleMenu(scene, gm, &tm);
+    battle::BuildEndBattleMenu(scene, gm, tm);  // the results panel closes the battles
     AddPressAreas(scene);
     progress = 1;
 }

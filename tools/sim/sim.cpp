@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "ai/ai.h"
+#include "battle/end_battle_menu.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/pre_battle_menu.h"
@@ -132,16 +133,19 @@ private:
     }
 
     // Encounters with player 1 open the pre-battle menu: the simulated player takes the automatic
-    // resolution and confirms its summary. Whether there was one.
+    // resolution and confirms its results. Whether there was one.
     bool ResolveEncounters() {
         auto* menu = Scene().FindObjectOfType<campaign::BattleMenu>(true);
         if (!menu || !menu->IsPending()) return false;
         auto* summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
+        auto* results = Scene().FindObjectOfType<battle::EndBattleMenu>(true);
         Observe([&] {
             for (int frames = 0; menu->IsPending(); ++frames) {
                 if (frames > kStuckFrames) Fail("an encounter with player 1 did not end");
                 if (menu->IsOpen())
                     menu->AutoBattleButton();
+                else if (results && results->IsShown())
+                    results->PressOkButton();
                 else if (summary && summary->IsShown())
                     summary->PressOk();
                 engine_->Frame();

@@ -1,0 +1,289 @@
+#include "battle/end_battle_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "battle/morale.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/pre_battle_menu.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace battle {
+
+using campaign::Army;
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+namespace {
+
+constexpr int kBoxes = 4;
+constexpr int kTypeCounters = 25;
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+constexpr Color kLight{0.97f, 0.93f, 0.83f, 1};
+constexpr Color kAlive{0.16f, 0.42f, 0.16f, 1};
+constexpr Color kDead{0.66f, 0.12f, 0.09f, 1};
+constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
+constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
+// Layout, reference pixels from the panel's centre (y down).
+constexpr Vec2 kPanelSize{1500, 880};
+constexpr float kColumnX = 390;
+constexpr Vec2 kBoxSize{150, 170};
+constexpr float kBoxGap = 14;
+// Above the battle's canvas and the encounter menus.
+constexpr int kCanvasOrder = 45;
+
+GameObject& Child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent); }
+
+platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color = Color::White()) {
+    auto& img = o.AddComponent<platform::Image>();
+    img.sprite = art;
+    img.anchoredPosition = pos;
+    img.sizeDelta = size;
+    img.color = color;
+    return img;
+}
+
+platform::Label& Text(GameObject& parent, const char* name, float size, Color color, Vec2 pos, Vec2 box,
+                      const std::string& text = {}) {
+    auto& l = Child(parent, name).AddComponent<platform::Label>();
+    l.anchoredPosition = pos;
+    l.sizeDelta = box;
+    l.fontSize = size;
+    l.color = color;
+    l.bold = true;
+    l.text = text;
+    return l;
+}
+
+int Count(const Army* a) { return a ? static_cast<int>(a->UnitsList.size()) : 0; }
+
+}  // namespace
+
+bool EndBattleMenu::IsShown() const { return Menu && Menu->ActiveSelf(); }
+
+void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
+    if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
+    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
+    if (_tm) {
+        if (_tm->EnemyMoraleScrpt) _tm->EnemyMoraleScrpt->DisableUI();
+        if (_tm->MyMoraleScrpt) _tm->MyMoraleScrpt->DisableUI();
+    }
+    if (Menu) Menu->SetActive(true);
+    ArmAttack = attackArmy;
+    ArmDefence = defArmy;
+    if (_tm) _tm->IsMyLordOnField = _tm->IsEnemyLordOnField = false;
+    const bool humanAttacks = attackArmy && attackArmy->PlayerOwn == 1;
+    if (TextTytle1) TextTytle1->text = humanAttacks ? "Your Army" : "Enemy Army";
+    if (TextTytle2) TextTytle2->text = humanAttacks ? "Enemy Army" : "Your Army";
+    if (TextTotalStrnght1) TextTotalStrnght1->text = std::to_string(Count(attackArmy));
+    if (TextTotalStrnght2) TextTotalStrnght2->text = std::to_string(Count(defArmy));
+    CheckWinner();
+    engine().Log(fmt::format("EndBattleMenu attacker {}/{} defender {}/{}", Count(attackArmy),
+                             _tm ? _tm->PrimalArmyAttackList.size() : 0, Count(defArmy),
+                             _tm ? _tm->PrimalArmyDefenceList.size() : 0));
+}
+
+void EndBattleMenu::CheckWinner() {
+    Army* attack = ArmAttack.Get();
+    Army* defence = ArmDefence.Get();
+    auto paint = [this](platform::Image* shield, const Army* a) {
+        if (!shield || !a || !_gm) return;
+        if (a->PlayerOwn >= 0 && a->PlayerOwn < static_cast<int>(_gm->PlayerColor.size()))
+            shield->color = _gm->PlayerColor[a->PlayerOwn];
+    };
+    paint(ShieldImg1, attack);
+    paint(ShieldImg2, defence);
+    static const std::vector<int> kNone;
+    const std::vector<int>& primalAttack = _tm ? _tm->PrimalArmyAttackList : kNone;
+    const std::vector<int>& primalDefence = _tm ? _tm->PrimalArmyDefenceList : kNone;
+    if (Count(attack) == 0) {
+        CalculateLossesAndDictFill(defence, 1);
+        CreateBoxArmyWinner(ListDefencekBox);
+        CreateBoxArmyLosser(ListAttackBox, primalAttack);
+    } else {
+        CalculateLossesAndDictFill(attack, 0);
+        CreateBoxArmyWinner(ListAttackBox);
+        CreateBoxArmyLosser(ListDefencekBox, primalDefence);
+    }
+}
+
+void EndBattleMenu::CalculateLossesAndDictFill(const Army* army, int armySide) {
+    if (army)
+        for (int t : army->UnitsList) LiveArmy[t] += 1;
+    if (!_tm) return;
+    for (int t : armySide <= 0 ? _tm->PrimalArmyAttackList : _tm->PrimalArmyDefenceList) DieArmy[t] += 1;
+}
+
+namespace {
+
+void FillBox(GameObject* box, const campaign::GameMaster* gm, int type, int alive, int dead) {
+    if (!box) return;
+    box->SetActive(true);
+    if (GameObject* icon = box->Find("Icon"))
+        if (auto* img = icon->GetComponent<platform::Image>()) {
+            const bool listed = gm && type >= 0 && type < static_cast<int>(gm->ListSprites.size());
+            img->sprite = listed ? gm->ListSprites[type] : (type >= 0 && type < 4 ? kTypeIcons[type] : "");
+        }
+    if (auto* setter = box->GetComponent<campaign::BoxValueSetter>()) setter->SetValueEndBattle(alive, dead, type);
+}
+
+void HideFrom(const std::vector<GameObject*>& boxes, size_t i) {
+    for (; i < boxes.size(); ++i)
+        if (boxes[i]) boxes[i]->SetActive(false);
+}
+
+}  // namespace
+
+void EndBattleMenu::CreateBoxArmyWinner(const std::vector<GameObject*>& ListBox) {
+    size_t i = 0;
+    for (const auto& [t, brought] : DieArmy) {
+        if (i >= ListBox.size()) break;
+        const auto live = LiveArmy.find(t);
+        const int s = live == LiveArmy.end() ? 0 : live->second;
+        // A lord taken off and put back by the automatic resolution was brought once and lives.
+        FillBox(ListBox[i], _gm, t, s, std::max(0, brought - s));
+        ++i;
+    }
+    HideFrom(ListBox, i);
+}
+
+void EndBattleMenu::CreateBoxArmyLosser(const std::vector<GameObject*>& ListBox, const std::vector<int>& army) {
+    std::array<int, kTypeCounters> counts{};
+    for (int t : army)
+        if (t >= 0 && t < kTypeCounters) ++counts[t];
+    size_t i = 0;
+    for (int t = 0; t < kTypeCounters && i < ListBox.size() && i < static_cast<size_t>(kBoxes); ++t) {
+        if (counts[t] == 0) continue;
+        FillBox(ListBox[i], _gm, t, 0, counts[t]);
+        ++i;
+    }
+    HideFrom(ListBox, i);
+}
+
+void EndBattleMenu::PressOkButton() {
+    if (!IsShown()) return;
+    LiveArmy.clear();
+    DieArmy.clear();
+    Menu->SetActive(false);
+    if (_tm && _tm->IsMyLordLiveAfterBattle && StartPerksMenu)
+        StartPerksMenu();
+    else
+        CallSetOffTacticMap();
+}
+
+void EndBattleMenu::CallSetOffTacticMap() {
+    if (_tm) _tm->SetOffTacticMap(ArmAttack.Get(), ArmDefence.Get());
+    // The campaign is lost when the battle took the human player's last province.
+    if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
+}
+
+// ---- snapshot
+
+nlohmann::json EndBattleMenuToJson(const platform::Scene& scene) {
+    using nlohmann::json;
+    const auto* m = scene.FindObjectOfType<EndBattleMenu>(true);
+    if (!m || !m->IsShown()) return nullptr;
+    auto side = [](const platform::Label* title, const platform::Label* total, const std::vector<GameObject*>& boxes) {
+        json b = json::array();
+        for (const GameObject* box : boxes) {
+            if (!box || !box->ActiveSelf()) continue;
+            const auto* s = box->GetComponent<campaign::BoxValueSetter>();
+            if (!s) continue;
+            b.push_back({{"type", s->Index},
+                         {"alive", s->TextValue ? json(s->TextValue->text) : json(nullptr)},
+                         {"dead", s->TextValueDie ? json(s->TextValueDie->text) : json(nullptr)}});
+        }
+        return json{{"title", title ? json(title->text) : json(nullptr)},
+                    {"total", total ? json(total->text) : json(nullptr)},
+                    {"boxes", std::move(b)}};
+    };
+    return {{"attacker", side(m->TextTytle1, m->TextTotalStrnght1, m->ListAttackBox)},
+            {"defender", side(m->TextTytle2, m->TextTotalStrnght2, m->ListDefencekBox)}};
+}
+
+// ---- building
+
+namespace {
+
+struct Column {
+    platform::Label* title = nullptr;
+    platform::Label* total = nullptr;
+    platform::Image* shield = nullptr;
+    std::vector<GameObject*> boxes;
+};
+
+Column MakeColumn(GameObject& panel, const char* name, float cx) {
+    Column c;
+    auto& col = Child(panel, name);
+    auto& frame = col.AddComponent<platform::UIElement>();
+    frame.anchoredPosition = {cx, 0};
+    frame.sizeDelta = {700, 760};
+    c.title = &Text(col, "TextTytle", 46, kInk, {0, -300}, {680, 70});
+    c.shield = &AddImage(Child(col, "ShieldImg"), "menus/battle_shield", {0, -160}, {130, 150});
+    Text(col, "SoldiersCaption", 30, kInk, {-40, -40}, {300, 50}, "Soldiers:");
+    c.total = &Text(col, "TextTotalStrnght", 40, kInk, {110, -40}, {120, 50});
+    const float w = kBoxes * kBoxSize.x + (kBoxes - 1) * kBoxGap;
+    for (int i = 0; i < kBoxes; ++i) {
+        auto& box = Child(col, ("Box" + std::to_string(i)).c_str());
+        AddImage(box, "menus/battle_box", {-w / 2 + kBoxSize.x / 2 + static_cast<float>(i) * (kBoxSize.x + kBoxGap), 110},
+                 kBoxSize);
+        AddImage(Child(box, "Icon"), "ui/icon_inf", {0, -24}, {92, 92});
+        auto& setter = box.AddComponent<campaign::BoxValueSetter>();
+        // Survivors on the left, the dead on the right under a cross.
+        setter.TextValue = &Text(box, "TextValue", 34, kAlive, {-34, 52}, {70, 44});
+        Text(box, "DeadMark", 22, kDead, {18, 52}, {24, 44}, "x");
+        setter.TextValueDie = &Text(box, "TextValueDie", 34, kDead, {44, 52}, {60, 44});
+        c.boxes.push_back(&box);
+    }
+    return c;
+}
+
+}  // namespace
+
+EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& gm, TacticMaster& tm) {
+    auto& root = scene.CreateObject("EndBattleMenuCanvas");
+    root.AddComponent<platform::Canvas>().sortOrder = kCanvasOrder;
+    auto& m = root.AddComponent<EndBattleMenu>();
+    m._gm = &gm;
+    m._tm = &tm;
+
+    auto& menu = Child(root, "EndBattleMenu");
+    auto& veil = AddImage(menu, "", {0, 0}, {0, 0}, kVeil);
+    veil.Stretch();
+    veil.raycastTarget = true;  // nothing under the panel is pressed
+    auto& panel = Child(menu, "Panel");
+    AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
+    m.Menu = &menu;
+    Text(panel, "Heading", 40, kInk, {0, -392}, {900, 60}, "Battle results");
+    const Column left = MakeColumn(panel, "Attacker", -kColumnX);
+    const Column right = MakeColumn(panel, "Defender", kColumnX);
+    m.TextTytle1 = left.title;
+    m.TextTotalStrnght1 = left.total;
+    m.ShieldImg1 = left.shield;
+    m.ListAttackBox = left.boxes;
+    m.TextTytle2 = right.title;
+    m.TextTotalStrnght2 = right.total;
+    m.ShieldImg2 = right.shield;
+    m.ListDefencekBox = right.boxes;
+
+    auto& ok = Child(panel, "BattleOk");
+    AddImage(ok, "menus/battle_ok", {0, 340}, {300, 110});
+    m.OkButton = &ok.AddComponent<platform::Button>();
+    auto& caption = Text(ok, "Caption", 44, kLight, {0, 0}, {0, 0}, "OK");
+    caption.Stretch();
+    EndBattleMenu* mp = &m;
+    m.OkButton->onClick.push_back([mp] { mp->PressOkButton(); });
+    menu.SetActive(false);
+
+    tm.OpenEndBattleMenu = [mp](Army* attack, Army* defence) { mp->SetEndBattleMenu(attack, defence); };
+    return m;
+}
+
+}  // namespace battle
