@@ -86,10 +86,10 @@ NextArmy& BuildNextArmyButton(GameObject& canvas, GameMaster& gm) {
 
     // Above the button, over the map.
     GameObject& note = parts::Child(canvas, "AllArmiesMoved");
-    auto& plate = parts::AddImage(note, "ui/badge", {-311, -212}, {330, 52});
+    auto& plate = parts::AddImage(note, "ui/badge", {-311, -212}, {360, 52});
     plate.anchorMin = plate.anchorMax = {1, 1};
     plate.pivot = {0.5f, 1};
-    auto& text = parts::AddLabel(parts::Child(note, "Text"), 26, kText, {0, 0}, {320, 40});
+    auto& text = parts::AddLabel(parts::Child(note, "Text"), 24, kText, {0, 0}, {346, 40});
     text.text = "All armies have moved";
     note.SetActive(false);
     next.AllMoved = &note;
