@@ -301,6 +301,8 @@ void BattleSummary::Show(Army* attack, Army* defence, int attackBefore, int defe
     const bool humanWon = winner && winner->PlayerOwn == 1;
     if (TextWinner) TextWinner->text = humanWon ? "Victory" : "Defeat";
     if (TextCause) TextCause->text = cause;
+    if (TextWinnerSide)
+        TextWinnerSide->text = "Winner: " + SideName(winner) + (winner == attack ? " (attack)" : " (defence)");
     if (TextSide1) TextSide1->text = "Attack: " + SideName(attack);
     if (TextSide2) TextSide2->text = "Defence: " + SideName(defence);
     if (TextSurvivors1) TextSurvivors1->text = fmt::format("Survivors: {}", a);
@@ -346,6 +348,7 @@ nlohmann::json BattleMenuToJson(const platform::Scene& scene) {
     }
     if (auto* s = bm->gameObject().GetComponent<BattleSummary>(); s && s->IsShown())
         d["summary"] = {{"winner", text(s->TextWinner)},       {"cause", text(s->TextCause)},
+                        {"winnerSide", text(s->TextWinnerSide)},
                         {"survivors", {text(s->TextSurvivors1), text(s->TextSurvivors2)}},
                         {"dead", {text(s->TextDead1), text(s->TextDead2)}}};
     else
@@ -414,13 +417,14 @@ void BuildSummary(GameObject& root, BattleSummary& s) {
     AddImage(sheet, "menus/battle_summary", {0, 0}, {1240, 760});
     s.Panel = &panel;
     s.TextWinner = &Text(sheet, "TextWinner", 64, kInk, {0, -302}, {1000, 90});
-    s.TextCause = &Text(sheet, "TextCause", 36, kInk, {0, -200}, {1100, 60});
-    s.TextSide1 = &Text(sheet, "TextSide1", 40, kInk, {-290, -90}, {560, 60});
-    s.TextSide2 = &Text(sheet, "TextSide2", 40, kInk, {290, -90}, {560, 60});
-    s.TextSurvivors1 = &Text(sheet, "TextSurvivors1", 38, kInk, {-290, 0}, {560, 56});
-    s.TextSurvivors2 = &Text(sheet, "TextSurvivors2", 38, kInk, {290, 0}, {560, 56});
-    s.TextDead1 = &Text(sheet, "TextDead1", 38, kInk, {-290, 80}, {560, 56});
-    s.TextDead2 = &Text(sheet, "TextDead2", 38, kInk, {290, 80}, {560, 56});
+    s.TextCause = &Text(sheet, "TextCause", 36, kInk, {0, -214}, {1100, 56});
+    s.TextWinnerSide = &Text(sheet, "TextWinnerSide", 36, kInk, {0, -160}, {1100, 56});
+    s.TextSide1 = &Text(sheet, "TextSide1", 40, kInk, {-290, -60}, {560, 60});
+    s.TextSide2 = &Text(sheet, "TextSide2", 40, kInk, {290, -60}, {560, 60});
+    s.TextSurvivors1 = &Text(sheet, "TextSurvivors1", 38, kInk, {-290, 26}, {560, 56});
+    s.TextSurvivors2 = &Text(sheet, "TextSurvivors2", 38, kInk, {290, 26}, {560, 56});
+    s.TextDead1 = &Text(sheet, "TextDead1", 38, kInk, {-290, 100}, {560, 56});
+    s.TextDead2 = &Text(sheet, "TextDead2", 38, kInk, {290, 100}, {560, 56});
     s.OkButton = &MakeButton(sheet, "BattleOk", "menus/battle_ok", {0, 270}, {300, 110}, "OK", kLight);
     BattleSummary* sp = &s;
     s.OkButton->onClick.push_back([sp] { sp->PressOk(); });

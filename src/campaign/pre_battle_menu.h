@@ -111,6 +111,7 @@ public:
     platform::GameObject* Panel = nullptr;
     platform::Label* TextWinner = nullptr;
     platform::Label* TextCause = nullptr;
+    platform::Label* TextWinnerSide = nullptr;  // "Winner: ..." with its role
     platform::Label* TextSide1 = nullptr;
     platform::Label* TextSide2 = nullptr;
     platform::Label* TextSurvivors1 = nullptr;

@@ -50,6 +50,7 @@ TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince)
     EXPECT_GE(kept, f.survivorsMin);
     EXPECT_LE(kept, f.survivorsMax);
     EXPECT_EQ(Text(summary->TextWinner), "Victory");
+    EXPECT_EQ(Text(summary->TextWinnerSide), "Winner: Your Army (attack)");
     EXPECT_EQ(Text(summary->TextSurvivors1), "Survivors: " + std::to_string(kept));
     EXPECT_EQ(Text(summary->TextDead1), "Dead: " + std::to_string(6 - kept));
     EXPECT_EQ(Text(summary->TextSurvivors2), "Survivors: 0");
@@ -89,6 +90,7 @@ TEST_F(UiTest, ComputerAttackDuringItsTurnIsHeldUntilTheMapIsHandedBack) {
     Frames(120);
     EXPECT_EQ(gm->Player, 2) << "and for the summary's OK";
     EXPECT_EQ(Text(summary->TextSide1), "Attack: Enemy Army");
+    EXPECT_EQ(Text(summary->TextWinnerSide), "Winner: Your Army (defence)");
     const uint64_t enemyId = enemy->gameObject().Id();
     summary->OkButton->Click();
     engine->Frame();
