@@ -65,9 +65,9 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
 TEST(Script, ParsesTheMenuPresses) {
     using Target = frontend::PressCommand::Target;
     auto cmds = ParseScript("press side-menu\npress node inf_drill\npress buy\npress recruit cavalry\n"
-                            "press recruit lord\n",
+                            "press recruit lord\npress box 4\npress arrow 0\n",
                             "m.script");
-    ASSERT_EQ(cmds.size(), 5u);
+    ASSERT_EQ(cmds.size(), 7u);
     auto press = [&](size_t i) { return std::get<frontend::PressCommand>(cmds[i].cmd); };
     EXPECT_EQ(press(0).target, Target::SideMenu);
     EXPECT_EQ(press(1).target, Target::Node);
@@ -76,6 +76,10 @@ TEST(Script, ParsesTheMenuPresses) {
     EXPECT_EQ(press(3).target, Target::Recruit);
     EXPECT_EQ(press(3).unitType, 2);
     EXPECT_EQ(press(4).unitType, 3);
+    EXPECT_EQ(press(5).target, Target::Box);
+    EXPECT_EQ(press(5).index, 3);
+    EXPECT_EQ(press(6).target, Target::Arrow);
+    EXPECT_EQ(press(6).index, 0);
 }
 
 TEST(Script, ErrorsNameTheSourceAndLine) {
@@ -109,6 +113,10 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"press node", "missing name"},
         {"press buy now", "press buy"},
         {"press side-menu open", "press side-menu"},
+        {"press box 0", "bad box \"0\""},
+        {"press box 5", "bad box \"5\""},
+        {"press arrow 5", "bad row \"5\""},
+        {"press arrow", "press arrow <0-4>"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("wait 1 frames\n# comment\n") + c.line + "\n";
