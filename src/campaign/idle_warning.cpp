@@ -42,7 +42,7 @@ void IdleWarning::RequestEndTurn() {
         Confirm();
         return;
     }
-    const int idle = GM->Player == 1 && !GM->IsGameOver ? static_cast<int>(ArmiesThatCanMove(*GM).size()) : 0;
+    const int idle = GM->Player == 1 && !GM->IsGameOver && !GM->IsTutorial ? static_cast<int>(ArmiesThatCanMove(*GM).size()) : 0;
     if (!Enabled || idle == 0 || AskedTurn == GM->NumTurn) {
         GM->EndTurn();
         return;

@@ -148,7 +148,9 @@ void Buttons::Start() {
     if (TextSaveError) {
         const std::string message = lm ? lm->SaveError : std::string();
         TextSaveError->text = message;
-        TextSaveError->gameObject().SetActive(!message.empty());
+        // The label sits on its plate; both show only with a message.
+        GameObject& line = TextSaveError->gameObject();
+        (line.Parent() ? *line.Parent() : line).SetActive(!message.empty());
         if (lm) lm->SaveError.clear();
     }
 }
