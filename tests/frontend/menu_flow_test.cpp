@@ -254,6 +254,7 @@ TEST(Tutorial, BlocksTheEndOfTheTurnAndPurchasesUntilClosed) {
     EXPECT_FALSE(gm->IsTutorial);
     EXPECT_FALSE(f.Dump()["tutorial"]["shown"]);
     EXPECT_TRUE(gm->SliderMenu->interactable);
+    campaign::SetIdleWarning(f.S(), false);
     f.Run("key Space\n");
     EXPECT_NE(gm->Player, 1) << "closed, the turn ends";
 }
