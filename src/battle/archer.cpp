@@ -279,6 +279,10 @@ MoveArcher& AddArcherMover(GameObject& root, platform::Animator& a, float rangeA
     auto& mover = root.AddComponent<MoveArcher>();
     mover.RangeAttackRadius = rangeAttack;
     mover.Arrow = MakeArrowPrefab();
+    auto& pusk = root.AddComponent<platform::AudioSource>();
+    pusk.clip = "sfx/bow";
+    pusk.volume = 0.3f;
+    mover.PuskSound = &pusk;
     // The shot: the melee clip's draw and loose of the bow, with the archers' moments (the start,
     // the release at the blow's time, the end).
     if (auto it = a.states.find("Attack"); it != a.states.end()) {

@@ -10,7 +10,7 @@
 //   press recruit <infantry|archers|cavalry|lord>   (a button of the recruitment menu)
 //   press box <1-4>              (a deployment box of the battle, in screen order; shown)
 //   press arrow <0-4>            (the move-order arrow of a battle row; shown)
-//   (the pre-battle menu's buttons: press button AutoBattle | ManualBattle; the summary: BattleOk)
+//   (the pre-battle menu's buttons: press button AutoBattle | ManualBattle; the results panel: BattleOk)
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>
 //   wheel <notches>              (positive zooms in; one notch per frame)

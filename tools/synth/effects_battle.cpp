@@ -93,6 +93,11 @@ std::vector<Effect> BattleEffects() {
         Add(m, Cry(180, 100, kAh, kOh, 0.8, 0.3f, 321), 0.0, 0.35f);
         return m;
     }});
+    e.push_back({"sfx/bow", [] {  // a bowstring let go: the twang, then the arrow's hiss
+        Mono m = Knock(180, 9, 0.09f, 340);
+        Add(m, NoiseSweep(4200, 1400, 0.16, 2.5f, 341), 0.01, 0.35f);
+        return m;
+    }});
     e.push_back({"sfx/sword", [] {
         Mono m = Clash(1900, 330);
         Add(m, Clash(2250, 331), 0.32, 0.8f);
