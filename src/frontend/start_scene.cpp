@@ -214,7 +214,7 @@ std::vector<std::string> CreditLines() {
         "nlohmann/json: MIT licence    {fmt}: MIT licence    CLI11: BSD 3-clause licence",
         "Tested with GoogleTest (BSD 3-clause) and Google Benchmark (Apache 2.0)",
         "",
-        "Text set in the DejaVu fonts: Bitstream Vera licence, DejaVu changes in the public domain",
+        "Text in the DejaVu fonts (Bitstream Vera licence; the DejaVu changes are public domain)",
     };
 }
 
