@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "battle/battle_dump.h"
@@ -20,6 +19,7 @@
 #include "lords/lord_global.h"
 #include "tech/skill.h"
 #include "tech/tech_json.h"
+#include "platform/files.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -134,27 +134,11 @@ json MakeDump(platform::Engine& engine) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& content) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error(path + ": cannot create " + tmp.string());
-        out << content;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw std::runtime_error(path + ": write failed");
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw std::runtime_error(path + ": cannot replace the file: " + ec.message());
-    }
+    // The platform's atomic write: a unique temporary beside the target, created exclusively,
+    // synced, then renamed over it.
+    std::string error;
+    if (!platform::WriteFileAtomic(path, content, &error))
+        throw std::runtime_error(path + ": " + error);
 }
 
 }  // namespace frontend

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
 
+#include "platform/files.h"
 #include "save_fixture.h"
 
 extern char** environ;
@@ -37,8 +39,17 @@ TEST(SaveKill, EveryKillLeavesALoadableSave) {
     const std::vector<uint8_t> newBytes = *EncodeFile(lists);
     ASSERT_EQ(ReadBytes(file), oldBytes);
 
+    // The kills spread over a few whole writes, however slow this build and disk are: a window
+    // too short for one write to finish would never show the new save.
+    const fs::path probe = folder / "probe.data";
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(platform::WriteFileAtomic(probe, newBytes));
+    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - t0).count() / 3;
+    fs::remove(probe);
+    const int windowMicros = static_cast<int>(std::clamp<long long>(4 * oneWrite, 12000, 200000));
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> waitMicros(0, 12000);
+    std::uniform_int_distribution<int> waitMicros(0, windowMicros);
     std::string writer = ML_SAVE_KILL_WRITER, target = file.string(), from = source.string();
     char* argv[] = {writer.data(), target.data(), from.data(), nullptr};
     int sawOld = 0, sawNew = 0;
@@ -82,6 +93,7 @@ TEST(SaveKill, EveryKillLeavesALoadableSave) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) ++temporaries;
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);
+    RecordProperty("window_us", windowMicros);
     RecordProperty("temporaries", temporaries);
     EXPECT_GT(temporaries, 0);
 
