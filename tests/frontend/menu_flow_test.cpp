@@ -473,9 +473,10 @@ TEST_F(Exchange, TwoLordsNeverMeetInOneArmy) {
     f->Run("press empty\n");
     Open();
     EXPECT_FALSE(D()["twoLords"]);
+    const platform::ObjectRef<Army> leftRef = left;
     f->Run("press button CurrentBox0\npress button ExchangeX1\npress button ExchangeOk\nwait 2 s\n");
     // The left army kept nobody: it marched over whole and merged.
-    EXPECT_TRUE(left->IsDead());
+    EXPECT_FALSE(leftRef) << "gone";
     EXPECT_EQ(right->LordGlobal, leftLord);
     EXPECT_EQ(std::count(right->UnitsList.begin(), right->UnitsList.end(), 3), 1);
 }
@@ -500,8 +501,9 @@ TEST_F(Exchange, MovingEveryoneMarchesTheArmyOverToMerge) {
     f->Run("press button ExchangeOk\n");
     EXPECT_TRUE(left->IsMove) << "it marches";
     EXPECT_TRUE(left->IsMadeHisMove);
+    const platform::ObjectRef<Army> leftRef = left;
     f->Run("wait 2 s\n");
-    EXPECT_TRUE(left->IsDead());
+    EXPECT_FALSE(leftRef) << "merged and gone";
     EXPECT_EQ(right->UnitsList, (std::vector<int>{2, 0, 3}));
     EXPECT_EQ(right->LordGlobal, lord);
 }
