@@ -149,17 +149,27 @@ void ChangeMenu::CreateBoxTypeArmy(const Army& army, const std::vector<campaign:
         if (ListBox[b]) HideBox(*ListBox[b]);
 }
 
+namespace {
+// A step button and its look: greyed while it cannot be pressed.
+void SetStepButton(platform::Button* b, bool on) {
+    if (!b) return;
+    b->interactable = on;
+    if (auto* img = b->gameObject().GetComponent<platform::Image>())
+        img->color = on ? Color::White() : Color{0.62f, 0.6f, 0.56f, 1};
+}
+}  // namespace
+
 void ChangeMenu::ButtonEnabled(campaign::BoxValueSetter* boxValueSetter) {
     BoxValueSetter = boxValueSetter;
-    if (ButtonArrowX1) ButtonArrowX1->interactable = true;
-    if (ButtonArrowX5) ButtonArrowX5->interactable = true;
+    SetStepButton(ButtonArrowX1, true);
+    SetStepButton(ButtonArrowX5, true);
 }
 
 void ChangeMenu::ButtonDisabled() {
     BoxValueSetter = nullptr;
     BoxValueSetterTarget = nullptr;
-    if (ButtonArrowX1) ButtonArrowX1->interactable = false;
-    if (ButtonArrowX5) ButtonArrowX5->interactable = false;
+    SetStepButton(ButtonArrowX1, false);
+    SetStepButton(ButtonArrowX5, false);
 }
 
 campaign::BoxValueSetter* ChangeMenu::TargetBoxFor(int type) {

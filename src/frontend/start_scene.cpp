@@ -155,6 +155,14 @@ void Buttons::Start() {
     }
 }
 
+void Buttons::Update(float /*dt*/) {
+    if (!engine().Input().KeyPressed(platform::Key::Escape)) return;
+    if (AutorsMain && AutorsMain->ActiveSelf())
+        GetAutorsHide();
+    else if (ChangeMapMenu && ChangeMapMenu->ActiveSelf())
+        BackMainMenuFromMapMenu();
+}
+
 void Buttons::NewGame() {
     if (auto* lm = Manager()) lm->StartNewGame();
     if (ChangeMapMenu) ChangeMapMenu->SetActive(true);

@@ -75,6 +75,8 @@ public:
     audio::MainMenuSound* Sound = nullptr;
 
     void Start() override;
+    // Escape closes the credits or the map choice.
+    void Update(float dt) override;
     void NewGame();
     void ContinueGame();
     void ShowMap(int inx);

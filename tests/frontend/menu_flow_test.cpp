@@ -185,7 +185,9 @@ TEST(MainMenu, MapChoiceStartsOnMapZeroWithTheDefaultFlagAndGrowsThePressedFlag)
     EXPECT_FALSE(d["menu"]["mapChoiceOpen"]);
     EXPECT_TRUE(d["menu"]["creditsOpen"]);
     EXPECT_FALSE(d["menu"]["shown"]) << "the menu's buttons are hidden under the credits";
-    f.Run("press button CloseCredits\npress button QuitButton\n");
+    f.Run("key Escape\n");
+    EXPECT_FALSE(f.Dump()["menu"]["creditsOpen"]) << "Escape backs out of the credits";
+    f.Run("press button CreditsButton\npress button CloseCredits\npress button QuitButton\n");
     EXPECT_TRUE(f.Dump()["menu"]["shown"]);
     EXPECT_TRUE(f.engine->QuitRequested());
 }
