@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,39 @@ TEST_F(Exchange, MovingEveryoneMarchesTheArmyOverToMerge) {
     EXPECT_FALSE(leftRef) << "merged and gone";
     EXPECT_EQ(right->UnitsList, (std::vector<int>{2, 0, 3}));
     EXPECT_EQ(right->LordGlobal, lord);
+}
+
+}  // namespace
+
+namespace {
+
+// The headless program started in the menu: the run's settings (passive computer players, no
+// question about idle armies in a script) reach the campaign the menu builds.
+TEST(MainMenu, TheHeadlessProgramPlaysFromTheMenu) {
+    const fs::path work = fs::temp_directory_path() / ("ml_front_headless_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path script = work / "menu.script";
+    std::ofstream(script) << "press button NewGameButton\npress button MapButton1\npress button Flag2\n"
+                             "press button StartButton\nwait 2 s\npress button TutorialClose\nkey Space\nwait 6 s\n";
+    frontend::Options o;
+    o.headless = true;
+    o.menu = true;
+    o.seed = 3;
+    o.passiveComputers = true;
+    o.script = script.string();
+    o.dump = (work / "dump.json").string();
+    o.dataDir = (work / "data").string();
+    std::ostringstream err;
+    ASSERT_EQ(frontend::RunHeadless(o, err), 0) << err.str();
+    const json d = json::parse(std::ifstream(o.dump));
+    EXPECT_EQ(d["scene"], "_Scene_0");
+    EXPECT_EQ(d["levelManager"]["map"], 1);
+    EXPECT_EQ(d["levelManager"]["color"], 2);
+    EXPECT_EQ(d["turn"], 1) << "the turn went round";
+    EXPECT_EQ(d["currentPlayer"], 1);
+    EXPECT_TRUE(save::SaveFileExists(work / "data")) << "saved at the start of the human turn";
+    fs::remove_all(work);
 }
 
 }  // namespace
