@@ -118,8 +118,10 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         dir = TempDir("device");
-        test::WriteWav(dir / "music" / "map_0.wav", 44100, 2, 300000);  // 1.2 MB: streamed
-        test::WriteWav(dir / "music" / "battle_0.wav", 44100, 2, 300000);
+        // 30 s each: streamed, and long enough to be still playing when a loaded machine gets
+        // round to the checks.
+        test::WriteWav(dir / "music" / "map_0.wav", 44100, 2, 30 * 44100);
+        test::WriteWav(dir / "music" / "battle_0.wav", 44100, 2, 30 * 44100);
         test::WriteWav(dir / "sfx" / "hit.wav", 44100, 1, 4410);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         std::string why;
@@ -170,7 +172,9 @@ TEST_F(AudioStreaming, TwoTracksCrossFadeWithoutEitherLoadedWhole) {
     for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
         if (Mix_Playing(ch) && Mix_Volume(ch, -1) == 26) ++musicVolume;
     EXPECT_EQ(musicVolume, 1);
-    // One side of the cross-fade stops; the other plays on.
+    // One side of the cross-fade stops; the other plays on. The short hit ends first, so the
+    // channel count changes by the stop alone.
+    ASSERT_TRUE(UpdateUntil([&] { return !dev->IsPlaying(hit); }));
     const int before = Mix_Playing(-1);
     dev->Stop(battle);
     EXPECT_FALSE(dev->IsPlaying(battle));
