@@ -134,9 +134,15 @@ void FillBox(GameObject* box, const campaign::GameMaster* gm, int type, int aliv
     if (auto* setter = box->GetComponent<campaign::BoxValueSetter>()) setter->SetValueEndBattle(alive, dead, type);
 }
 
-void HideFrom(const std::vector<GameObject*>& boxes, size_t i) {
-    for (; i < boxes.size(); ++i)
+// Hides the boxes from `shown` on and centres the shown ones under their column.
+void HideFrom(const std::vector<GameObject*>& boxes, size_t shown) {
+    for (size_t i = shown; i < boxes.size(); ++i)
         if (boxes[i]) boxes[i]->SetActive(false);
+    const float n = static_cast<float>(std::min(shown, boxes.size()));
+    const float w = n * kBoxSize.x + std::max(0.0f, n - 1) * kBoxGap;
+    for (size_t i = 0; i < shown && i < boxes.size(); ++i)
+        if (auto* img = boxes[i] ? boxes[i]->GetComponent<platform::Image>() : nullptr)
+            img->anchoredPosition.x = -w / 2 + kBoxSize.x / 2 + static_cast<float>(i) * (kBoxSize.x + kBoxGap);
 }
 
 }  // namespace
@@ -261,7 +267,6 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
     auto& panel = Child(menu, "Panel");
     AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
     m.Menu = &menu;
-    Text(panel, "Heading", 40, kInk, {0, -392}, {900, 60}, "Battle results");
     const Column left = MakeColumn(panel, "Attacker", -kColumnX);
     const Column right = MakeColumn(panel, "Defender", kColumnX);
     m.TextTytle1 = left.title;
