@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "audio/common_and_global.h"
+#include "campaign/campaign_templates.h"
 #include "campaign/change_menu.h"
 #include "campaign/game_master.h"
 #include "campaign/line.h"
@@ -18,7 +19,9 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "tech/equipment.h"
 #include "tech/skill.h"
+#include "tech/unit_figure.h"
 
 namespace campaign {
 
@@ -33,6 +36,10 @@ constexpr float kComputerSpeedFactor = 1.5f;
 constexpr float kArrivedSqr = 1e-10f;
 constexpr Color kSpentMove{0.5f, 0.5f, 0.5f, 1};
 constexpr int kLordCode = 3;
+// The figure in the icon: this tall in map units, whatever its rig, its foot this far right of
+// the icon's middle (the banner stands on the left).
+constexpr float kFigureHeight = 0.62f;
+constexpr float kFigureRight = 0.08f;
 
 void ShowIf(platform::GameObject* o, bool shown) {
     if (o) o->SetActive(shown);
@@ -162,6 +169,56 @@ bool Army::HoldsLord() const {
     return LordGlobal || std::find(UnitsList.begin(), UnitsList.end(), kLordCode) != UnitsList.end();
 }
 
+int Army::LeadingType() const {
+    if (HoldsLord()) return kLordCode;
+    std::array<int, 3> count{};
+    for (int u : UnitsList)
+        if (u >= 0 && u < 3) ++count[u];
+    int best = -1;
+    for (int t = 0; t < 3; ++t)
+        if (count[t] > 0 && (best < 0 || count[t] > count[best])) best = t;
+    return best;
+}
+
+void Army::UpdateFigure() {
+    const tech::Rig* rig = Rigs ? Rigs->ForType(LeadingType()) : nullptr;
+    if (rig && rig->height <= 0) rig = nullptr;
+    const int type = rig ? rig->type : -1;
+    if (type != _figureType) {
+        if (Figure) {
+            Figure->gameObject().SetActive(false);
+            scene().Destroy(Figure->gameObject());
+        }
+        Figure = nullptr;
+        _figureType = type;
+        if (rig) {
+            platform::GameObject* holder = gameObject().Find("ArmyFigure");
+            if (!holder) holder = &gameObject();
+            tech::FigureOptions options;
+            options.scale = kFigureHeight / rig->height;
+            options.baseOrder = draw_order::kArmy;
+            Figure = &tech::BuildUnitFigure(*holder, *rig, options);
+            Figure->gameObject().localPosition = {kFigureRight, 0, 0};
+            Figure->gameObject().AddComponent<tech::OwnerSpriteChanger>();
+        }
+        TintFigure();
+    }
+    // The drawn soldiers give way to the figure.
+    for (auto* icon : {LordIcon, AloneIcon})
+        if (auto* art = icon ? icon->Find("Army") : nullptr) art->SetActive(!Figure);
+    if (!Figure) return;
+    auto* dresser = Figure->gameObject().GetComponent<tech::OwnerSpriteChanger>();
+    dresser->PlayerOwn = PlayerOwn;
+    dresser->Inx = type;
+    dresser->Redress();
+}
+
+void Army::TintFigure() {
+    if (!Figure) return;
+    for (auto& part : Figure->parts)
+        if (part.sprite) part.sprite->color = _figureTint;
+}
+
 void Army::Merge(Army& other) {
     // A lord is a record or, for armies placed with the map, only its code; either way an army
     // holds one. With two, the standing army keeps its lord and the arriving one's is dismissed:
@@ -281,6 +338,7 @@ void Army::UpdateArmyStrenght() {
     for (int u : UnitsList)
         if (u >= 0 && u < 4) ++count[u];
     SetText(TextArmyStrenght, static_cast<int>(UnitsList.size()));
+    UpdateFigure();
 
     const bool lord = count[kLordCode] > 0;
     ShowIf(LordIcon, lord);
@@ -315,9 +373,17 @@ void Army::SetColor() {
     for (auto* icon : {LordIcon, AloneIcon}) ShowEmblems(icon, PlayerOwn);
 }
 
-void Army::ChangeColor() { TintIconPart("Army", kSpentMove); }
+void Army::ChangeColor() {
+    TintIconPart("Army", kSpentMove);
+    _figureTint = kSpentMove;
+    TintFigure();
+}
 
-void Army::ResetColor() { TintIconPart("Army", Color::White()); }
+void Army::ResetColor() {
+    TintIconPart("Army", Color::White());
+    _figureTint = Color::White();
+    TintFigure();
+}
 
 void Army::SetStartArmyIsColor() {
     Center = gameObject().Find("CentreObj");

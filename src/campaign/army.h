@@ -15,7 +15,11 @@ class Sprite;
 namespace ai { class AI; }
 namespace audio { class CommonAndGlobal; }
 namespace lords { class LordGlobal; }
-namespace tech { class SkillManager; }
+namespace tech {
+class SkillManager;
+class UnitFigure;
+struct RigManifest;
+}  // namespace tech
 
 namespace campaign {
 
@@ -59,6 +63,10 @@ public:
     platform::Label* StarText = nullptr;
     platform::Animator* AnimatorArmy = nullptr;
     audio::CommonAndGlobal* _commonAndGlobal = nullptr;
+    // The unit figures the icon shows; without them the icon shows its drawn soldiers.
+    const tech::RigManifest* Rigs = nullptr;
+    // The figure of the leading unit type standing in the icon (under "ArmyFigure"), or null.
+    tech::UnitFigure* Figure = nullptr;
 
     // Lookup radius around the centre point on arrival.
     static constexpr float kLookupRadius = 0.01f;
@@ -82,6 +90,9 @@ public:
     // to the province it came from.
     Province* StartEncounter(Army& defender);
     bool HoldsLord() const;
+    // The unit type the icon shows: the lord when the army holds one, else the most numerous
+    // type (a tie goes to the lower code); -1 for an empty army.
+    int LeadingType() const;
     bool CheckTachUI() const;
     // Becomes the selection as a press on it does: move lines, recruitment menu, sound, bounce.
     void Select();
@@ -125,6 +136,12 @@ private:
     void SetDisplayName();
     void FindIconSprites();
     void TintIconPart(const char* part, platform::Color color);
+    // Builds the figure of the leading type when that type changed, and keeps it dressed after
+    // the owner's record.
+    void UpdateFigure();
+    void TintFigure();
+    int _figureType = -1;
+    platform::Color _figureTint = platform::Color::White();
     // Steps 2 to 4 of the destruction, safe to repeat.
     void Dismiss();
 };

@@ -234,7 +234,12 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     gm.PlayerColorLibrary = cfg.PlayerColorLibrary;
     gm.PlayerColor = cfg.PlayerColor;
     gm.PlayerMoneyList = cfg.PlayerMoneyList;
-    gm.ArmyPrefab = [base = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab()), buy = MakeBuyEffectPrefab(),
+    // The rigs live as long as the scene: the battle's unit templates dress every new soldier from
+    // them, long after this build has returned.
+    auto& rigStore = scene.CreateObject("UnitRigs").AddComponent<RigStore>();
+    rigStore.rigs = std::move(data->rigs);
+    const tech::RigManifest* rigs = &rigStore.rigs;
+    gm.ArmyPrefab = [base = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab(), rigs), buy = MakeBuyEffectPrefab(),
                      buyLord = MakeBuyEffectLordPrefab(), battle = MakeBattleIntroPrefab()](GameObject& root) {
         base(root);
         auto* army = root.GetComponent<Army>();
@@ -287,11 +292,6 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     drag.MaxZoomWheel = cfg.maxZoomWheelMap1;
 
     GameObject& canvas = BuildInterface(scene, gm);
-    // The rigs live as long as the scene: the battle's unit templates dress every new soldier from
-    // them, long after this build has returned.
-    auto& rigStore = scene.CreateObject("UnitRigs").AddComponent<RigStore>();
-    rigStore.rigs = std::move(data->rigs);
-    const tech::RigManifest* rigs = &rigStore.rigs;
     BuildRecruitMenu(canvas, gm, rigs);
     SideMenu side = BuildSideMenu(canvas, gm);
     BuildTechnology(scene, gm, data->tech, canvas, side);

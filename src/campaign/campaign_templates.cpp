@@ -37,13 +37,18 @@ constexpr float kArmyLift = 0.28f;
 // zoom a campaign opens with.
 constexpr Vec2 kArmyPressBox{1.2f, 1.2f};
 
-// One icon of the army: the figure, its flag and its shield (the last two take the owner's colour).
+constexpr int kIconFront = draw_order::kArmy + 40;
+// The foot point of the unit figure in the icon: the bottom of the drawn soldiers' box.
+constexpr float kFigureFoot = kArmyLift - 0.385f;
+
+// One icon of the army: the drawn soldiers (shown without unit figures), its flag and its shield (the last two take the owner's colour).
 GameObject& MakeIcon(GameObject& root, const char* name, const std::string& prefix) {
     GameObject& icon = Child(root, name, {0, kArmyLift, 0});
     AddSprite(Child(icon, "Army"), "army/" + prefix + "_army", kIconSize, draw_order::kArmy);
-    AddSprite(Child(icon, "Flag"), "army/" + prefix + "_flag", kIconSize, draw_order::kArmy + 1);
-    AddSprite(Child(icon, "ShieldColor"), "army/" + prefix + "_shield", kIconSize, draw_order::kArmy + 2);
-    AddEmblemSprites(icon, prefix, kIconSize, draw_order::kArmy + 3);
+    // Above the unit figure's parts (kArmy + their orders).
+    AddSprite(Child(icon, "Flag"), "army/" + prefix + "_flag", kIconSize, kIconFront);
+    AddSprite(Child(icon, "ShieldColor"), "army/" + prefix + "_shield", kIconSize, kIconFront + 1);
+    AddEmblemSprites(icon, prefix, kIconSize, kIconFront + 2);
     return icon;
 }
 
@@ -98,8 +103,8 @@ platform::Prefab MakeProvincePrefab(const ProvinceData& data) {
     };
 }
 
-platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
-    return [speed, linePrefab](GameObject& root) {
+platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab, const tech::RigManifest* rigs) {
+    return [speed, linePrefab, rigs](GameObject& root) {
         root.name = "Army";
         auto& army = root.AddComponent<Army>();
         army.SpeedPlayer = speed;
@@ -111,6 +116,9 @@ platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab) {
 
         army.LordIcon = &MakeIcon(root, "LordIcon", "lord");
         army.AloneIcon = &MakeIcon(root, "AloneIcon", "alone");
+        // The leading unit's figure, built and dressed by the army.
+        Child(root, "ArmyFigure", {0, kFigureFoot, 0});
+        army.Rigs = rigs;
 
         // Counts beside the icon, the lord's level badge above it.
         GameObject& canvasObj = Child(root, "Canvas", {0.62f, 0.05f + kArmyLift, 0});

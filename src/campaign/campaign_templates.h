@@ -4,6 +4,8 @@
 #include "campaign/map_data.h"
 #include "platform/scene.h"
 
+namespace tech { struct RigManifest; }
+
 namespace campaign {
 
 // Drawing orders on the map, back to front.
@@ -22,8 +24,9 @@ inline constexpr int kArmyCounts = 5300;
 // component by the caller once every province exists).
 platform::Prefab MakeProvincePrefab(const ProvinceData& data);
 // A map army: icons with and without lord, count panels, lord badge, the press collider, the
-// "Click" bounce. `linePrefab` becomes its LinePrefab.
-platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab);
+// "Click" bounce. `linePrefab` becomes its LinePrefab. With `rigs` (which must outlive the
+// armies), the icon shows a figure of the army's leading unit in its owner's equipment.
+platform::Prefab MakeArmyPrefab(float speed, platform::Prefab linePrefab, const tech::RigManifest* rigs = nullptr);
 platform::Prefab MakeLinePrefab();
 
 }  // namespace campaign

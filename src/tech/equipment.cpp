@@ -1,5 +1,6 @@
 #include "tech/equipment.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tech/param_panels.h"
@@ -133,6 +134,25 @@ void RecruitSpriteChanger::OnShown() {
     // Records not initialised yet: the figure stays as built.
     if (!record || record->PartsOfBodyGrantDict.empty()) return;
     if (const PartsDict* d = DictOf(record, Inx)) Dress(*d, Inx);
+}
+
+// ---------------------------------------------------------------- map army figures
+
+void OwnerSpriteChanger::Update(float) {
+    if (!_sm) FindPartners();
+    const PartsDict* d = DictOf(RecordOf(_sm, PlayerOwn), Inx);
+    if (!d) return;
+    if (_done && std::equal(d->begin(), d->end(), _dressed.begin(), _dressed.end())) return;
+    Redress();
+}
+
+void OwnerSpriteChanger::Redress() {
+    FindPartners();
+    const PartsDict* d = DictOf(RecordOf(_sm, PlayerOwn), Inx);
+    if (!d) return;
+    _dressed.assign(d->begin(), d->end());
+    _done = true;
+    Dress(*d, Inx);
 }
 
 }  // namespace tech

@@ -8,11 +8,15 @@
 //   player's record whenever the panel is shown.
 // - RecruitSpriteChanger, on the figures of the recruitment menu: the same, and nothing happens
 //   while the records are not initialised yet.
+// - OwnerSpriteChanger, on the figure of a map army: dresses after its owner's record whenever the
+//   entries for its unit type differ from those it last dressed after (a study, a load); like the
+//   menu dressers it removes nothing from the record.
 //
 // Each takes its selectors, shield and mantle from a UnitFigure (its own object's, one below it,
 // or `Figure`) unless they were set by hand.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render.h"
@@ -102,6 +106,22 @@ public:
     int Inx = 0;  // unit type index
 
     void OnShown() override;
+};
+
+class OwnerSpriteChanger : public FigureDresser {
+public:
+    int PlayerOwn = 0;  // record index
+    int Inx = 0;        // unit type index
+
+    // Compares the owner's entries with those of the last dressing (a handful of pairs) and
+    // dresses when they differ.
+    void Update(float dt) override;
+    // Dresses now whatever was dressed before.
+    void Redress();
+
+private:
+    std::vector<std::pair<std::string, int>> _dressed;
+    bool _done = false;
 };
 
 }  // namespace tech

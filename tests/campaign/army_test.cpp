@@ -5,6 +5,11 @@ namespace campaign::test {
 namespace {
 
 bool Shown(platform::GameObject* o) { return o && o->ActiveSelf(); }
+int FiguresIn(Army* a) {
+    int n = 0;
+    for (auto* c : a->gameObject().Find("ArmyFigure")->Children()) n += c->GetComponent<tech::UnitFigure>() != nullptr;
+    return n;
+}
 
 TEST_F(CampaignTest, MarchThroughTheInputTakesTheProvinceAndUpdatesTheStatusBar) {
     Build();
@@ -34,6 +39,60 @@ TEST_F(CampaignTest, MarchThroughTheInputTakesTheProvinceAndUpdatesTheStatusBar)
     PressWorld(a->gameObject().Position().xy());
     PressWorld(P("Middle")->CenterPosition().xy());
     EXPECT_FALSE(a->IsMove);
+}
+
+// The selector of a figure's equipment category, or null.
+platform::SpriteResolver* Selector(const tech::UnitFigure* f, const std::string& category) {
+    if (!f) return nullptr;
+    for (auto* r : f->SpritesReslover)
+        if (r && r->category == category) return r;
+    return nullptr;
+}
+
+TEST_F(CampaignTest, ArmyIconShowsItsLeadingUnitInItsOwnersEquipment) {
+    const auto rigs = tech::LoadRigManifest(std::string(ML_DATA_DIR) + "/units/rigs.json");
+    Options opt;
+    opt.rigs = &rigs;
+    opt.armies = {{1, "Middle", {0, 1, 1, 2}}, {2, "Eastmark", {0, 3, 2, 2}}, {1, "Westmark", {2, 0}},
+                  {3, "North", {1}}};
+    Build(opt);
+    struct Case {
+        const char* province;
+        const char* figure;
+    } cases[] = {{"Middle", "Figure_archer"},      // the most numerous type
+                 {"Eastmark", "Figure_lord"},      // a lord leads whatever the numbers
+                 {"Westmark", "Figure_infantry"},  // a tie goes to the lower code
+                 {"North", "Figure_archer"}};
+    for (const auto& c : cases) {
+        Army* a = ArmyIn(c.province);
+        ASSERT_TRUE(a && a->Figure) << c.province;
+        EXPECT_EQ(a->Figure->gameObject().name, c.figure) << c.province;
+        EXPECT_FALSE(a->LordIcon->Find("Army")->ActiveSelf()) << "the drawn soldiers give way, " << c.province;
+        EXPECT_FALSE(a->AloneIcon->Find("Army")->ActiveSelf()) << c.province;
+        EXPECT_TRUE(Shown(a->AloneIcon->Find("Flag")) || Shown(a->LordIcon->Find("Flag"))) << c.province;
+    }
+
+    // Player 1 studies a helmet for the archers: its archers' figure wears it, player 3's does not.
+    Army* own = ArmyIn("Middle");
+    Army* other = ArmyIn("North");
+    ASSERT_NE(Selector(own->Figure, "Helmet"), nullptr);
+    gm->SM->ScriptableObjList[1]->AdPartsOfBody(1, "Helmet", 2);
+    Frames(2);
+    EXPECT_EQ(Selector(own->Figure, "Helmet")->label, "2");
+    EXPECT_EQ(Selector(other->Figure, "Helmet")->label, "0");
+
+    // The composition changes: the figure follows, dressed at once, and a spent move greys it.
+    gm->SM->ScriptableObjList[1]->AdPartsOfBody(2, "Helmet", 1);
+    Army* west = ArmyIn("Westmark");
+    west->UnitsList.push_back(2);
+    west->UpdateArmyStrenght();
+    ASSERT_NE(west->Figure, nullptr);
+    EXPECT_EQ(west->Figure->gameObject().name, "Figure_cavalry");
+    EXPECT_EQ(Selector(west->Figure, "Helmet")->label, "1");
+    west->ChangeColor();
+    for (const auto& part : west->Figure->parts) EXPECT_EQ(part.sprite->color, (platform::Color{0.5f, 0.5f, 0.5f, 1}));
+    Frames(2);
+    EXPECT_EQ(FiguresIn(west), 1) << "the infantry figure it replaced is gone";
 }
 
 struct MergeCase {

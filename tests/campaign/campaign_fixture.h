@@ -29,6 +29,8 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "tech/skill.h"
+#include "tech/skill_arr.h"
+#include "tech/unit_figure.h"
 
 namespace campaign::test {
 
@@ -42,6 +44,7 @@ struct Options {
     std::vector<Placement> armies{{1, "Middle", {0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}};
     std::vector<int> money{0, 100, 100};  // shorter than the players: the rest is appended
     std::optional<int> levelColor;        // a front-end choice of colour, else none
+    const tech::RigManifest* rigs = nullptr;  // unit figures in the army icons, else the drawn soldiers
 };
 
 // Selects (or deselects) an army through its own press handler.
@@ -65,7 +68,7 @@ protected:
         for (int i = 0; i < 6; ++i) gm->PlayerColorLibrary.push_back(LibraryColor(i));
         gm->PlayerColor = gm->PlayerColorLibrary;
         gm->PlayerMoneyList = opt.money;
-        gm->ArmyPrefab = MakeArmyPrefab(5, MakeLinePrefab());
+        gm->ArmyPrefab = MakeArmyPrefab(5, MakeLinePrefab(), opt.rigs);
         ai = &s.CreateObject("AI").AddComponent<ai::AI>();
         gm->AI = ai;
         // Tech records for every player index (no skill tree) and the lord roster.
