@@ -38,8 +38,8 @@ constexpr Color kSpentMove{0.5f, 0.5f, 0.5f, 1};
 constexpr int kLordCode = 3;
 // The figure in the icon: this tall in map units, whatever its rig, its foot this far right of
 // the icon's middle (the banner stands on the left).
-constexpr float kFigureHeight = 0.62f;
-constexpr float kFigureRight = 0.08f;
+constexpr float kFigureHeight = 0.74f;
+constexpr float kFigureRight = 0.1f;
 
 void ShowIf(platform::GameObject* o, bool shown) {
     if (o) o->SetActive(shown);
