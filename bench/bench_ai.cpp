@@ -44,7 +44,10 @@ MidGame BuildMidGame() {
     auto& s = *m.engine->CurrentScene();
     m.gm = s.FindObjectOfType<campaign::GameMaster>();
     m.ai = s.FindObjectOfType<ai::AI>();
-    while (m.gm->NumTurn < 10) {
+    // A new campaign opens with the tutorial, which holds the end of the turn until it is closed.
+    if (m.gm->IsTutorial) m.gm->CloseTutorial();
+    for (int cycle = 0; m.gm->NumTurn < 10; ++cycle) {
+        if (cycle > 100) return {};  // the turns never came round: reported by the caller
         m.gm->EndTurn();
         for (int i = 0; i < 5000 && m.gm->Player != 1; ++i) m.engine->Frame();
     }
@@ -106,7 +109,7 @@ struct Position {
 void BM_StartAIMidGameMap2(benchmark::State& state) {
     MidGame m = BuildMidGame();
     if (!m.player) {
-        state.SkipWithError("no computer player holds an army");
+        state.SkipWithError("no mid-game position: the turns never came round, or no computer player holds an army");
         return;
     }
     // The timed player's turn, as EndTurn begins it: its armies may move and it has been paid.

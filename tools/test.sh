@@ -91,7 +91,8 @@ step "fuzzing the save codec: reader and JSON layer (full output in build/fuzz.l
 echo "== benchmarks (one short pass each)"
 for b in build/test/bench/bench_*; do
   [ -x "$b" ] || continue
-  step "$(basename "$b")" "$b" --benchmark_min_time=0.05
+  # A benchmark that never finishes fails its step instead of holding up the whole run.
+  step "$(basename "$b")" timeout 600 "$b" --benchmark_min_time=0.05
 done
 
 echo "tests: $passed passed, $failed failed, $skipped skipped"
