@@ -62,10 +62,10 @@ def figure(rig, choice, x_at):
 def main():
     rigs = load()
     target = sys.argv[1]
-    specs = sys.argv[2:] or list(rigs)
+    kits = sys.argv[2:] or list(rigs)
     body, x = [], 0.0
-    for spec in specs:
-        name, _, rest = spec.partition(":")
+    for kit in kits:
+        name, _, rest = kit.partition(":")
         choice = dict(kv.split("=") for kv in rest.split(",") if kv)
         rig = rigs[name]
         width = 170 if rig["type"] >= 2 else 110
