@@ -43,27 +43,16 @@ void MoveArcher::SetMinMax() {
 }
 
 void MoveArcher::BattleStart() {
-    _tm = _tmBase;
-    SetMinMax();
-    _speedOrigin = SpeedOnStart = Speed;
     if (_health) _levelInx = _health->LevelInx;
-    if (_tm) {
-        const bool mine = PlayerOwn == 1;
-        _isLordOnField = mine ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField;
-        campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
-        _lordGlobal = army ? army->LordGlobal : nullptr;
-        _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
-    }
-    FillModifStatWithLordGlobal();
-    _speed = Speed;
-    _attack = AttackValue;
-    _defence = Defence;
-    _speedAttack = AnimatorSpeedAttack;
-    _rangeAttackRadius = RangeAttackRadius;
-    GetValueFromSkillTree();
+    StartFromTemplate();
     if (!_pool) _pool = scene().FindObjectOfType<ArrowPool>(true);
     if (!_targets) _targets = scene().FindObjectOfType<RowTargets>(true);
     _runSent = false;
+}
+
+void MoveArcher::TakeOwnValues() {
+    MoveSoldier::TakeOwnValues();
+    _rangeAttackRadius = RangeAttackRadius;
 }
 
 void MoveArcher::FillModifStatWithLordGlobal() {
@@ -77,11 +66,8 @@ void MoveArcher::FillModifStatWithLordGlobal() {
 
 void MoveArcher::GetValueFromSkillTree() {
     _sign = _speed >= 0 ? 1.0f : -1.0f;
-    const int type = _health ? _health->IndexWarrior : 1;
-    tech::SkillManager* sm = scene().FindObjectOfType<tech::SkillManager>(true);
-    const tech::SkillArr* rec = campaign::TechRecordOf(sm, PlayerOwn);
-    if (rec && type >= 0 && type < static_cast<int>(rec->SkillParamGrantList.size()) && rec->SkillParamGrantList[type]) {
-        const std::vector<float>& t = *rec->SkillParamGrantList[type];
+    if (const std::vector<float>* tp = TechParams(_health ? _health->IndexWarrior : 1)) {
+        const std::vector<float>& t = *tp;
         auto at = [&](size_t i) { return i < t.size() ? t[i] : 0.0f; };
         _attack += at(0);
         _speedAttack += at(1);

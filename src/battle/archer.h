@@ -32,9 +32,9 @@ public:
     void BattleStart() override;
     void BattleStep(float dt) override;
 
-    void GetValueFromSkillTree();
-    void FillModifStatWithLordGlobal();
-    void SetMinMax();
+    void GetValueFromSkillTree() override;
+    void FillModifStatWithLordGlobal() override;
+    void SetMinMax() override;
     // The nearest enemy of the archer's row within its radius (it becomes CurrentEnemy and the
     // shooting animation is asked for), or null with CurrentEnemy left as it was. The row is always
     // the archer's own; `inx` is not read.
@@ -47,6 +47,9 @@ public:
         SetParametrPlus(speed, attack, speedAttack, defence, _rangeAttackRadiusPlus);
     }
     void SetParmetrNorma() override;
+
+protected:
+    void TakeOwnValues() override;
 
 private:
     bool _runSent = false;

@@ -66,7 +66,7 @@ void MoveSoldier::SetMinMax() {
     MinX = kFieldLeftInset - r;
 }
 
-void MoveSoldier::BattleStart() {
+void MoveSoldier::StartFromTemplate() {
     _tm = _tmBase;
     SetMinMax();
     _speedOrigin = SpeedOnStart = Speed;
@@ -78,11 +78,19 @@ void MoveSoldier::BattleStart() {
         _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
     }
     FillModifStatWithLordGlobal();
+    TakeOwnValues();
+    GetValueFromSkillTree();
+}
+
+void MoveSoldier::TakeOwnValues() {
     _speed = Speed;
     _attack = AttackValue;
     _defence = Defence;
     _speedAttack = AnimatorSpeedAttack;
-    GetValueFromSkillTree();
+}
+
+void MoveSoldier::BattleStart() {
+    StartFromTemplate();
     // Formations are asked for by the formation builder once the battle has one (_fm).
     if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", true);
     _swapSent = true;
@@ -99,13 +107,17 @@ void MoveSoldier::FillModifStatWithLordGlobal() {
 
 float MoveSoldier::AttackJitter() { return static_cast<float>(engine().Rng().Range(-5, 4)) * 0.01f; }
 
-void MoveSoldier::GetValueFromSkillTree() {
-    _sign = _speed >= 0 ? 1.0f : -1.0f;
-    const int type = _health ? _health->IndexWarrior : 0;
+const std::vector<float>* MoveSoldier::TechParams(int type) {
     tech::SkillManager* sm = scene().FindObjectOfType<tech::SkillManager>(true);
     const tech::SkillArr* rec = campaign::TechRecordOf(sm, PlayerOwn);
-    if (rec && type >= 0 && type < static_cast<int>(rec->SkillParamGrantList.size()) && rec->SkillParamGrantList[type]) {
-        const std::vector<float>& t = *rec->SkillParamGrantList[type];
+    if (!rec || type < 0 || type >= static_cast<int>(rec->SkillParamGrantList.size())) return nullptr;
+    return rec->SkillParamGrantList[type];
+}
+
+void MoveSoldier::GetValueFromSkillTree() {
+    _sign = _speed >= 0 ? 1.0f : -1.0f;
+    if (const std::vector<float>* tp = TechParams(_health ? _health->IndexWarrior : 0)) {
+        const std::vector<float>& t = *tp;
         auto at = [&](size_t i) { return i < t.size() ? t[i] : 0.0f; };
         _attack += at(0);
         _speedAttack += at(1);

@@ -106,9 +106,17 @@ public:
     void DisableFormation();
     void GetSpriteFromFormation(const std::string& spFormation, int inx);
     void SetParametrPlusLord(float speed, float attack, float speedAttack, float defence);
-    void FillModifStatWithLordGlobal();
-    void GetValueFromSkillTree();
-    void SetMinMax();
+    virtual void FillModifStatWithLordGlobal();
+    virtual void GetValueFromSkillTree();
+    virtual void SetMinMax();
+
+protected:
+    // The start every mover shares: field edges, the side's lord and formation flags from the
+    // battle controller, the lord's modifiers, the own values (TakeOwnValues) and the tech record.
+    void StartFromTemplate();
+    virtual void TakeOwnValues();
+    // The unit type's parameter list in its owner's tech record, or null.
+    const std::vector<float>* TechParams(int type);
 
 private:
     bool _runSent = false, _swapSent = false;
