@@ -100,7 +100,10 @@ void BoxSettingTactic::PressButton() {
 }
 
 void BoxSettingTactic::SetSelected() {
-    if (AnimatorSelect) AnimatorSelect->SetTrigger("Select");
+    if (AnimatorSelect) {
+        AnimatorSelect->SetTrigger("Select");
+        AnimatorSelect->SetBool("Selected", true);
+    }
     IsSelected = true;
     if (TacticMaster* tm = Master()) tm->ButtonEnabled(this);
     if (FrameImage) {
@@ -111,6 +114,7 @@ void BoxSettingTactic::SetSelected() {
 
 void BoxSettingTactic::UnSelected() {
     IsSelected = false;
+    if (AnimatorSelect) AnimatorSelect->SetBool("Selected", false);
     if (FrameImage) {
         FrameImage->sprite = Framesprite[0];
         FrameImage->color = platform::Color::White();

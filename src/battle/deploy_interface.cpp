@@ -42,6 +42,15 @@ constexpr float kRayPointOffset = 1.75f;
 constexpr int kArrowOrder = 6000;
 constexpr int kTintOrder = -90;  // over the backdrop, under the units
 constexpr Vec2 kPennantSize{0.7f, 1.2f};
+// The press pulse of a row arrow and the lift of the selected box (reference pixels).
+constexpr float kClickLength = 0.25f;
+constexpr float kSelectPop = 0.22f;
+constexpr float kRaisedLift = 12;
+constexpr float kRaisedScale = 1.05f;
+
+platform::Curve Keys(std::initializer_list<platform::Curve::Key> k) {
+    return platform::Curve{std::vector<platform::Curve::Key>(k)};
+}
 
 GameObject& Child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent); }
 
@@ -130,12 +139,24 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     glass.SetActive(false);
     box.CloudyGlass = &glass;
 
+    // "Select": the box pops up and settles a little above the row of boxes while it stays the
+    // selected one ("Selected" flag, kept by the box), then sinks back.
+    using When = platform::AnimatorTransition::When;
     auto& anim = root.AddComponent<platform::Animator>();
     anim.states["Idle"] = platform::AnimationClip{"Idle", 1, true, {}, {}, {}, {}, {}};
-    anim.states["Select"] = platform::AnimationClip{"Select", 0.2f, false, {}, {}, {}, {}, {}};
+    platform::AnimationClip select{"Select", kSelectPop, false, {}, {}, {}, {}, {}};
+    select.scale = Keys({{0, 1}, {kSelectPop * 0.45f, 1.1f}, {kSelectPop, kRaisedScale}});
+    select.offsetY = Keys({{0, 0}, {kSelectPop * 0.45f, -1.8f * kRaisedLift}, {kSelectPop, -kRaisedLift}});
+    anim.states["Select"] = select;
+    platform::AnimationClip raised{"Raised", 1, true, {}, {}, {}, {}, {}};
+    raised.scale = Keys({{0, kRaisedScale}});
+    raised.offsetY = Keys({{0, -kRaisedLift}});
+    anim.states["Raised"] = raised;
     anim.entryState = "Idle";
-    anim.transitions.push_back({"", "Select", platform::AnimatorTransition::When::Trigger, "Select", 0});
-    anim.transitions.push_back({"Select", "Idle", platform::AnimatorTransition::When::ClipEnd, "", 0});
+    anim.transitions.push_back({"", "Select", When::Trigger, "Select", 0});
+    anim.transitions.push_back({"Select", "Raised", When::ClipEnd, "", 0, {{When::FlagTrue, "Selected", 0}}});
+    anim.transitions.push_back({"Select", "Idle", When::ClipEnd, "", 0});
+    anim.transitions.push_back({"Raised", "Idle", When::FlagFalse, "Selected", 0});
     box.AnimatorSelect = &anim;
     return box;
 }
@@ -155,9 +176,15 @@ Arrow& MakeArrow(GameObject& field, int row) {
     GameObject& ray = Child(root, "PointRay");
     ray.localPosition = {kRayPointOffset, 0, 0};
     arrow.PointRayTransform = &ray;
-    auto& anim = root.AddComponent<platform::Animator>();
+    // "ClickTrigg": the arrow's picture is pressed in, springs past its size and settles, and
+    // flashes from its resting alpha (0.69) to opaque. It runs on the picture, so the press area
+    // and the entrance check keep their size.
+    auto& anim = sprite.AddComponent<platform::Animator>();
     anim.states["Idle"] = platform::AnimationClip{"Idle", 1, true, {}, {}, {}, {}, {}};
-    anim.states["Click"] = platform::AnimationClip{"Click", 0.25f, false, {}, {}, {}, {}, {}};
+    platform::AnimationClip click{"Click", kClickLength, false, {}, {}, {}, {}, {}};
+    click.scale = Keys({{0, 1}, {0.07f, 0.72f}, {0.16f, 1.14f}, {kClickLength, 1}});
+    click.alpha = Keys({{0, Arrow::kArrowAlpha}, {0.05f, 1}, {0.16f, 1}, {kClickLength, Arrow::kArrowAlpha}});
+    anim.states["Click"] = click;
     anim.entryState = "Idle";
     anim.transitions.push_back({"", "Click", platform::AnimatorTransition::When::Trigger, "ClickTrigg", 0});
     anim.transitions.push_back({"Click", "Idle", platform::AnimatorTransition::When::ClipEnd, "", 0});

@@ -50,6 +50,9 @@ void Arrow::OnPointerDown() { Press(); }
 void Arrow::Press() {
     Find();
     if (!_tm) return;
+    // Every press shows on the arrow; after a launch the arrow hides at once, and the pulse plays
+    // when it comes back with the entrance free.
+    if (Animator) Animator->SetTrigger("ClickTrigg");
     BoxSettingTactic* box = _tm->CurrentBoxSettingTactic;
     if (!box || box->Value <= 0 || box->IsGlass || _tm->IsEndBattle || _isPause || _isCollider) return;
     CreateSoldier(box->Index);

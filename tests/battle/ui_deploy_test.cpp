@@ -1,6 +1,8 @@
 // Deployment boxes, the territory bar and the row arrows on a fought battle's screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/ui_fixture.h"
 #include "lords/lord_global.h"
 
@@ -86,6 +88,50 @@ TEST_F(DeployUiTest, SelectingABoxUnselectsThePreviousOnly) {
     EXPECT_TRUE(Box(1)->IsSelected) << "selecting the selected box keeps it";
     PressKey(platform::Key::Num3);
     EXPECT_EQ(tm->CurrentBoxSettingTactic, Box(2));
+}
+
+TEST_F(DeployUiTest, APressedArrowPulsesAndTheSelectedBoxStaysRaisedUntilAnotherIsChosen) {
+    OpenFought({0, 1});
+    for (int i = 0; i < 40; ++i) engine->Frame();  // the pulse of the opening's colouring is over
+    platform::GameObject& pic = ArrowOf(1)->SpriteRnder->gameObject();
+    ASSERT_FLOAT_EQ(pic.localScale.x, 1);
+    auto pulse = [&] {
+        float least = 1, brightest = 0;
+        for (int i = 0; i < 30; ++i) {
+            engine->Frame();
+            least = std::min(least, pic.localScale.x);
+            brightest = std::max(brightest, ArrowOf(1)->SpriteRnder->color.a);
+        }
+        EXPECT_LT(least, 0.85f) << "pressed in";
+        EXPECT_GT(brightest, 0.95f) << "flashes";
+        EXPECT_FLOAT_EQ(pic.localScale.x, 1);
+        EXPECT_FLOAT_EQ(ArrowOf(1)->SpriteRnder->color.a, Arrow::kArrowAlpha);
+    };
+    Box(1)->PressButton();
+    Box(1)->Value = 0;
+    ArrowOf(1)->Press();  // refused: the box is empty
+    ASSERT_EQ(tm->LevelAmountMyArmy[1], 0);
+    pulse();
+    Box(0)->PressButton();
+    ArrowOf(1)->Press();
+    ASSERT_EQ(tm->LevelAmountMyArmy[1], 1);
+    engine->Frame();
+    EXPECT_FALSE(ArrowOf(1)->IsShown());
+    ClearEntrance(1);
+    ASSERT_TRUE(ArrowOf(1)->IsShown());
+    pulse();  // back with the entrance free
+    EXPECT_FLOAT_EQ(ArrowOf(1)->gameObject().GetComponent<platform::BoxCollider2D>()->size.x, 1.9f)
+        << "the press area keeps its size";
+
+    auto back = [&](int i) { return tm->ListBox[i]->GetComponent<platform::Image>(); };
+    const float rest = back(1)->anchoredPosition.y;
+    EXPECT_LT(back(0)->anchoredPosition.y, rest) << "the selected box stands raised";
+    EXPECT_GT(tm->ListBox[0]->localScale.x, 1);
+    Box(1)->PressButton();
+    for (int i = 0; i < 30; ++i) engine->Frame();
+    EXPECT_LT(back(1)->anchoredPosition.y, rest);
+    EXPECT_FLOAT_EQ(back(0)->anchoredPosition.y, rest) << "the one left sinks back";
+    EXPECT_FLOAT_EQ(tm->ListBox[0]->localScale.x, 1);
 }
 
 TEST_F(DeployUiTest, ArrowLaunchesPaysAndPausesForTheCooldown) {
