@@ -92,6 +92,20 @@ void GameMaster::Update(float /*dt*/) {
     const auto& input = engine().Input();
     if (input.PointerPressed()) EmptyClick();
     if (input.KeyPressed(platform::Key::Space)) RequestEndTurn(*this);
+    ResumeEndTurn();
+}
+
+void GameMaster::ResumeEndTurn() {
+    if (!EndTurnAfterBattle) return;
+    if (IsGameOver || Player != 1) {
+        EndTurnAfterBattle = false;
+        return;
+    }
+    // Once the battle (fought or automatic) is over and the map is back.
+    auto* menu = scene().FindObjectOfType<BattleMenu>(true);
+    if (menu && menu->IsPending()) return;
+    EndTurnAfterBattle = false;
+    EndTurn();
 }
 
 void GameMaster::ShowOnlyMap(int mapInx) {
@@ -234,10 +248,16 @@ void GameMaster::EndTurn() {
         auto* menu = scene().FindObjectOfType<BattleMenu>(true);
         return menu && menu->IsPending();
     };
-    if (battlePending()) return;
+    if (battlePending()) return;  // a press while the encounter is open is ignored
 
     FinishMarches();
-    if (battlePending()) return;
+    // An arrival of the human player's own march opened an encounter: the end of turn the player
+    // asked for waits for it and then carries on by itself.
+    if (battlePending()) {
+        EndTurnAfterBattle = Player == 1;
+        return;
+    }
+    EndTurnAfterBattle = false;
 
     if (NumTurn > 2 && CheckProvincePlayer() == 0) MakeGameOver(0);
 

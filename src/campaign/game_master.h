@@ -83,6 +83,9 @@ public:
     bool IsGameOver = false;
     platform::Button* SliderMenu = nullptr;
     bool IsTutorial = false;
+    // The human player ended the turn while an encounter was being decided: the end of turn
+    // carries on once the map is back (ResumeEndTurn, every frame).
+    bool EndTurnAfterBattle = false;
     // The tutorial overlay (two pages, its page button's label, the dimming behind it, the lord
     // button it explains) and the game-over screens with their ten figures (0-4 victory, 5-9 defeat).
     platform::GameObject* Tutorial = nullptr;
@@ -127,6 +130,7 @@ public:
     // Every march under way arrives now, before the turn passes: a turn never ends with an army
     // between two provinces.
     void FinishMarches();
+    void ResumeEndTurn();
     void EmptyClick();
     bool IsPointerOverUIObject() const;
     void ResetProvince();

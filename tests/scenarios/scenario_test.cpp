@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -423,6 +424,31 @@ TEST(Scenario, AnAttackOpensThePreBattleMenuAndItsAutomaticResolutionDecidesIt) 
     const auto& log = r.dump["log"];
     EXPECT_NE(std::find(log.begin(), log.end(), "AttaclStr: 6   DefStr:6"), log.end());
     EXPECT_EQ(r.dump["battle"]["phase"], "idle");
+}
+
+// End Turn pressed while the army still marches onto the computer army: the arrival opens the
+// encounter first, and once it is decided and the map is back the turn ends by itself.
+TEST(Scenario, EndTurnPressedDuringAMarchIntoABattleCarriesOnAfterTheBattle) {
+    std::string script = BattleMenuScript();
+    const std::string lastWait = "press province Kaelstead\nwait 2 s\n";
+    const auto at = script.rfind(lastWait);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, lastWait.size(), "press province Kaelstead\nkey Space\nwait 1 s\n");
+    const auto held = Play(script, 5, 0, 1, /*passiveComputers=*/true);
+    ASSERT_EQ(held.status, 0) << held.err;
+    EXPECT_TRUE(held.dump["battleMenu"]["open"].get<bool>()) << "the arrival opened the encounter";
+    EXPECT_EQ(held.dump["currentPlayer"], 1) << "the turn waits for the encounter";
+    const int turn = held.dump["turn"];
+    const auto heldCues = Cues(held.dump);
+    const auto myTurns = std::count(heldCues.begin(), heldCues.end(), "sfx/my_turn");
+
+    const auto r = Play(script + "press button AutoBattle\nwait 4 s\npress button BattleOk\nwait 10 s\n", 5, 0, 1, true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.dump["battleMenu"]["pending"].get<bool>());
+    EXPECT_EQ(r.dump["currentPlayer"], 1);
+    EXPECT_EQ(r.dump["turn"], turn + 1) << "every computer player had its turn and it came back, without a second End Turn";
+    const auto cues = Cues(r.dump);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "sfx/my_turn"), myTurns + 1) << "and only once";
 }
 
 TEST(Scenario, AFoughtBattleThroughTheMenuBoxesAndArrowsEndsTheSameForTheSameSeed) {

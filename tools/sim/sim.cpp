@@ -125,9 +125,15 @@ private:
         } else {
             Observe([&] { gm_->EndTurn(); });
         }
-        // An encounter that opened at the end of the turn holds it; once resolved the turn ends.
-        for (int i = 0; i < kMaxHeldEnds && gm_->Player == 1 && ResolveEncounters(); ++i)
-            Observe([&] { gm_->EndTurn(); });
+        // An encounter that opened at the end of the turn holds it; once resolved the turn carries
+        // on by itself in the frame after the map is back (one more frame lets the armies the
+        // next player raised in it take their places).
+        bool resolved = false;
+        for (int i = 0; i < kMaxHeldEnds && gm_->Player == 1 && ResolveEncounters(); ++i) {
+            resolved = true;
+            if (gm_->Player == 1) Observe([&] { engine_->Frame(); });
+        }
+        if (resolved) Observe([&] { engine_->Frame(); });
         if (gm_->Player == 1) Fail("the human player's turn did not pass (" + WhyHeld() + ")");
         AfterTurn();
     }
