@@ -1,12 +1,10 @@
 #include "campaign/map_data.h"
 
+#include "platform/json_reader.h"
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -19,75 +17,9 @@ using platform::Rect;
 using platform::Vec2;
 
 // Everything read from one file goes through here so errors carry the file name.
-class Reader {
+class Reader : public platform::JsonReader<MapDataError> {
 public:
-    explicit Reader(const std::string& path)
-        : file_(std::filesystem::path(path).filename().string()) {
-        if (file_.empty()) file_ = path;
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const { throw MapDataError(file_ + ": " + what); }
-
-    json Parse(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        // The whole path here: a file that is not where it should be is found by where we looked.
-        if (!in) throw MapDataError(path + ": cannot be opened");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) Fail("cannot be read");
-        try {
-            return json::parse(ss.str());
-        } catch (const json::exception& e) {
-            Fail(std::string("is not valid JSON (") + e.what() + ")");
-        }
-    }
-
-    void OnlyKeys(const json& obj, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) Fail(where + " has an unknown key '" + it.key() + "'");
-        }
-    }
-
-    const json& Member(const json& obj, const std::string& where, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(where + " lacks '" + key + "'");
-        return *it;
-    }
-
-    const json& Object(const json& v, const std::string& where) const {
-        if (!v.is_object()) Fail(where + " must be an object");
-        return v;
-    }
-
-    const json& Array(const json& v, const std::string& where) const {
-        if (!v.is_array()) Fail(where + " must be an array");
-        return v;
-    }
-
-    float Number(const json& v, const std::string& where) const {
-        if (!v.is_number()) Fail(where + " must be a number");
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(where + " is out of range");
-        return static_cast<float>(d);
-    }
-
-    int Int(const json& v, const std::string& where, int lo, int hi) const {
-        if (!v.is_number_integer()) Fail(where + " must be a whole number");
-        long long n = v.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(v.get<std::uint64_t>(), 1ull << 40))
-                                             : v.get<long long>();
-        if (n < lo || n > hi)
-            Fail(where + " is " + std::to_string(n) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
-        return static_cast<int>(n);
-    }
-
-    std::string String(const json& v, const std::string& where) const {
-        if (!v.is_string()) Fail(where + " must be a string");
-        std::string s = v.get<std::string>();
-        if (s.empty()) Fail(where + " must not be empty");
-        return s;
-    }
+    using JsonReader::JsonReader;
 
     Vec2 Point(const json& v, const std::string& where) const {
         if (!v.is_array() || v.size() != 2) Fail(where + " must be a pair [x, y]");
@@ -114,7 +46,6 @@ private:
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     }
-    std::string file_;
 };
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -272,7 +203,7 @@ const ProvinceData* MapData::ProvinceAt(Vec2 pt) const {
 
 MapData LoadMapData(const std::string& path, int maxOwner) {
     Reader r(path);
-    json root = r.Parse(path);
+    json root = r.Parse();
     r.Object(root, "the file");
     r.OnlyKeys(root, "the file", {"index", "backdrop", "provinces", "armies"});
     MapData m;
@@ -317,7 +248,7 @@ MapData LoadMapData(const std::string& path, int maxOwner) {
 
 CampaignConfig LoadCampaignConfig(const std::string& path) {
     Reader r(path);
-    json root = r.Parse(path);
+    json root = r.Parse();
     r.Object(root, "the file");
     r.OnlyKeys(root, "the file", {"PlayerColorLibrary", "PlayerColor", "PlayerMoneyList", "SpeedPlayer", "CameraSpeed",
                                   "SpeedZoom", "MinZoomWheel", "maxZoomWheelMap1", "Cloud"});

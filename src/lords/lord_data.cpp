@@ -1,11 +1,10 @@
 #include "lords/lord_data.h"
 
+#include "platform/json_reader.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -15,79 +14,7 @@ namespace {
 using nlohmann::json;
 
 // Everything read from one file goes through here so errors carry the file name.
-class Reader {
-public:
-    explicit Reader(const std::string& path) : file_(std::filesystem::path(path).filename().string()) {
-        if (file_.empty()) file_ = path;
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const { throw LordDataError(file_ + ": " + what); }
-
-    json Parse(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw LordDataError(path + ": cannot be opened");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) Fail("cannot be read");
-        try {
-            json doc = json::parse(ss.str());
-            if (!doc.is_object()) Fail("must hold a JSON object");
-            return doc;
-        } catch (const json::exception& e) {
-            Fail(std::string("is not valid JSON (") + e.what() + ")");
-        }
-    }
-
-    void OnlyKeys(const json& obj, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) Fail(where + " has an unknown key '" + it.key() + "'");
-        }
-    }
-
-    const json& Member(const json& obj, const std::string& where, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(where + " lacks '" + key + "'");
-        return *it;
-    }
-
-    const json& Array(const json& v, const std::string& where) const {
-        if (!v.is_array()) Fail(where + " must be an array");
-        return v;
-    }
-
-    float Number(const json& v, const std::string& where, double lo, double hi) const {
-        if (!v.is_number()) Fail(where + " must be a number");
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream ss;
-            ss << where << " is " << d << ", outside " << lo << ".." << hi;
-            Fail(ss.str());
-        }
-        return static_cast<float>(d);
-    }
-
-    int Int(const json& v, const std::string& where) const {
-        if (!v.is_number_integer()) Fail(where + " must be a whole number");
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() > 1000000u) Fail(where + " is out of range");
-        long long n = v.get<long long>();
-        if (n < -1000000 || n > 1000000) Fail(where + " is out of range");
-        return static_cast<int>(n);
-    }
-
-    std::string String(const json& v, const std::string& where) const {
-        if (!v.is_string()) Fail(where + " must be a string");
-        std::string s = v.get<std::string>();
-        if (s.empty()) Fail(where + " must not be empty");
-        for (unsigned char c : s)
-            if (c < 0x20 || c == 0x7f) Fail(where + " holds a control character");
-        return s;
-    }
-
-private:
-    std::string file_;
-};
+using Reader = platform::JsonReader<LordDataError>;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -119,14 +46,14 @@ bool ParsePerkDescription(const std::string& description, std::string& title, fl
 
 std::vector<std::string> LoadLordNames(const std::string& path) {
     Reader r(path);
-    const json doc = r.Parse(path);
+    const json doc = r.ParseObject();
     r.OnlyKeys(doc, "the file", {"names"});
     const json& list = r.Array(r.Member(doc, "the file", "names"), "names");
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "name #" + std::to_string(i);
-        std::string n = r.String(list[i], where);
+        std::string n = r.PrintableString(list[i], where);
         if (n.size() > kMaxLordNameLength)
             r.Fail(where + " " + Quote(n) + " is longer than " + std::to_string(kMaxLordNameLength) + " bytes");
         if (n.rfind(kEnemyPrefix, 0) == 0)
@@ -141,17 +68,17 @@ std::vector<std::string> LoadLordNames(const std::string& path) {
 
 LordTemplate LoadLordTemplate(const std::string& path) {
     Reader r(path);
-    const json doc = r.Parse(path);
+    const json doc = r.ParseObject();
     r.OnlyKeys(doc, "the lord template", {"coofIncrease"});
     LordTemplate t;
     // Below 1 a computer lord's level loop would never end; far above, spans overflow in a few levels.
-    t.coofIncrease = r.Number(r.Member(doc, "the lord template", "coofIncrease"), "coofIncrease", 1.0, 10.0);
+    t.coofIncrease = r.NumberIn(r.Member(doc, "the lord template", "coofIncrease"), "coofIncrease", 1.0, 10.0);
     return t;
 }
 
 std::vector<PerkData> LoadPerks(const std::string& path, const std::string& artFolder) {
     Reader r(path);
-    const json doc = r.Parse(path);
+    const json doc = r.ParseObject();
     r.OnlyKeys(doc, "the file", {"perks"});
     const json& list = r.Array(r.Member(doc, "the file", "perks"), "perks");
     std::vector<PerkData> perks(kPerkCount);
@@ -168,12 +95,12 @@ std::vector<PerkData> LoadPerks(const std::string& path, const std::string& artF
         r.OnlyKeys(v, where, {"key", "description", "picture"});
         PerkData p;
         p.key = key;
-        p.description = r.String(r.Member(v, where, "description"), where + " description");
+        p.description = r.PrintableString(r.Member(v, where, "description"), where + " description");
         std::string title;
         float amount = 0;
         if (!ParsePerkDescription(p.description, title, amount))
             r.Fail(where + " description " + Quote(p.description) + " is not \"title;number\"");
-        p.picture = r.String(r.Member(v, where, "picture"), where + " picture");
+        p.picture = r.PrintableString(r.Member(v, where, "picture"), where + " picture");
         if (!SafeArtName(p.picture)) r.Fail(where + " picture " + Quote(p.picture) + " is not a plain art name");
         if (!artFolder.empty() && !std::filesystem::exists(std::filesystem::path(artFolder) / (p.picture + ".svg")))
             r.Fail(where + " picture " + Quote(p.picture) + " has no file " + p.picture + ".svg");

@@ -1,15 +1,11 @@
 #include "tech/tech_data.h"
 
+#include "platform/json_reader.h"
 #include "tech/unit_figure.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace tech {
 namespace {
@@ -17,88 +13,7 @@ namespace {
 using nlohmann::json;
 
 // Everything read from one file goes through here so errors carry the file name.
-class Reader {
-public:
-    explicit Reader(const std::string& path) : file_(std::filesystem::path(path).filename().string()) {
-        if (file_.empty()) file_ = path;
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const { throw TechDataError(file_ + ": " + what); }
-
-    json Parse(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw TechDataError(path + ": cannot be opened");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) Fail("cannot be read");
-        try {
-            return json::parse(ss.str());
-        } catch (const json::exception& e) {
-            Fail(std::string("is not valid JSON (") + e.what() + ")");
-        }
-    }
-
-    void OnlyKeys(const json& obj, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) Fail(where + " has an unknown key '" + it.key() + "'");
-        }
-    }
-
-    const json& Member(const json& obj, const std::string& where, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(where + " lacks '" + key + "'");
-        return *it;
-    }
-
-    const json* Optional(const json& obj, const char* key) const {
-        auto it = obj.find(key);
-        return it == obj.end() ? nullptr : &*it;
-    }
-
-    const json& Object(const json& v, const std::string& where) const {
-        if (!v.is_object()) Fail(where + " must be an object");
-        return v;
-    }
-
-    const json& Array(const json& v, const std::string& where) const {
-        if (!v.is_array()) Fail(where + " must be an array");
-        return v;
-    }
-
-    float Number(const json& v, const std::string& where, double lo = -1e6, double hi = 1e6) const {
-        if (!v.is_number()) Fail(where + " must be a number");
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) Fail(where + " is out of range");
-        return static_cast<float>(d);
-    }
-
-    int Int(const json& v, const std::string& where, int lo, int hi) const {
-        if (!v.is_number_integer()) Fail(where + " must be a whole number");
-        long long n = v.is_number_unsigned()
-                          ? static_cast<long long>(std::min<std::uint64_t>(v.get<std::uint64_t>(), 1ull << 40))
-                          : v.get<long long>();
-        if (n < lo || n > hi)
-            Fail(where + " is " + std::to_string(n) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
-        return static_cast<int>(n);
-    }
-
-    bool Bool(const json& v, const std::string& where) const {
-        if (!v.is_boolean()) Fail(where + " must be true or false");
-        return v.get<bool>();
-    }
-
-    std::string String(const json& v, const std::string& where) const {
-        if (!v.is_string()) Fail(where + " must be a string");
-        std::string s = v.get<std::string>();
-        if (s.empty()) Fail(where + " must not be empty");
-        return s;
-    }
-
-private:
-    std::string file_;
-};
+using Reader = platform::JsonReader<TechDataError>;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -262,7 +177,7 @@ int SkillTreeData::IndexOf(const std::string& id) const {
 
 TechStartValues LoadTechStart(const std::string& path) {
     Reader r(path);
-    json doc = r.Parse(path);
+    json doc = r.Parse();
     r.Object(doc, "the file");
     r.OnlyKeys(doc, "the file", {"CostWarrior", "WaitNextTechLevel"});
     TechStartValues v;
@@ -279,7 +194,7 @@ TechStartValues LoadTechStart(const std::string& path) {
 
 std::array<UnitBase, kUnitTypeCount> LoadUnitBases(const std::string& path) {
     Reader r(path);
-    json doc = r.Parse(path);
+    json doc = r.Parse();
     r.Object(doc, "the file");
     r.OnlyKeys(doc, "the file", {"units"});
     const json& units = r.Array(r.Member(doc, "the file", "units"), "units");
@@ -314,7 +229,7 @@ std::array<UnitBase, kUnitTypeCount> LoadUnitBases(const std::string& path) {
 
 SkillTreeData LoadSkillTree(const std::string& path, const RigCatalog* rigs, const std::string& iconDir) {
     Reader r(path);
-    json doc = r.Parse(path);
+    json doc = r.Parse();
     r.Object(doc, "the file");
     r.OnlyKeys(doc, "the file", {"AnimationCurve", "art", "skills", "QueueAISkill"});
     SkillTreeData t;
