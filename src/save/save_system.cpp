@@ -75,6 +75,23 @@ std::shared_ptr<nrbf::List<T>> CopiedPtr(const std::vector<T>& v) {
     return std::make_shared<nrbf::List<T>>(nrbf::Copied(std::vector<T>(v)));
 }
 
+// A list filled entry by entry with make(entry) of every entry of `source`.
+template <class Source, class Make>
+auto FreshOf(const std::vector<Source>& source, Make make) {
+    std::vector<decltype(make(source.front()))> items;
+    for (const Source& s : source) items.push_back(make(s));
+    return nrbf::Fresh(std::move(items));
+}
+
+// A dictionary made by the copying constructor from its pairs.
+std::shared_ptr<nrbf::Dict> CopiedDict(const std::vector<std::pair<std::string, int32_t>>& pairs) {
+    auto dict = std::make_shared<nrbf::Dict>();
+    dict->Pairs = pairs;
+    dict->Version = static_cast<int32_t>(pairs.size());
+    dict->HashSize = CopiedHashSize(pairs.size());
+    return dict;
+}
+
 LoadError Err(int message, std::string field, std::string what) {
     return LoadError{message, std::move(field), std::move(what)};
 }
@@ -114,7 +131,10 @@ bool Read(const nrbf::List<std::shared_ptr<nrbf::List<T>>>& l, std::vector<std::
     }
     return true;
 }
-bool Read(const nrbf::FloatListListList& l, std::vector<std::vector<std::vector<float>>>& out, LoadError& e, int n) {
+// Two levels of lists: entry i.t is what `inner` takes of the list or dictionary there.
+template <class T, class Out, class Inner>
+bool ReadNested(const nrbf::List<std::shared_ptr<nrbf::List<std::shared_ptr<T>>>>& l, Out& out, LoadError& e, int n,
+                Inner inner) {
     out.clear();
     for (size_t i = 0; i < l.Items.size(); ++i) {
         if (!l.Items[i]) {
@@ -128,30 +148,17 @@ bool Read(const nrbf::FloatListListList& l, std::vector<std::vector<std::vector<
                 e = Err(n, Entry(i, t), "is null");
                 return false;
             }
-            rec.push_back(types[t]->Items);
+            rec.push_back(inner(*types[t]));
         }
     }
     return true;
 }
+bool Read(const nrbf::FloatListListList& l, std::vector<std::vector<std::vector<float>>>& out, LoadError& e, int n) {
+    return ReadNested(l, out, e, n, [](const nrbf::FloatList& f) { return f.Items; });
+}
 bool Read(const nrbf::DictListList& l,
           std::vector<std::vector<std::vector<std::pair<std::string, int32_t>>>>& out, LoadError& e, int n) {
-    out.clear();
-    for (size_t i = 0; i < l.Items.size(); ++i) {
-        if (!l.Items[i]) {
-            e = Err(n, Entry(i), "is null");
-            return false;
-        }
-        auto& rec = out.emplace_back();
-        const auto& dicts = l.Items[i]->Items;
-        for (size_t t = 0; t < dicts.size(); ++t) {
-            if (!dicts[t]) {
-                e = Err(n, Entry(i, t), "is null");
-                return false;
-            }
-            rec.push_back(dicts[t]->Pairs);
-        }
-    }
-    return true;
+    return ReadNested(l, out, e, n, [](const nrbf::Dict& d) { return d.Pairs; });
 }
 
 template <class Value, class Out>
@@ -221,66 +228,39 @@ std::vector<nrbf::Message> ToMessages(const SaveLists& d) {
     auto strings = [](const std::vector<std::string>& v) {
         return Fresh(std::vector<std::optional<std::string>>(v.begin(), v.end()));
     };
+    // Every army without a lord refers to the one empty list; a lord's values were added one by one.
+    auto none = std::make_shared<FloatList>();
+    auto lord = [&](const std::vector<float>& p) {
+        return p.empty() ? none : std::make_shared<FloatList>(Fresh(std::vector<float>(p)));
+    };
+    // A copy of the treasuries whose entry 0 was then set to the turn.
+    IntList kazna = Copied(std::vector<int32_t>(d.KaznaList));
+    if (!kazna.Items.empty()) kazna.Version = 1;
+    auto grants = [](const std::vector<std::vector<float>>& rec) {
+        return std::make_shared<FloatListList>(FreshOf(rec, CopiedPtr<float>));
+    };
+    auto parts = [](const std::vector<std::vector<std::pair<std::string, int32_t>>>& rec) {
+        return std::make_shared<DictList>(FreshOf(rec, CopiedDict));
+    };
+
     ms.emplace_back(Fresh(d.MapColorSave));
     ms.emplace_back(Fresh(d.ProvincesOwn));
     ms.emplace_back(Fresh(d.ArmyOwn));
     ms.emplace_back(strings(d.ArmyProvince));
-    {
-        std::vector<std::shared_ptr<IntList>> units;
-        for (const auto& u : d.ArmyOrganization) units.push_back(CopiedPtr(u));
-        ms.emplace_back(Fresh(std::move(units)));
-    }
+    ms.emplace_back(FreshOf(d.ArmyOrganization, CopiedPtr<int32_t>));
     ms.emplace_back(Fresh(d.LordOwn));
     ms.emplace_back(strings(d.LordName));
-    {
-        // Every army without a lord refers to the one empty list; a lord's values were added one by one.
-        auto none = std::make_shared<FloatList>();
-        std::vector<std::shared_ptr<FloatList>> lords;
-        for (const auto& p : d.LordsParametr)
-            lords.push_back(p.empty() ? none : std::make_shared<FloatList>(Fresh(std::vector<float>(p))));
-        ms.emplace_back(Fresh(std::move(lords)));
-    }
-    {
-        // A copy of the treasuries whose entry 0 was then set to the turn.
-        IntList kazna = Copied(std::vector<int32_t>(d.KaznaList));
-        if (!kazna.Items.empty()) kazna.Version = 1;
-        ms.emplace_back(std::move(kazna));
-    }
+    ms.emplace_back(FreshOf(d.LordsParametr, lord));
+    ms.emplace_back(std::move(kazna));
     ms.emplace_back(Fresh(std::vector<bool>(d.IsActiveList)));
     ms.emplace_back(Fresh(std::vector<bool>(d.IsUpgradeList)));
-    {
-        std::vector<std::shared_ptr<FloatListList>> records;
-        for (const auto& rec : d.SkillParamGrantListSave) {
-            std::vector<std::shared_ptr<FloatList>> types;
-            for (const auto& t : rec) types.push_back(CopiedPtr(t));
-            records.push_back(std::make_shared<FloatListList>(Fresh(std::move(types))));
-        }
-        ms.emplace_back(Fresh(std::move(records)));
-    }
+    ms.emplace_back(FreshOf(d.SkillParamGrantListSave, grants));
     ms.emplace_back(Fresh(d.FormationList));
-    {
-        std::vector<std::shared_ptr<DictList>> records;
-        for (const auto& rec : d.PartsOfBodyDictSave) {
-            std::vector<std::shared_ptr<Dict>> types;
-            for (const auto& pairs : rec) {
-                auto dict = std::make_shared<Dict>();
-                dict->Pairs = pairs;
-                dict->Version = static_cast<int32_t>(pairs.size());
-                dict->HashSize = CopiedHashSize(pairs.size());
-                types.push_back(std::move(dict));
-            }
-            records.push_back(std::make_shared<DictList>(Fresh(std::move(types))));
-        }
-        ms.emplace_back(Fresh(std::move(records)));
-    }
+    ms.emplace_back(FreshOf(d.PartsOfBodyDictSave, parts));
     ms.emplace_back(Fresh(d.QueueSkillnotStudiesSave));
     ms.emplace_back(Fresh(d.TechLevelSave));
     ms.emplace_back(Fresh(d.WaitTechSave));
-    {
-        std::vector<std::shared_ptr<IntList>> costs;
-        for (const auto& c : d.CostListSave) costs.push_back(CopiedPtr(c));
-        ms.emplace_back(Fresh(std::move(costs)));
-    }
+    ms.emplace_back(FreshOf(d.CostListSave, CopiedPtr<int32_t>));
     ms.emplace_back(Fresh(d.StatisticSave));
     return ms;
 }

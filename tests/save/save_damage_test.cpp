@@ -93,6 +93,17 @@ TEST_F(DamagedSave, IsRefusedKeptAndChangesNothing) {
         std::get<nrbf::StringList>(ms.Value()[3]).Items[0] = std::nullopt;
         return nrbf::EncodeAll(ms.Value()).Value();
     };
+    // A null bonus record, and a null dictionary among a record's body parts.
+    auto nullGrants = [&] {
+        auto ms = nrbf::DecodeAll(*base_);
+        std::get<nrbf::FloatListListList>(ms.Value()[11]).Items[2] = nullptr;
+        return nrbf::EncodeAll(ms.Value()).Value();
+    };
+    auto nullDict = [&] {
+        auto ms = nrbf::DecodeAll(*base_);
+        std::get<nrbf::DictListList>(ms.Value()[13]).Items[1]->Items[0] = nullptr;
+        return nrbf::EncodeAll(ms.Value()).Value();
+    };
     const size_t lord = LordArmy(), lordless = LordlessArmy();
     ASSERT_NE(lord, lordless);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -110,6 +121,8 @@ TEST_F(DamagedSave, IsRefusedKeptAndChangesNothing) {
         {"cut one byte short", cut(ends[18] - 1), "message 19"},
         {"a message of the wrong shape", wrongShape(), "message 3 (ArmyOwn): is a List<string> instead of a List<int>"},
         {"a null province name", nullName(), "message 4 (ArmyProvince), entry 0: is null"},
+        {"a null bonus record", nullGrants(), "message 12 (SkillParamGrantListSave), entry 2: is null"},
+        {"a null body-part dictionary", nullDict(), "message 14 (PartsOfBodyDictSave), entry 1.0: is null"},
         {"a province name unknown", edited([](SaveLists& l) { l.ArmyProvince[0] = "Nowhere"; }),
          "message 4 (ArmyProvince), entry 0: map 1 has no province named \"Nowhere\""},
         {"a province of another map", edited([](SaveLists& l) { l.ArmyProvince[0] = "Skelheath"; }), "message 4"},
