@@ -8,6 +8,7 @@
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
+#include "lords/perks_menu.h"
 #include "platform/ui.h"
 
 namespace battle {
@@ -73,6 +74,7 @@ json BattleToJson(const platform::Scene& scene) {
     }
     d["units"] = std::move(units);
     d["results"] = EndBattleMenuToJson(scene);
+    d["perks"] = lords::PerksMenuToJson(scene);
     return d;
 }
 

@@ -6,11 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "audio/common_and_global.h"
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
 #include "campaign/pre_battle_menu.h"
+#include "lords/lord_global.h"
+#include "lords/perks_menu.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -289,6 +292,31 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
 
     tm.OpenEndBattleMenu = [mp](Army* attack, Army* defence) { mp->SetEndBattleMenu(attack, defence); };
     return m;
+}
+
+void ConnectPerksMenu(EndBattleMenu& results, lords::PerksMenu& perks, TacticMaster& tm) {
+    EndBattleMenu* rp = &results;
+    lords::PerksMenu* pp = &perks;
+    TacticMaster* tp = &tm;
+    results.StartPerksMenu = [pp] { pp->StartPerksMenu(); };
+    perks.CallSetOffTacticMap = [rp] { rp->CallSetOffTacticMap(); };
+    perks.TM = [tp] {
+        lords::PerksBattle b;
+        b.Lord = tp->MyArmy ? tp->MyArmy->LordGlobal : nullptr;
+        const auto& enemy = tp->IsAttack ? tp->PrimalArmyDefenceList : tp->PrimalArmyAttackList;
+        const auto& mine = tp->IsAttack ? tp->PrimalArmyAttackList : tp->PrimalArmyDefenceList;
+        b.EnemySoldiers = static_cast<int>(enemy.size());
+        b.MySoldiers = static_cast<int>(mine.size());
+        b.IsAttack = tp->IsAttack;
+        b.LordExpEarned = tp->MyLordExpEarned;
+        return b;
+    };
+    platform::Scene* s = &results.scene();
+    for (lords::Perk* p : perks.PerkList)
+        if (p)
+            p->PressPerkSound = [s] {
+                if (auto* director = s->FindObjectOfType<audio::CommonAndGlobal>(true)) director->PressPerkPlay();
+            };
 }
 
 }  // namespace battle

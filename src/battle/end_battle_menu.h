@@ -18,6 +18,7 @@ class Button;
 class Image;
 class Label;
 }  // namespace platform
+namespace lords { class PerksMenu; }
 namespace campaign {
 class Army;
 class GameMaster;
@@ -68,5 +69,10 @@ nlohmann::json EndBattleMenuToJson(const platform::Scene& scene);
 // Builds the panel on its own screen canvas above the battle's interface and makes it the battle
 // controller's end-of-battle panel.
 EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& gm, TacticMaster& tm);
+
+// Makes `perks` the human lord's perks menu after the battles: the panel's OK opens it when that
+// lord lived, it reads the battle's numbers from the controller, its OK leaves the field through
+// the panel, and its offers play the sound director's perk cue.
+void ConnectPerksMenu(EndBattleMenu& results, lords::PerksMenu& perks, TacticMaster& tm);
 
 }  // namespace battle

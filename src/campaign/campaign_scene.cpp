@@ -34,6 +34,7 @@
 #include "campaign/scene_parts.h"
 #include "campaign/side_menu.h"
 #include "lords/lord_scene.h"
+#include "lords/perks_menu.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 #include "save/save_system.h"
@@ -305,7 +306,8 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
     battle::BuildDeploymentInterface(scene, tm, &gm);
     BuildBattleMenu(scene, gm, &tm);
-    battle::BuildEndBattleMenu(scene, gm, tm);  // the results panel closes the battles
+    battle::EndBattleMenu& results = battle::BuildEndBattleMenu(scene, gm, tm);  // the results panel closes the battles
+    battle::ConnectPerksMenu(results, lords::BuildPerksMenu(scene, gm._lr), tm);  // then the human lord's perks
     AddPressAreas(scene);
     progress = 1;
 }
