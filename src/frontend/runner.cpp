@@ -18,6 +18,7 @@
 #include "campaign/province.h"
 #include "frontend/dump.h"
 #include "frontend/game.h"
+#include "lords/perks_menu.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "tech/skill.h"
@@ -240,6 +241,16 @@ Vec2 ScriptRunner::ArrowPoint(int row) const {
     Fail(fmt::format("no arrow for row {}", row));
 }
 
+Vec2 ScriptRunner::PerkPoint(int offer) const {
+    auto* scene = engine_.CurrentScene();
+    auto* pm = scene ? scene->FindObjectOfType<lords::PerksMenu>(true) : nullptr;
+    if (!pm || offer < 0 || offer >= static_cast<int>(pm->PerkList.size()) || !pm->PerkList[offer])
+        Fail(fmt::format("no perk offer {}", offer));
+    auto* b = ButtonOn(&pm->PerkList[offer]->gameObject());
+    if (!b) Fail(fmt::format("perk offer {} has no button", offer));
+    return PointOfButton(*b, fmt::format("perk offer {}", offer));
+}
+
 Vec2 ScriptRunner::EmptyPoint() const {
     const platform::Camera* cam = engine_.MainCamera();
     if (!cam) Fail("no camera");
@@ -288,6 +299,7 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     case Target::Recruit: at = RecruitPoint(c.unitType); break;
                     case Target::Box: at = BoxPoint(c.index); break;
                     case Target::Arrow: at = ArrowPoint(c.index); break;
+                    case Target::Perk: at = PerkPoint(c.index); break;
                     case Target::At: break;
                 }
                 Press(at);

@@ -41,6 +41,7 @@ public:
     platform::Vec2 RecruitPoint(int unitType) const;
     platform::Vec2 BoxPoint(int box) const;      // a deployment box of the battle, 0-3
     platform::Vec2 ArrowPoint(int row) const;    // the move-order arrow of a row
+    platform::Vec2 PerkPoint(int offer) const;   // a perk offer of the perks menu, 0-1
     platform::Vec2 EmptyPoint() const;  // no collider, no interface; nearest the screen centre
 
     static constexpr float kFrameSeconds = 1.0f / 60;

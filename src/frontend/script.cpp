@@ -94,7 +94,7 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
     const std::string& verb = w[0];
     if (verb == "press") {
         if (w.size() < 2)
-            p.Fail("expected \"press province|army|army-in|button|at|empty|side-menu|node|buy|recruit|box|arrow ...\"");
+            p.Fail("expected \"press province|army|army-in|button|at|empty|side-menu|node|buy|recruit|box|arrow|perk ...\"");
         PressCommand c;
         const std::string& kind = w[1];
         if (kind == "empty") {
@@ -123,6 +123,10 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
             p.Count(w, 3, "press arrow <0-4>");
             c.target = PressCommand::Target::Arrow;
             c.index = p.Int(w[2], "row", 0, 4);
+        } else if (kind == "perk") {
+            p.Count(w, 3, "press perk <0|1>");
+            c.target = PressCommand::Target::Perk;
+            c.index = p.Int(w[2], "perk offer", 0, 1);
         } else if (kind == "at") {
             p.Count(w, 4, "press at <x> <y>");
             c.target = PressCommand::Target::At;
@@ -135,7 +139,7 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
             else if (kind == "button") c.target = PressCommand::Target::Button;
             else if (kind == "node") c.target = PressCommand::Target::Node;
             else p.Fail("unknown press target \"" + kind +
-                        "\" (province, army, army-in, button, at, empty, side-menu, node, buy, recruit, box, arrow)");
+                        "\" (province, army, army-in, button, at, empty, side-menu, node, buy, recruit, box, arrow, perk)");
             c.name = Rest(text, 2);
             if (c.name.empty()) p.Fail("press " + kind + ": missing name");
         }

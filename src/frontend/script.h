@@ -11,6 +11,7 @@
 //   press box <1-4>              (a deployment box of the battle, in screen order; shown)
 //   press arrow <0-4>            (the move-order arrow of a battle row; shown)
 //   (the pre-battle menu's buttons: press button AutoBattle | ManualBattle; the results panel: BattleOk)
+//   press perk <0|1>             (a perk offer of the perks menu; shown. Its OK: press button PerksOk)
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>
 //   wheel <notches>              (positive zooms in; one notch per frame)
@@ -33,11 +34,11 @@ public:
 };
 
 struct PressCommand {
-    enum class Target { Province, Army, ArmyIn, Button, At, Empty, SideMenu, Node, Buy, Recruit, Box, Arrow } target =
+    enum class Target { Province, Army, ArmyIn, Button, At, Empty, SideMenu, Node, Buy, Recruit, Box, Arrow, Perk } target =
         Target::At;
     std::string name;        // province, army, button or node name
     int unitType = 0;        // Target::Recruit
-    int index = 0;           // Target::Box (0-3), Target::Arrow (row 0-4)
+    int index = 0;           // Target::Box (0-3), Target::Arrow (row 0-4), Target::Perk (0-1)
     platform::Vec2 at{};     // Target::At
 };
 struct KeyCommand { platform::Key key = platform::Key::Space; };
