@@ -78,6 +78,7 @@ step "memory in a real window under Xvfb" tools/memcheck.sh build/test
 step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test
 step "recruitment menu, side menu and parameter panel in the game under Xvfb" tools/campaign_shots.sh build/test
 step "pre-battle menu and a fought battle in the game under Xvfb at 16:9, 19.5:9 and 4:3" tools/battle_shots.sh build/test
+step "results panel and perks menu under Xvfb at 16:9 and 4:3" tools/perks_shots.sh build/test
 step "main menu, map choice, loading bar, tutorial, end screens and exchange under Xvfb at 16:9 and 4:3" tools/menu_shots.sh build/test
 fuzz_log="$root/build/fuzz.log"
 fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it

@@ -247,8 +247,8 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
         auto& setter = box.AddComponent<campaign::BoxValueSetter>();
         // Survivors on the left, the dead on the right under a cross.
         setter.TextValue = &Text(box, "TextValue", 34, kAlive, {-34, 52}, {70, 44});
-        Text(box, "DeadMark", 22, kDead, {18, 52}, {24, 44}, "x");
-        setter.TextValueDie = &Text(box, "TextValueDie", 34, kDead, {44, 52}, {60, 44});
+        Text(box, "DeadMark", 22, kDead, {8, 52}, {24, 44}, "x");
+        setter.TextValueDie = &Text(box, "TextValueDie", 34, kDead, {46, 52}, {64, 44});
         c.boxes.push_back(&box);
     }
     return c;
@@ -282,7 +282,7 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
     m.ListDefencekBox = right.boxes;
 
     auto& ok = Child(panel, "BattleOk");
-    AddImage(ok, "menus/battle_ok", {0, 340}, {300, 110});
+    AddImage(ok, "menus/battle_ok", {0, 330}, {320, 130});  // finger-sized
     m.OkButton = &ok.AddComponent<platform::Button>();
     auto& caption = Text(ok, "Caption", 44, kLight, {0, 0}, {0, 0}, "OK");
     caption.Stretch();

@@ -45,7 +45,7 @@ constexpr float kOfferY = 245;
 constexpr float kOfferX = 320;
 constexpr Vec2 kOfferSize{600, 170};
 constexpr Vec2 kAlertSize{1300, 220};
-constexpr float kOkY = 420;
+constexpr float kOkY = 415;
 constexpr Vec2 kOkSize{320, 130};
 
 // Names of the stat lines by stat index.
@@ -82,7 +82,7 @@ platform::Label& Text(GameObject& parent, const std::string& name, float size, C
 StatLine MakeLine(GameObject& panel, int inx, Vec2 pos) {
     auto& line = Child(panel, "Stat" + std::to_string(inx));
     Img(line, "menus/perks_line", pos, kLineSize);
-    Text(line, "Name", 28, kInk, {-140, 0}, {360, 44}, -1, kStatCaptions[inx]);
+    Text(line, "Name", 28, kInk, {-124, 0}, {356, 44}, -1, kStatCaptions[inx]);
     StatLine s;
     s.Value = &Text(line, "Value", 28, kInk, {140, 0}, {150, 44}, 1);
     s.Increment = &Text(line, "Increment", 26, kGain, {284, 0}, {126, 44}, -1);
@@ -108,7 +108,7 @@ PerksMenu& BuildPerksMenu(platform::Scene& scene, LordMaster* lm) {
     m.LevelText = &Text(ribbon, "LevelText", 52, kLight, {0, -12}, {500, 70});
     m.LordName = &Text(panel, "LordName", 34, kInk, {0, kNameY}, {900, 50});
 
-    Text(panel, "ExperienceCaption", 30, kInk, {-kBarSize.x / 2 - 130, kBarY}, {230, 50}, 1, "Experience");
+    Text(panel, "ExperienceCaption", 30, kInk, {-kBarSize.x / 2 - 150, kBarY}, {230, 50}, 1, "Experience");
     auto& bar = Child(panel, "ExperienceBar");
     auto& slider = bar.AddComponent<platform::Slider>();
     slider.anchoredPosition = {0, kBarY};
