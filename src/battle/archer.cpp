@@ -200,6 +200,7 @@ void MoveArcher::SetParmetrNorma() {
     if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
     Defence = _defence;
     RangeAttackRadius = _rangeAttackRadius;
+    if (IsFormationSoldier) ApplyFormationGrant();
 }
 
 // ---- the rows by position

@@ -76,6 +76,18 @@ FieldData ParseFieldData(const std::string& text, const std::string& file) {
             Fail(file, "\"BackdropSize\" must hold two positive numbers");
     d.BackdropSize = {size[0].get<float>(), size[1].get<float>()};
     d.BackdropY = Number(j, "BackdropY", file, -100, 100);
+    if (j.contains("MinDist")) d.MinDist = Number(j, "MinDist", file, 0, 10);
+    if (j.contains("FormationMarkers")) {
+        const json& marks = Array(j, "FormationMarkers", file, d.FormationMarkers.size());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (!marks[i].is_string() || marks[i].get<std::string>().empty())
+                Fail(file, fmt::format("\"FormationMarkers\"[{}] is not an art name", i));
+            const std::string name = marks[i].get<std::string>();
+            if (name.find("..") != std::string::npos || name.front() == '/')
+                Fail(file, fmt::format("\"FormationMarkers\"[{}] leaves the art folder", i));
+            d.FormationMarkers[i] = name;
+        }
+    }
     return d;
 }
 

@@ -32,6 +32,11 @@ struct FieldData {
     std::vector<std::string> Backdrops;  // by a province's BGNum
     platform::Vec2 BackdropSize{21.6f, 12.2f};
     float BackdropY = 0;
+    // Formations: the largest rounded distance in x at which two soldiers stand together, and
+    // the marker of each formation (square, phalanx, flank strike).
+    float MinDist = 1;
+    std::array<std::string, 3> FormationMarkers{"battle/formation_square", "battle/formation_phalanx",
+                                                "battle/formation_flank"};
 };
 
 FieldData ParseFieldData(const std::string& text, const std::string& file);

@@ -71,8 +71,12 @@ json BattleToJson(const platform::Scene& scene) {
                          {"x", Round(u->gameObject().Position().x)},
                          {"health", h ? Round(h->Health) : 0.0},
                          {"dying", h && h->IsYetDied}});
+        // Formation kind (0 square, 1 phalanx, 2 flank strike) of a member, -1 for none.
+        const auto* ms = dynamic_cast<const MoveSoldier*>(u);
+        units.back()["formation"] = ms && ms->IsFormationSoldier ? ms->FormatioInx : -1;
     }
     d["units"] = std::move(units);
+    d["formation"] = {{"my", tm->IsMyFormation}, {"enemy", tm->IsEnemyFormation}, {"filling", tm->IsFormationFill}};
     d["results"] = EndBattleMenuToJson(scene);
     d["perks"] = lords::PerksMenuToJson(scene);
     return d;

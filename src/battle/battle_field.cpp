@@ -4,7 +4,9 @@
 #include <string>
 
 #include "audio/sound_kartateka.h"
+#include "battle/ai_formation.h"
 #include "battle/archer.h"
+#include "battle/formation.h"
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
 #include "battle/unit_templates.h"
@@ -137,6 +139,15 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.RightSide = &Child(field, "RightSide", {f.RightSide, 0, 0});
     tm.LeftSide = &Child(field, "LeftSide", {0.7f - f.RightSide, 0, 0});
     AddArchery(field);
+    // The formation builder (both sides) and the enemy's formations.
+    auto& formation = Child(field, "Formation").AddComponent<Formation>();
+    formation.TM = &tm;
+    formation.MinDist = f.MinDist;
+    formation.SpritesList.assign(f.FormationMarkers.begin(), f.FormationMarkers.end());
+    formation.SoundKartateka = tm.SoundKartateka;
+    auto& aif = Child(field, "AIFormation").AddComponent<AIFormation>();
+    aif.TM = &tm;
+    tm.AIF = &aif;
 
     // The templates keep their own copy of the rigs: the scene's loaded data goes after building.
     std::shared_ptr<const tech::RigManifest> rigs;

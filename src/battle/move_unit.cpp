@@ -1,8 +1,10 @@
 #include "battle/move_unit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sound_kartateka.h"
+#include "battle/formation.h"
 #include "battle/lord_unit.h"
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
@@ -59,6 +61,12 @@ void MoveUnit::StepAnimator(float dt) {
 
 // ---- MoveSoldier: start
 
+namespace {
+void RemoveFrom(std::vector<platform::ObjectRef<MoveUnit>>& list, const MoveUnit* unit) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& r) { return r.Refers(unit); }), list.end());
+}
+}  // namespace
+
 void MoveSoldier::SetMinMax() {
     const float coof = _tm ? _tm->CoofWH : 1.778f;
     const float r = coof / 1.778f * kFieldHalf;
@@ -80,6 +88,7 @@ void MoveSoldier::StartFromTemplate() {
     FillModifStatWithLordGlobal();
     TakeOwnValues();
     GetValueFromSkillTree();
+    AskFormation();
 }
 
 void MoveSoldier::TakeOwnValues() {
@@ -91,7 +100,6 @@ void MoveSoldier::TakeOwnValues() {
 
 void MoveSoldier::BattleStart() {
     StartFromTemplate();
-    // Formations are asked for by the formation builder once the battle has one (_fm).
     if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", true);
     _swapSent = true;
     _runSent = false;
@@ -236,7 +244,28 @@ void MoveSoldier::SetParmetrNorma() {
     if (animator) animator->SetFloat("AnimAttack", _speedAttack);
     SendRates();
     Defence = _defence;
-    // A formation member gets its formation's bonus back from the formation builder's grants.
+    if (IsFormationSoldier) ApplyFormationGrant();
+}
+
+void MoveSoldier::ApplyFormationGrant() {
+    if (!_fm) return;
+    const std::vector<float>& g = _fm->Grant(FormatioInx);
+    SetParametrFormation(g[0], g[1], g[2], g[3]);
+}
+
+void MoveSoldier::AskFormation() {
+    if (!_fm) _fm = scene().FindObjectOfType<Formation>(true);
+    if (IsFormationSoldier) {
+        ApplyFormationGrant();
+        return;
+    }
+    if (_isFormationGlobal || !_fm || !_tm || !_health) return;
+    const std::vector<MoveSoldier*> partners =
+        _fm->StartCalculate(gameObject().Position().x, _health->LevelInx, PlayerOwn, this);
+    if (partners.empty()) return;
+    for (MoveSoldier* p : partners) FormationCompanionList.emplace_back(p);
+    (PlayerOwn == 1 ? _tm->IsMyFormation : _tm->IsEnemyFormation) = true;
+    DistributeFormation();
 }
 
 void MoveSoldier::SetParametrFormation(float speed, float attack, float speedAttack, float defence) {
@@ -258,25 +287,31 @@ void MoveSoldier::SetParametrFormation(float speed, float attack, float speedAtt
 }
 
 void MoveSoldier::DistributeFormation() {
-    FormationCompanionList.push_back(this);
-    for (MoveUnit* c : std::vector<MoveUnit*>(FormationCompanionList)) {
-        if (c == this) continue;
-        if (auto* s = dynamic_cast<MoveSoldier*>(c)) s->GetFormationList(FormationCompanionList, FormatioInx);
+    FormationCompanionList.emplace_back(this);
+    const std::vector<platform::ObjectRef<MoveUnit>> all = FormationCompanionList;
+    for (MoveUnit* c : all) {
+        if (!c || c == this) continue;  // partners gone meanwhile are skipped
+        if (auto* s = dynamic_cast<MoveSoldier*>(c)) s->GetFormationList(all, FormatioInx);
     }
-    FormationCompanionList.erase(std::remove(FormationCompanionList.begin(), FormationCompanionList.end(), this),
-                                 FormationCompanionList.end());
+    RemoveFrom(FormationCompanionList, this);
+    ApplyFormationGrant();
 }
 
-void MoveSoldier::GetFormationList(std::vector<MoveUnit*> FormationCompanionListSended, int inx) {
+void MoveSoldier::GetFormationList(std::vector<platform::ObjectRef<MoveUnit>> FormationCompanionListSended, int inx) {
     FormatioInx = inx;
+    if (!_fm) _fm = scene().FindObjectOfType<Formation>(true);
+    if (_fm && inx >= 0 && inx < static_cast<int>(_fm->SpritesList.size()))
+        GetSpriteFromFormation(_fm->SpritesList[static_cast<size_t>(inx)], inx);
     FormationCompanionList.insert(FormationCompanionList.end(), FormationCompanionListSended.begin(),
                                   FormationCompanionListSended.end());
-    FormationCompanionList.erase(std::remove(FormationCompanionList.begin(), FormationCompanionList.end(), this),
-                                 FormationCompanionList.end());
+    RemoveFrom(FormationCompanionList, this);
+    ApplyFormationGrant();
 }
 
 void MoveSoldier::DisableFormation() {
     IsFormationSoldier = false;
+    // The old partners are no partners of a formation this soldier may join later.
+    FormationCompanionList.clear();
     if (FormationsImage) FormationsImage->SetActive(false);
     SetParmetrNorma();
     if (_isLordOnField) SetParametrPlus(_speedPlus, _attackPlus, _speedAttackPlus, _defencePlus);

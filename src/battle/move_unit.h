@@ -86,7 +86,7 @@ public:
     bool _isFormationGlobal = false;
     platform::GameObject* FormationsImage = nullptr;
     bool IsFormationSoldier = false;
-    std::vector<MoveUnit*> FormationCompanionList;
+    std::vector<platform::ObjectRef<MoveUnit>> FormationCompanionList;
     int FormatioInx = 0;
     bool Swap = false;
 
@@ -101,7 +101,7 @@ public:
     virtual void SetParametrPlus(float speed, float attack, float speedAttack, float defence);
     virtual void SetParmetrNorma();
     void DistributeFormation();
-    void GetFormationList(std::vector<MoveUnit*> FormationCompanionListSended, int inx);
+    void GetFormationList(std::vector<platform::ObjectRef<MoveUnit>> FormationCompanionListSended, int inx);
     void SetParametrFormation(float speed, float attack, float speedAttack, float defence);
     void DisableFormation();
     void GetSpriteFromFormation(const std::string& spFormation, int inx);
@@ -109,6 +109,10 @@ public:
     virtual void FillModifStatWithLordGlobal();
     virtual void GetValueFromSkillTree();
     virtual void SetMinMax();
+    // The last part of the start: a soldier that was taken into a formation before its own start
+    // takes the bonus now; otherwise, when its side has no formation standing, it asks the
+    // formation builder for partners and hands them the formation.
+    void AskFormation();
 
 protected:
     // The start every mover shares: field edges, the side's lord and formation flags from the
@@ -117,6 +121,8 @@ protected:
     virtual void TakeOwnValues();
     // The unit type's parameter list in its owner's tech record, or null.
     const std::vector<float>* TechParams(int type);
+    // The formation's bonus again (after the lord's bonus was taken off).
+    void ApplyFormationGrant();
 
 private:
     bool _runSent = false, _swapSent = false;

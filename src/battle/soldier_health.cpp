@@ -182,13 +182,15 @@ void SoldierHealth::DestroyAnyState(bool isDead) {
     if (IndexWarrior >= 0 && IndexWarrior < kLordType) {
         auto* me = dynamic_cast<MoveSoldier*>(Mover());
         if (me && me->IsFormationSoldier && _tm) {
-            bool& flag = _playerOwn == 1 ? _tm->IsMyFormation : _tm->IsEnemyFormation;
-            for (MoveUnit* c : me->FormationCompanionList) {
+            // The formation breaks: its side may form a new one, whoever of it is still there.
+            (_playerOwn == 1 ? _tm->IsMyFormation : _tm->IsEnemyFormation) = false;
+            for (MoveUnit* c : std::vector<platform::ObjectRef<MoveUnit>>(me->FormationCompanionList)) {
                 auto* s = dynamic_cast<MoveSoldier*>(c);
-                if (!s || s->gameObject().IsDestroyed()) continue;
-                flag = false;
-                s->DisableFormation();
+                if (s && s != me) s->DisableFormation();
             }
+            me->IsFormationSoldier = false;
+            me->FormationCompanionList.clear();
+            if (me->FormationsImage) me->FormationsImage->SetActive(false);
             engine().Log("DisableFormation");
         }
     }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "audio/sound_kartateka.h"
+#include "battle/ai_formation.h"
 #include "battle/arrow.h"
 #include "battle/deploy_box.h"
 #include "battle/deploy_interface.h"
@@ -38,6 +39,7 @@ constexpr float kEntryProbeRise = 0.46f;
 constexpr float kEntryProbeRadius = 0.78f;
 constexpr float kPacingSeconds = 0.6f;
 constexpr float kFormationPause = -2.4f;
+constexpr float kFormationEntry = -12.0f;  // authored x of an enemy formation's entry, 16:9
 constexpr float kLordTimer = 3;
 constexpr float kWideScreenPx = 2440;
 constexpr float kBackScaleWide = 1.39f, kBackScale = 1.324f;
@@ -151,14 +153,20 @@ void TacticMaster::BattleStep(float dt) {
         _timer += dt;
         if (!IsEndBattle) {
             if (IsFormationFill) {
-                // Placing a formation soldier by soldier belongs to the enemy formation builder.
-                IsFormationFill = false;
+                // The next soldier of the enemy formation being placed.
+                if (AIF)
+                    AIF->MakeFormationFormList();
+                else
+                    IsFormationFill = false;
                 _timer = kFormationPause;
             } else if (_timer > kPacingSeconds && EnemyMoraleScrpt &&
                        EnemyMoraleScrpt->MoraleVal >= EnemyMoraleThreshold && EnemyAmount >= 1) {
-                // No enemy formation is started until the formation builder exists.
-                SelectPositionAndLauchSoldier();
-                _timer = 0;
+                // A whole formation when the reserve allows one and none stands, else one soldier.
+                if (EnemyAmount < 4 || IsEnemyFormation || !AIF ||
+                    AIF->CheckFormation(DictEnemyByTypes, EnemyArmy, WidthFactor() * kFormationEntry) == 0) {
+                    SelectPositionAndLauchSoldier();
+                    _timer = 0;
+                }
             }
         }
         if (MyMoraleScrpt) MyMoraleScrpt->BattleStep(dt);

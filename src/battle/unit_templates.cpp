@@ -259,8 +259,10 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
         GameObject& lordMark = Child(root, "LordsImage", {0.3f * -dir, body.y + 0.5f, 0});
         AddSprite(lordMark, "battle/marker_lord", {0.32f, 0.32f}, kBarOrder);
         lordMark.SetActive(false);
-        GameObject& formMark = Child(root, "FormationsImage", {-0.3f * -dir, body.y + 0.5f, 0});
-        AddSprite(formMark, "battle/marker_formation", {0.3f, 0.3f}, kBarOrder);
+        // The formation's own marker replaces this sprite when the soldier joins one; large
+        // enough to tell the three apart on a phone.
+        GameObject& formMark = Child(root, "FormationsImage", {-0.3f * -dir, body.y + 0.58f, 0});
+        AddSprite(formMark, "battle/marker_formation", {0.46f, 0.46f}, kBarOrder);
         formMark.SetActive(false);
 
         auto& health = root.AddComponent<SoldierHealth>();

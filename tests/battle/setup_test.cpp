@@ -90,6 +90,9 @@ TEST(FieldData, CommittedFieldLoadsAndBrokenOnesAreRefused) {
                                         {"[-5,-3,-1,1,3]", "[-5,-4,-1,1,3]", "at least 2 above"},
                                         {"\"battle/a\"", "\"../secret\"", "leaves the art folder"},
                                         {"[1,2,3,4]", "[1,2,3,-4]", "MoraleCost"},
+                                        {"\"BackdropY\":0", "\"BackdropY\":0,\"MinDist\":-1", "MinDist"},
+                                        {"\"BackdropY\":0", "\"BackdropY\":0,\"FormationMarkers\":[\"a\",\"/b\",\"c\"]",
+                                         "leaves the art folder"},
                                         {"\"CameraSize\":8", "\"CameraSize\":\"8\"", "CameraSize"},
                                         {"{", "[", "not a JSON object"}}) {
         std::string text = good;
