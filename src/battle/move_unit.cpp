@@ -248,6 +248,13 @@ void MoveSoldier::SetParmetrNorma() {
 }
 
 void MoveSoldier::ApplyFormationGrant() {
+    if (!IsBattleStarted()) {
+        // Taken in before its own start: its own values are not known yet; the start applies
+        // the bonus (AskFormation).
+        IsFormationSoldier = true;
+        if (FormationsImage) FormationsImage->SetActive(true);
+        return;
+    }
     if (!_fm) return;
     const std::vector<float>& g = _fm->Grant(FormatioInx);
     SetParametrFormation(g[0], g[1], g[2], g[3]);
