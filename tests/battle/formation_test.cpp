@@ -72,7 +72,7 @@ TEST_F(FormationTest, PatternsFormByTheirRulesAndLevels) {
         {"flank strike needs level 3", 2, {{2, 0, 0}, {2, 4, 0.4f}}, -1, {}},
         {"flank strike with only the two on the field", 3, {{2, 0, 0}, {2, 4, 0.4f}}, 2, {1}},
         {"flank strike from the top row", 3, {{2, 4, 0}, {2, 0, -0.4f}}, 2, {1}},
-        {"no flank strike from row 2", 3, {{2, 2, 0}, {2, 4, 0}, {0, 0, 5}}, -1, {}},
+        {"no flank strike from row 2", 3, {{2, 2, 0}, {2, 4, 0}, {2, 0, 0}}, -1, {}},
         {"no flank strike with infantry opposite", 3, {{2, 0, 0}, {0, 4, 0}, {2, 4, 1}}, -1, {}},
         // Both neighbouring rows hold an archer: the higher row's pair is taken, even when that
         // row has nobody near the first neighbour.
@@ -215,20 +215,36 @@ TEST_F(FormationTest, ASecondFormationWaitsUntilTheFirstBreaks) {
     EXPECT_TRUE(tm->IsMyFormation);
 }
 
-// A member takes none of its lord's modifiers while the formation stands, and has them again
-// once it breaks.
+// A member takes none of its lord's modifiers while the formation stands (the bonus stays when
+// the lord leaves again), and has them again once it breaks; melee and archers alike.
 TEST_F(FormationTest, AMemberGetsItsLordsModifiersBackWhenTheFormationBreaks) {
-    OpenWith(2);
-    std::vector<MoveSoldier*> men = PutAll({{0, 0, 4}, {0, 1, 4}, {0, 2, 4}, {0, 3, 4}});
-    Steps(1);
-    MoveSoldier* m = men[0];
-    m->_attackPlus = 0.7f;
-    tm->IsMyLordOnField = true;
-    Steps(1);
-    EXPECT_FLOAT_EQ(m->AttackValue, units[0].Attack + kGrants[1][1]);
-    men[3]->Health()->GetDamageWithoutAttacker(999);
-    Steps(1);
-    EXPECT_FLOAT_EQ(m->AttackValue, units[0].Attack + 0.7f);
+    struct Case {
+        int kind, level;
+        std::vector<Man> men;  // men[0] is watched, the last one leaves
+    };
+    for (const Case& c : std::vector<Case>{{1, 2, {{0, 0, 4}, {0, 1, 4}, {0, 2, 4}, {0, 3, 4}}},
+                                           {0, 1, {{1, 2, 4}, {0, 2, 4.9f}, {1, 3, 4.2f}, {0, 3, 5}}}}) {
+        SCOPED_TRACE(c.kind);
+        OpenWith(c.level);
+        std::vector<MoveSoldier*> men = PutAll(c.men);
+        Steps(1);
+        MoveSoldier* m = men[0];
+        const float own = units[static_cast<size_t>(c.men[0].type)].Attack;
+        const float grant = kGrants[static_cast<size_t>(c.kind)][1];
+        m->_attackPlus = 0.7f;
+        tm->IsMyLordOnField = true;
+        Steps(1);
+        EXPECT_FLOAT_EQ(m->AttackValue, own + grant);
+        tm->IsMyLordOnField = false;
+        Steps(1);
+        EXPECT_FLOAT_EQ(m->AttackValue, own + grant);
+        tm->IsMyLordOnField = true;
+        Steps(1);
+        men.back()->Health()->GetDamageWithoutAttacker(999);
+        Steps(1);
+        EXPECT_FLOAT_EQ(m->AttackValue, own + 0.7f);
+        TearDown();
+    }
 }
 
 }  // namespace
