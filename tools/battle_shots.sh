@@ -26,4 +26,17 @@ for size in 1280x720 1560x720 960x720; do
   echo "battle_shots: the field at $size differs from the menu in ${changed_share}%"
   [ "$changed_share" -ge 30 ] || fail "the field at $size hardly differs from the menu (${changed_share}%)"
 done
+# Both armies with a lord, the human lord's box (health, level and experience) along the bottom
+# and both lord panels opened, drawn by the battle_shot program.
+battle_shot="$build/tests/battle/battle_shot"
+shots_need "$battle_shot" battle_shot
+for size in 1280x720 1560x720 960x720; do
+  png="$out/battle_lord_${size}.png" log="$out/battle_lord_${size}.log"
+  shots_xvfb "$size" "$log" "$battle_shot" --size "$size" --frames 330 --lord 1 --screenshot "$png" \
+    || fail "battle_lord at $size: the shot program failed"
+  shots_picture battle_lord "$size" "$png" "$log"
+  shots_measure "$png"
+  echo "battle_shots: battle_lord at $size: $colours colours, most common colour ${share}%"
+  shots_expect battle_lord "$size" 200 85
+done
 echo "battle_shots: passed"

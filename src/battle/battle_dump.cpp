@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/end_battle_menu.h"
+#include "battle/lord_panel.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
@@ -37,6 +38,14 @@ json MoraleJson(const Morale* m) {
             {"total", Round(m->TotalVal)},
             {"text", m->TextNow ? json(m->TextNow->PlainText()) : json(nullptr)},
             {"increase", m->TextIncrease ? json(m->TextIncrease->PlainText()) : json(nullptr)}};
+}
+
+json LordPanelJson(const ModifOnLordField* p) {
+    if (!p) return nullptr;
+    json lines = json::array();
+    for (int i = 0; i < ModifOnLordField::kLineCount; ++i) lines.push_back({p->LineTitle(i), p->LineValue(i)});
+    return {{"shown", p->IsShown()}, {"open", p->IsOpen()}, {"lordOnField", p->IsLordOnField()},
+            {"heading", p->Heading ? json(p->Heading->text) : json(nullptr)}, {"lines", std::move(lines)}};
 }
 
 }  // namespace
@@ -79,6 +88,7 @@ json BattleToJson(const platform::Scene& scene) {
     d["formation"] = {{"my", tm->IsMyFormation}, {"enemy", tm->IsEnemyFormation}, {"filling", tm->IsFormationFill}};
     d["results"] = EndBattleMenuToJson(scene);
     d["perks"] = lords::PerksMenuToJson(scene);
+    d["lordPanels"] = {{"my", LordPanelJson(tm->MyModifLordOnField)}, {"enemy", LordPanelJson(tm->EnemyModifLordOnField)}};
     return d;
 }
 

@@ -6,6 +6,7 @@
 
 #include "battle/battle_bars.h"
 #include "battle/deploy_box.h"
+#include "battle/lord_panel.h"
 #include "battle/move_arrow.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
@@ -115,21 +116,6 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     box.SliderText = &Text(priceText, 26, kInk, {-24, 30}, {110, 34}, -1);
     box.SliderMoraleWarrior = &price_;
 
-    // The lord's health and experience forecast (lord box only).
-    GameObject& health = Child(root, "HealthBarLord");
-    auto& hs = Bar(health, {0, -70}, {136, 12}, {0.75f, 0.15f, 0.12f, 1});
-    hs.maxValue = 100;
-    hs.value = 100;
-    box.HealthBarLord = &health;
-    GameObject& expa = Child(root, "Expa");
-    expa.AddComponent<platform::UIElement>().Stretch();
-    GameObject& expaBar = Child(expa, "ExpaBarLord");
-    Bar(expaBar, {0, 56}, {136, 10}, {0.85f, 0.66f, 0.2f, 1});
-    box.ExpaBarLord = &expaBar;
-    GameObject& level = Child(expa, "LevelLord");
-    box.LevelLord = &Text(level, 28, kInk, {-52, 30}, {50, 34}, -1);
-    box.HideBar();
-
     GameObject& frame = Child(root, "Frame");
     box.FrameImage = &Img(frame, box.Framesprite[0], {0, 0}, kBoxSize);
     GameObject& glass = Child(root, "CloudyGlass");
@@ -138,6 +124,24 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     Text(word, 34, kParchment, {0, 0}, {160, 50});
     glass.SetActive(false);
     box.CloudyGlass = &glass;
+    // The lord's health and experience forecast (lord box only), in the place of the price and
+    // over the cover pane: the lord's health stays readable while he is on the field ("Empty").
+    GameObject& health = Child(root, "HealthBarLord");
+    auto& hs = Bar(health, {0, 47}, {136, 14}, {0.75f, 0.15f, 0.12f, 1});
+    hs.maxValue = 100;
+    hs.value = 100;
+    box.HealthBarLord = &health;
+    GameObject& expa = Child(root, "Expa");
+    expa.AddComponent<platform::UIElement>().Stretch();
+    box.Expa = &expa;
+    GameObject& expaBar = Child(expa, "ExpaBarLord");
+    Bar(expaBar, {0, 64}, {136, 9}, {0.85f, 0.66f, 0.2f, 1});
+    box.ExpaBarLord = &expaBar;
+    GameObject& levelWord = Child(expa, "LevelWord");
+    Text(levelWord, 22, kInk, {-58, 26}, {40, 30}, -1).text = "Lv";
+    GameObject& level = Child(expa, "LevelLord");
+    box.LevelLord = &Text(level, 28, kInk, {-21, 25}, {50, 34}, -1);
+    box.HideBar();
 
     // "Select": the box pops up and settles a little above the row of boxes while it stays the
     // selected one ("Selected" flag, kept by the box), then sinks back.
@@ -312,6 +316,7 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm,
         tm.MakeTerritoryVal = [d = &disposition](int v) { d->MakeVal(v); };
         tm.TerritoryValue = [d = &disposition] { return d->Value(); };
     }
+    BuildLordPanels(tm);
     TacticMaster* tmp = &tm;
     tm.OnSoldierBack = [tmp](int type) {
         const int i = tmp->FindIndexInBoxes(type);

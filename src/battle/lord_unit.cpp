@@ -1,5 +1,6 @@
 #include "battle/lord_unit.h"
 
+#include "battle/lord_panel.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
@@ -21,6 +22,7 @@ void Lord::BattleStart() {
     campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
     _lordGlobal = army ? army->LordGlobal : nullptr;
     _moraleScrt = mine ? _tm->MyMoraleScrpt : _tm->EnemyMoraleScrpt;
+    _modiFieldMenu = mine ? _tm->MyModifLordOnField : _tm->EnemyModifLordOnField;
     StartLordEffect();
 }
 
@@ -37,7 +39,7 @@ void Lord::StartLordEffect() {
     }
     _statsArmyLordList = {ModifAttackMelee, ModifSpeedAtack, ModifAttackRange, ModifRadiusRange,
                           ModifDefence,     ModifSpeedRun,   ModifMoralePlus};
-    // The lord panel on the field (the lord's perks) shows this list once it exists.
+    if (_modiFieldMenu) _modiFieldMenu->SetMenu(_statsArmyLordList, _lordGlobal ? _lordGlobal->GetName() : "");
     const int owner = _lordGlobal ? _lordGlobal->PlayerOwn : Owner();
     if (_tm) (owner == 1 ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField) = true;
     _onField = true;
@@ -70,6 +72,7 @@ void Lord::OnDestroy() {
     if (!_onField || !_tm) return;
     _onField = false;
     if (_moraleScrt) _moraleScrt->AddIncreaseMorale(0);
+    if (_modiFieldMenu) _modiFieldMenu->SetLordOnField(false);
     const int owner = _lordGlobal ? _lordGlobal->PlayerOwn : Owner();
     (owner == 1 ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField) = false;
 }

@@ -11,6 +11,7 @@ namespace lords { class LordGlobal; }
 
 namespace battle {
 
+class ModifOnLordField;
 class Morale;
 class TacticMaster;
 
@@ -23,6 +24,7 @@ public:
     TacticMaster* _tm = nullptr;
     lords::LordGlobal* _lordGlobal = nullptr;
     Morale* _moraleScrt = nullptr;
+    ModifOnLordField* _modiFieldMenu = nullptr;
     std::vector<float> _statsArmyLordList;
 
     // Run by the unit's start on the battle clock, after its movement and health have started.

@@ -11,6 +11,7 @@
 #include "battle/arrow.h"
 #include "battle/deploy_box.h"
 #include "battle/deploy_interface.h"
+#include "battle/lord_panel.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
@@ -442,6 +443,8 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     // interface from these colours when it is shown.
     if (MyMoraleScrpt) MyMoraleScrpt->SetMorale(47, 120, 0.76f, c1);
     if (EnemyMoraleScrpt) EnemyMoraleScrpt->SetMorale(40, 120, 0.7f, c2);
+    if (MyModifLordOnField) MyModifLordOnField->SetColor(c1);
+    if (EnemyModifLordOnField) EnemyModifLordOnField->SetColor(c2);
     if (SoundKartateka) SoundKartateka->StartBack();
     OpenDeployment(*this, c1, c2);
     CreateBoxTypeArmy(MyArmy);

@@ -39,6 +39,7 @@ namespace battle {
 class AIFormation;
 class BoxSettingTactic;
 class LeftSideColor;
+class ModifOnLordField;
 class Morale;
 class MoveUnit;
 class SliderDisposition;
@@ -101,7 +102,9 @@ public:
     BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
     bool IsEndBattle = false;
     Morale* MyMoraleScrpt = nullptr;
+    ModifOnLordField* MyModifLordOnField = nullptr;
     Morale* EnemyMoraleScrpt = nullptr;
+    ModifOnLordField* EnemyModifLordOnField = nullptr;
     float EnemyMoraleThreshold = 22;
     std::vector<std::string> BGListSprites;
     platform::Sprite* BG_spriteRender = nullptr;

@@ -1,24 +1,30 @@
 // A battle in progress in a real window, for screenshots: the campaign scene of map 0, the human
 // army against its neighbour on the field, soldiers sent into the rows on both sides.
-//   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S] [--backdrop 0-3]
+//   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S] [--backdrop 0-3] [--lord 0|1]
+// --lord 1: both armies have a lord; the human one is the third soldier sent, and both lord
+// panels are opened shortly before the last frame.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "battle/deploy_box.h"
+#include "battle/lord_panel.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/campaign_scene.h"
+#include "campaign/game_master.h"
+#include "lords/lord_master.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tech/skill.h"
 
 int main(int argc, char** argv) {
-    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0;
+    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0, lord = 0;
     std::string shot;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &w, &h);
@@ -26,6 +32,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--screenshot")) shot = argv[i + 1];
         else if (!std::strcmp(argv[i], "--speed")) speed = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--backdrop")) backdrop = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--lord")) lord = std::atoi(argv[i + 1]);
     }
     try {
         const std::filesystem::path data = ML_DATA_DIR;
@@ -36,6 +43,7 @@ int main(int argc, char** argv) {
         engine.LoadSceneNow(campaign::kCampaignSceneName);
         for (int i = 0; i < 5; ++i) engine.Frame();
         platform::Scene& s = *engine.CurrentScene();
+        if (auto* gm = s.FindObjectOfType<campaign::GameMaster>(true)) gm->CloseTutorial();
         auto* tm = s.FindObjectOfType<battle::TacticMaster>(true);
         campaign::Army *mine = nullptr, *foe = nullptr;
         for (auto* a : s.FindObjectsOfType<campaign::Army>()) {
@@ -45,6 +53,14 @@ int main(int argc, char** argv) {
         if (!tm || !mine || !foe) throw std::runtime_error("no battle controller or armies in the scene");
         mine->UnitsList = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 1, 1, 0, 0, 0, 2, 0};
         foe->UnitsList = {0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 1, 0, 0, 0, 2, 0};
+        if (lord) {
+            auto* roster = s.FindObjectOfType<lords::LordMaster>(true);
+            if (!roster) throw std::runtime_error("no lord roster in the scene");
+            mine->UnitsList.insert(mine->UnitsList.begin() + 2, 3);
+            roster->CreateLord(*mine, 1);
+            foe->UnitsList.push_back(3);
+            roster->CreateLord(*foe, foe->PlayerOwn);
+        }
         if (auto* sm = s.FindObjectOfType<tech::SkillManager>(true)) sm->ScriptableObjList[1]->NumBattles = 1;
         tm->StartBattle(mine, foe, backdrop);
         tm->SetBattleSpeed(speed);
@@ -58,10 +74,16 @@ int main(int argc, char** argv) {
                 auto& o = s.Instantiate(tm->PrefabsWarriorList[type],
                                         {entry, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
                 o.GetComponent<battle::SoldierHealth>()->LevelInx = row;
+                // From the type's own box, as a press on it and on the row's arrow would.
+                const int box = tm->FindIndexInBoxes(type);
+                if (box >= 0) tm->ListBox[box]->GetComponent<battle::BoxSettingTactic>()->SetSelected();
                 tm->AddSoldier(row, 1, type, &o);
                 tm->MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
                 ++sent;
             }
+            if (lord && i == frames - 20)
+                for (auto* panel : {tm->MyModifLordOnField, tm->EnemyModifLordOnField})
+                    if (panel && panel->IsShown()) panel->ShowMenu();
             engine.Frame();
         }
         if (!shot.empty() && !backend.SaveScreenshot(shot)) return 1;
