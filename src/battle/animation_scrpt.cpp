@@ -8,7 +8,21 @@
 
 namespace battle {
 
+namespace {
+// Rig parts shown only while a shot is drawn: hidden at the release, back at the end of the shot.
+constexpr std::string_view kDrawnParts[] = {"NockedArrow"};
+
+void CollectDrawnParts(platform::GameObject& o, std::vector<platform::GameObject*>& out) {
+    for (platform::GameObject* c : o.Children()) {
+        for (std::string_view name : kDrawnParts)
+            if (c->name == name) out.push_back(c);
+        CollectDrawnParts(*c, out);
+    }
+}
+}  // namespace
+
 void AnimationScrpt::Awake() {
+    if (DisableSpritsList.empty()) CollectDrawnParts(gameObject(), DisableSpritsList);
     if (!soldierHealth) soldierHealth = gameObject().GetComponent<SoldierHealth>();
     if (soldierHealth) _inxWarr = soldierHealth->IndexWarrior;
     if (_inxWarr == 1) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/sound_kartateka.h"
+#include "battle/animation_scrpt.h"
 #include "battle/formation.h"
 #include "battle/lord_unit.h"
 #include "battle/soldier_health.h"
@@ -215,7 +216,10 @@ void MoveSoldier::ToAttack() {
 }
 
 void MoveSoldier::CheckAnimationAttackPlayedYet() {
-    if (_isAttackinAnimationPlayed && animator) animator->SetTrigger("FinishAttack");
+    if (!_isAttackinAnimationPlayed || !animator) return;
+    animator->SetTrigger("FinishAttack");
+    // The shot is cut short before its end: what the release hid (the drawn arrow) comes back.
+    if (auto* relay = gameObject().GetComponent<AnimationScrpt>()) relay->SwitchingSprits(true);
 }
 
 void MoveSoldier::SendRates() {

@@ -2,6 +2,7 @@
 // at the shot's moment, the flight's arc and homing, the hit, stuck arrows and the pool.
 #include "battle_fixture.h"
 
+#include "battle/animation_scrpt.h"
 #include "battle/archer.h"
 #include "battle/arrow.h"
 #include "campaign/army.h"
@@ -128,6 +129,38 @@ TEST_F(ArcherTest, ArrowsLeaveAtTheReleaseOfTheShotStrikeStickKillAndTheRowEmpti
     Steps(2);
     EXPECT_EQ(pool->InFlight(), 0u);
     EXPECT_EQ(a->CurrentEnemy.Get(), nullptr);
+}
+
+TEST_F(ArcherTest, TheArrowOnTheBowHidesFromTheReleaseToTheEndOfTheShotOrUntilTheShotIsCutShort) {
+    BuildBattle(Two({1}, {0, 0}), /*figures=*/true);
+    Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    tm->EnemyMoraleThreshold = 1000;
+    pool = scene().FindObjectOfType<ArrowPool>(true);
+    MoveArcher* a = Archer(1, 2, 3);
+    MoveSoldier* foe = Post(2, 0, 2, -1);
+    ASSERT_EQ(a->CurrentEnemy.Get(), foe);
+    const auto& list = a->gameObject().GetComponent<AnimationScrpt>()->DisableSpritsList;
+    ASSERT_EQ(list.size(), 1u);
+    platform::GameObject* nocked = list[0];
+    EXPECT_EQ(nocked->name, "NockedArrow");
+    auto stepUntil = [&](auto done) {
+        int guard = 0;
+        while (!done() && ++guard < 500) Steps(1);
+        return guard < 500;
+    };
+    EXPECT_TRUE(nocked->ActiveSelf()) << "on the string while drawing";
+    ASSERT_TRUE(stepUntil([&] { return pool->InFlight() > 0; }));
+    EXPECT_FALSE(nocked->ActiveSelf()) << "gone with the release";
+    const double released = tm->BattleTime();
+    ASSERT_TRUE(stepUntil([&] { return nocked->ActiveSelf(); }));
+    EXPECT_NEAR(tm->BattleTime() - released, (kAttackClipLength - kAttackBlowTime) / a->AnimatorSpeedAttack,
+                3 * platform::Scene::kFixedStep)
+        << "back at the end of the shot";
+    // The next shot's release, then its target is gone before the shot ends.
+    ASSERT_TRUE(stepUntil([&] { return !nocked->ActiveSelf(); }));
+    scene().Destroy(foe->gameObject());
+    Steps(1);
+    EXPECT_TRUE(nocked->ActiveSelf()) << "a shot cut short shows it again";
 }
 
 // An arrow launched by hand from the archer's ray point at `foe`, as the release does.

@@ -448,9 +448,22 @@ def archer():
              "Helmet"),
         Part("Weapon", "ArmBack", bow_hand, 8, [bow(k, bow_hand, draw_hand) for k in ("short", "long", "recurve")],
              "Weapon"),
-        Part("ArmFront", "Torso", (47, 39), 9, [limb([(47, 39), (37, 38), draw_hand], GREEN, 6.5, SKIN)]),
+        # The arrow on the string: its own part on the bow, hidden from the release to the end of a shot.
+        Part("NockedArrow", "Weapon", bow_hand, 9, [nocked_arrow(bow_hand, draw_hand)], base="nocked_arrow"),
+        Part("ArmFront", "Torso", (47, 39), 10, [limb([(47, 39), (37, 38), draw_hand], GREEN, 6.5, SKIN)]),
     ]
     return parts
+
+
+def nocked_arrow(hand, draw):
+    """The arrow on the string, from the drawing hand past the bow hand: shaft, head and fletching."""
+    hx, hy = hand
+    s = Shape()
+    s.path(f"M{fmt(draw[0] - 2)},{fmt(draw[1])} L{fmt(hx + 8)},{fmt(hy - 0.5)}", "none", 1.6, WOOD_DARK)
+    s.path(f"M{fmt(hx + 8)},{fmt(hy - 3)} L{fmt(hx + 13)},{fmt(hy - 0.5)} L{fmt(hx + 8)},{fmt(hy + 2)}Z", STEEL, 1.1)
+    s.path(f"M{fmt(draw[0] + 4)},{fmt(draw[1] - 3)} L{fmt(draw[0] + 1)},{fmt(draw[1])} L{fmt(draw[0] + 4)},"
+           f"{fmt(draw[1] + 3)}", "none", 1.6, RED)
+    return s
 
 
 def bow(kind, hand, draw):
@@ -458,12 +471,8 @@ def bow(kind, hand, draw):
     s = Shape()
     half = {"short": 26, "long": 38, "recurve": 27}[kind]
     top, bot = (hx - 6, hy - half), (hx - 6, hy + half)
-    # string from both tips to the drawing hand, the arrow along it
+    # string from both tips to the drawing hand (the arrow on it is the part "NockedArrow")
     s.line([top, draw, bot], PARCH, 1.0)
-    s.path(f"M{fmt(draw[0] - 2)},{fmt(draw[1])} L{fmt(hx + 8)},{fmt(hy - 0.5)}", "none", 1.6, WOOD_DARK)
-    s.path(f"M{fmt(hx + 8)},{fmt(hy - 3)} L{fmt(hx + 13)},{fmt(hy - 0.5)} L{fmt(hx + 8)},{fmt(hy + 2)}Z", STEEL, 1.1)
-    s.path(f"M{fmt(draw[0] + 4)},{fmt(draw[1] - 3)} L{fmt(draw[0] + 1)},{fmt(draw[1])} L{fmt(draw[0] + 4)},"
-           f"{fmt(draw[1] + 3)}", "none", 1.6, RED)
     if kind == "recurve":
         d = (f"M{fmt(top[0] + 4)},{fmt(top[1] - 2)} Q{fmt(top[0] - 1)},{fmt(top[1] + 4)} {fmt(hx + 1)},{fmt(hy - half * 0.55)} "
              f"Q{fmt(hx + 6)},{fmt(hy - 6)} {fmt(hx + 1)},{fmt(hy)} Q{fmt(hx + 6)},{fmt(hy + 6)} "
