@@ -118,7 +118,8 @@ TEST_F(EnemyFormationTest, ASquareArrivesWholeInTwoFreeAdjacentRowsAndForms) {
     }
     EXPECT_FALSE(tm->IsFormationFill);
     EXPECT_TRUE(tm->IsEnemyFormation);
-    for (const auto& u : BattleToJson(scene())["units"]) EXPECT_EQ(u["formation"], 0);
+    const nlohmann::json d = BattleToJson(scene());
+    for (const auto& u : d["units"]) EXPECT_EQ(u["formation"], 0);
 }
 
 // Entries of rows 0, 2 and 4 taken: no two adjacent rows free, so one soldier goes in the step.
