@@ -90,7 +90,10 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
         throw std::runtime_error("SDL: cannot make a renderer: " + why);
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        rendererName_ = info.name ? info.name : "";
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log(std::string("video: PNG support missing (screenshots fail): ") + IMG_GetError());
@@ -130,6 +133,8 @@ void SdlBackend::UpdateSize() {
 }
 
 Vec2 SdlBackend::ScreenSize() const { return pixels_; }
+
+bool SdlBackend::ArtPending() const { return sprites_ && sprites_->PendingJobs() > 0; }
 
 Vec2 SdlBackend::PointToPixel(float x, float y) const { return {x * pointScale_.x, y * pointScale_.y}; }
 
@@ -358,6 +363,7 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
             SDL_FRect dst{q.x + dx * q.w, q.y + dy * q.h, p.w * q.w, p.h * q.h};
             SDL_FPoint centre{q.pivot.x - dx * q.w, q.pivot.y - dy * q.h};
             SDL_RenderCopyExF(renderer_, p.texture, &p.src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+            ++stats_.quads, ++stats_.calls;
         }
     };
     SDL_Color c = ToSdl(item.color);
@@ -384,9 +390,10 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
 }
 
 void SdlBackend::DrawQuadStrip(SDL_Texture* texture) {
-    if (!verts_.empty())
-        SDL_RenderGeometry(renderer_, texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(renderer_, texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    stats_.quads += indices_.size() / 6, ++stats_.calls;
 }
 
 void SdlBackend::DrawLine(const DrawItem& item) {
@@ -439,6 +446,7 @@ void SdlBackend::DrawRect(const DrawItem& item) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_FRect r{q.x, q.y, q.w, q.h};
         SDL_RenderFillRectF(renderer_, &r);
+        ++stats_.quads, ++stats_.calls;
         return;
     }
     float rad = -item.rotation * 3.14159265f / 180.0f;
@@ -486,6 +494,7 @@ void SdlBackend::DrawText(const DrawItem& item) {
     SDL_SetTextureAlphaMod(tex->texture, c.a);
     SDL_FRect dst{x, y, tw, th};
     SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+    ++stats_.quads, ++stats_.calls;
 }
 
 void SdlBackend::Draw(const DrawList& list) {
@@ -499,6 +508,8 @@ void SdlBackend::Draw(const DrawList& list) {
     SDL_Color bg = ToSdl(list.clear);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
+    stats_ = {};
+    stats_.items = list.items.size();
     for (const DrawItem& item : list.items) {
         SetClip(item);
         switch (item.kind) {

@@ -45,6 +45,17 @@ public:
     bool SaveScreenshot(const std::filesystem::path& path);
     bool HasSoundDevice() const { return realAudio_; }
     bool HasVsync() const { return vsync_; }
+    // SDL's name of the renderer in use ("opengl", "software", ...).
+    const char* RendererName() const { return rendererName_; }
+    // Art still being rasterised for the sizes asked for (stand-ins are drawn meanwhile).
+    bool ArtPending() const;
+
+    // What the last drawn frame cost: draw items given, textured or filled quads drawn, and the
+    // draw calls handed to the renderer for them.
+    struct Stats {
+        size_t items = 0, quads = 0, calls = 0;
+    };
+    const Stats& LastStats() const { return stats_; }
 
 private:
     void Draw(const DrawList& list);
@@ -78,6 +89,8 @@ private:
     bool fullscreen_ = false, vsync_ = false, realAudio_ = false;
     bool paceAnyway_ = false;  // vsync is claimed but frames run far faster than asked
     int fps_ = 60;
+    const char* rendererName_ = "";
+    Stats stats_{};
     uint64_t lastFrame_ = 0, deadline_ = 0;
     std::vector<float> recent_;  // recent frame durations, for the vsync check
     std::vector<SpriteCache::Piece> pieces_;  // reused

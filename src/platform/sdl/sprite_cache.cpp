@@ -68,7 +68,7 @@ double SpriteCache::NowMs() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-size_t SpriteCache::PendingJobs() {
+size_t SpriteCache::PendingJobs() const {
     std::lock_guard lock(mutex_);
     return jobs_.size() + done_.size();
 }

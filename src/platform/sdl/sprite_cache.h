@@ -77,7 +77,7 @@ public:
     static constexpr int kMaxWorkers = 3;
     // Finished rasters waiting for their upload; the workers pause beyond this.
     static constexpr size_t kMaxDoneBytes = 12u << 20;
-    size_t PendingJobs();
+    size_t PendingJobs() const;
 
 private:
     static constexpr int kWhole = -1;  // the tile index of a whole raster
@@ -125,7 +125,7 @@ private:
     void Work();
     double NowMs() const;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::map<std::tuple<std::string, int, int>, Job> jobs_;  // waiting or running
     std::vector<Done> done_;
