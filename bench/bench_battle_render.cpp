@@ -17,11 +17,14 @@
 //
 // Counters: fps (frames per second), units (soldiers on the field at the end), items (draw items
 // of the last frame), quads (textured quads drawn), calls (draw calls given to the renderer),
-// peak_rss_MB (the process's peak resident memory so far).
+// Mpx (millions of screen pixels covered by the sprites' quads, overlaps counted each time),
+// peak_rss_MB (the process's peak resident memory so far). ML_BENCH_SCREENSHOTS=DIR saves the
+// last frame of each size as DIR/battle_N.png.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -100,7 +103,7 @@ struct Battle {
         // No frame pacing: the frame takes what it takes.
         backend->SetFrameRate(0);
         // Until every figure's art is rasterised at its drawn size and the fight has begun.
-        for (int i = 0; i < 600 || (backend->ArtPending() && i < 3000); ++i) Frame();
+        for (int i = 0; i < 120 || (backend->ArtPending() && i < 3000); ++i) Frame();
     }
 
     // A soldier of `side` (0 human, 1 enemy) enters row `row` at x, booked as the arrows and
@@ -164,6 +167,7 @@ void BM_BattleFrame(benchmark::State& state) {
         }
     }
     Battle* b = current.get();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         b->Frame();
         if (b->tm->IsEndBattle) {
@@ -173,16 +177,21 @@ void BM_BattleFrame(benchmark::State& state) {
             return;
         }
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const auto& st = b->backend->LastStats();
-    state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["fps"] = wall > 0 ? static_cast<double>(state.iterations()) / wall : 0;
     state.counters["units"] = static_cast<double>(b->tm->Units().size());
     state.counters["items"] = static_cast<double>(st.items);
     state.counters["quads"] = static_cast<double>(st.quads);
     state.counters["calls"] = static_cast<double>(st.calls);
+    state.counters["Mpx"] = st.pixels / 1e6;
+    state.counters["pages"] = static_cast<double>(b->backend->AtlasPages());
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     state.SetLabel(b->backend->RendererName());
+    if (const char* dir = std::getenv("ML_BENCH_SCREENSHOTS"); dir && *dir)
+        b->backend->SaveScreenshot(fs::path(dir) / ("battle_" + std::to_string(n) + ".png"));
 }
-BENCHMARK(BM_BattleFrame)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whether a window can be opened at all: a display, or a driver named in SDL_VIDEODRIVER.
 bool HaveDisplay() {

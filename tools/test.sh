@@ -93,6 +93,11 @@ echo "== benchmarks (one short pass each)"
 for b in build/test/bench/bench_*; do
   [ -x "$b" ] || continue
   # A benchmark that never finishes fails its step instead of holding up the whole run.
+  if [ "$(basename "$b")" = bench_battle_render ] && command -v xvfb-run >/dev/null; then
+    # Rendered frames need a window: a 1280x720 screen of Xvfb (without it the benchmark skips).
+    step "$(basename "$b") (under Xvfb)" timeout 600 xvfb-run -a -s "-screen 0 1280x720x24" "$b" --benchmark_min_time=0.05
+    continue
+  fi
   step "$(basename "$b")" timeout 600 "$b" --benchmark_min_time=0.05
 done
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "platform/sdl/draw_math.h"
@@ -69,6 +70,9 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
     mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Nothing here talks to the graphics API behind SDL's back, so SDL may queue its commands
+    // even when the renderer is chosen through SDL_RENDER_DRIVER (which turns that off by default).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("SDL: cannot start video: ") + SDL_GetError());
@@ -93,6 +97,8 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         rendererName_ = info.name ? info.name : "";
+        // The software renderer draws geometry unfiltered; it keeps its per-sprite copies, which are.
+        batching_ = std::string_view(rendererName_) != "software";
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
@@ -135,6 +141,7 @@ void SdlBackend::UpdateSize() {
 Vec2 SdlBackend::ScreenSize() const { return pixels_; }
 
 bool SdlBackend::ArtPending() const { return sprites_ && sprites_->PendingJobs() > 0; }
+size_t SdlBackend::AtlasPages() const { return sprites_ ? sprites_->Pages() : 0; }
 
 Vec2 SdlBackend::PointToPixel(float x, float y) const { return {x * pointScale_.x, y * pointScale_.y}; }
 
@@ -270,17 +277,20 @@ float SdlBackend::BeginFrame(std::vector<InputEvent>& events) {
 
 void SdlBackend::SetClip(const DrawItem& item) {
     if (item.clip.w > 0 && item.clip.h > 0) {
+        Flush();
         SDL_Rect r{static_cast<int>(std::floor(item.clip.x)), static_cast<int>(std::floor(item.clip.y)),
                    static_cast<int>(std::ceil(item.clip.w)), static_cast<int>(std::ceil(item.clip.h))};
         SDL_RenderSetClipRect(renderer_, &r);
         clipOn_ = true;
     } else if (clipOn_) {
+        Flush();
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipOn_ = false;
     }
 }
 
 void SdlBackend::DrawMissing(float x, float y, float w, float h) {
+    Flush();
     SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
     for (int i = 0; i < 2; ++i) {
         SDL_FRect r{x + static_cast<float>(i), y + static_cast<float>(i), std::max(w - 2.0f * static_cast<float>(i), 1.0f),
@@ -332,11 +342,12 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
             return;
         }
         for (const WrapPiece& p : WrapPieces(item.textureOffset)) {
-            SDL_Rect src{static_cast<int>(std::lround(p.src.x * static_cast<float>(tex->width))),
-                         static_cast<int>(std::lround(p.src.y * static_cast<float>(tex->height))),
+            SDL_Rect src{tex->srcX + static_cast<int>(std::lround(p.src.x * static_cast<float>(tex->width))),
+                         tex->srcY + static_cast<int>(std::lround(p.src.y * static_cast<float>(tex->height))),
                          static_cast<int>(std::lround(p.src.w * static_cast<float>(tex->width))),
                          static_cast<int>(std::lround(p.src.h * static_cast<float>(tex->height)))};
-            if (src.w > 0 && src.h > 0) pieces_.push_back({tex->texture, src, p.dst.x, p.dst.y, p.dst.w, p.dst.h});
+            if (src.w > 0 && src.h > 0)
+                pieces_.push_back({tex->texture, src, p.dst.x, p.dst.y, p.dst.w, p.dst.h, tex->texW, tex->texH});
         }
     } else {
         // The part of the art on screen, in the art's own terms (a mirrored quad shows it mirrored).
@@ -355,6 +366,41 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
     double angle = -item.rotation;  // counter-clockwise on screen, as in the world
+    if (batching_) {
+        // The quads SDL_RenderCopyExF would make: each piece's rectangle turned about the
+        // item's pivot, its texture corners swapped where mirrored.
+        const float rad = static_cast<float>(angle) * 3.14159265f / 180.0f;
+        const float cs = item.rotation == 0 ? 1 : std::cos(rad), sn = item.rotation == 0 ? 0 : std::sin(rad);
+        const SDL_FPoint pivot{q.x + q.pivot.x, q.y + q.pivot.y};
+        auto turn = [&](float x, float y) {
+            const float rx = x - pivot.x, ry = y - pivot.y;
+            return SDL_FPoint{pivot.x + rx * cs - ry * sn, pivot.y + rx * sn + ry * cs};
+        };
+        auto pass = [&](int blend, SDL_Color c) {
+            for (const SpriteCache::Piece& p : pieces_) {
+                float dx = flipX ? 1 - (p.x + p.w) : p.x;
+                float dy = q.flipY ? 1 - (p.y + p.h) : p.y;
+                const float x0 = q.x + dx * q.w, y0 = q.y + dy * q.h;
+                const float x1 = x0 + p.w * q.w, y1 = y0 + p.h * q.h;
+                const SDL_FPoint corners[4] = {turn(x0, y0), turn(x1, y0), turn(x1, y1), turn(x0, y1)};
+                const float iw = 1.0f / static_cast<float>(p.texW), ih = 1.0f / static_cast<float>(p.texH);
+                float u0 = static_cast<float>(p.src.x) * iw, u1 = static_cast<float>(p.src.x + p.src.w) * iw;
+                float v0 = static_cast<float>(p.src.y) * ih, v1 = static_cast<float>(p.src.y + p.src.h) * ih;
+                if (flipX) std::swap(u0, u1);
+                if (q.flipY) std::swap(v0, v1);
+                Batch(p.texture, blend, corners, u0, v0, u1, v1, c);
+                stats_.pixels += static_cast<double>((x1 - x0) * (y1 - y0));
+            }
+        };
+        const SDL_Color c = ToSdl(item.color);
+        pass(SDL_BLENDMODE_BLEND, c);
+        if (!IsBlack(item.emission)) {
+            SDL_Color e = ToSdl(item.emission);
+            e.a = c.a;
+            pass(SDL_BLENDMODE_ADD, e);
+        }
+        return;
+    }
     auto pass = [&] {
         for (const SpriteCache::Piece& p : pieces_) {
             // A mirrored quad mirrors where its pieces land too.
@@ -364,6 +410,7 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
             SDL_FPoint centre{q.pivot.x - dx * q.w, q.pivot.y - dy * q.h};
             SDL_RenderCopyExF(renderer_, p.texture, &p.src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
             ++stats_.quads, ++stats_.calls;
+            stats_.pixels += static_cast<double>(dst.w * dst.h);
         }
     };
     SDL_Color c = ToSdl(item.color);
@@ -387,6 +434,35 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
         pass();
         each([&](SDL_Texture* t) { SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND); });
     }
+}
+
+void SdlBackend::Batch(SDL_Texture* texture, int blend, const SDL_FPoint (&corners)[4], float u0, float v0, float u1,
+                       float v1, SDL_Color color) {
+    if (texture != batchTexture_ || blend != batchBlend_) {
+        Flush();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+    }
+    const int base = static_cast<int>(batchVerts_.size());
+    batchVerts_.push_back({corners[0], color, {u0, v0}});
+    batchVerts_.push_back({corners[1], color, {u1, v0}});
+    batchVerts_.push_back({corners[2], color, {u1, v1}});
+    batchVerts_.push_back({corners[3], color, {u0, v1}});
+    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+}
+
+void SdlBackend::Flush() {
+    if (batchVerts_.empty()) return;
+    // The tint is in the vertices; the texture's own modulation stays neutral.
+    SDL_SetTextureBlendMode(batchTexture_, static_cast<SDL_BlendMode>(batchBlend_));
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVerts_.data(), static_cast<int>(batchVerts_.size()),
+                       batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    stats_.quads += batchIndices_.size() / 6, ++stats_.calls;
+    batchVerts_.clear();
+    batchIndices_.clear();
+    batchTexture_ = nullptr;
 }
 
 void SdlBackend::DrawQuadStrip(SDL_Texture* texture) {
@@ -416,13 +492,22 @@ void SdlBackend::DrawLine(const DrawItem& item) {
     SDL_Color c = item.asset.empty() || tex ? ToSdl(item.color) : SDL_Color{255, 0, 255, 255};
     verts_.clear();
     indices_.clear();
+    // The raster's part of its texture (an atlas page holds other art around it).
+    float ux = 0, uw = 1, vy = 0, vh = 1;
+    if (tex) {
+        ux = static_cast<float>(tex->srcX) / static_cast<float>(tex->texW);
+        uw = static_cast<float>(tex->width) / static_cast<float>(tex->texW);
+        vy = static_cast<float>(tex->srcY) / static_cast<float>(tex->texH);
+        vh = static_cast<float>(tex->height) / static_cast<float>(tex->texH);
+    }
     auto add = [&](float s0, float s1, float u0, float u1) {
         Vec2 p0 = a + dir * (s0 * tilePx), p1 = a + dir * (s1 * tilePx);
         int base = static_cast<int>(verts_.size());
-        verts_.push_back({{p0.x + n.x, p0.y + n.y}, c, {u0, 0}});
-        verts_.push_back({{p1.x + n.x, p1.y + n.y}, c, {u1, 0}});
-        verts_.push_back({{p1.x - n.x, p1.y - n.y}, c, {u1, 1}});
-        verts_.push_back({{p0.x - n.x, p0.y - n.y}, c, {u0, 1}});
+        u0 = ux + u0 * uw, u1 = ux + u1 * uw;
+        verts_.push_back({{p0.x + n.x, p0.y + n.y}, c, {u0, vy}});
+        verts_.push_back({{p1.x + n.x, p1.y + n.y}, c, {u1, vy}});
+        verts_.push_back({{p1.x - n.x, p1.y - n.y}, c, {u1, vy + vh}});
+        verts_.push_back({{p0.x - n.x, p0.y - n.y}, c, {u0, vy + vh}});
         for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     };
     if (tex) {
@@ -512,6 +597,7 @@ void SdlBackend::Draw(const DrawList& list) {
     stats_.items = list.items.size();
     for (const DrawItem& item : list.items) {
         SetClip(item);
+        if (item.kind != DrawItem::Kind::Sprite) Flush();
         switch (item.kind) {
             case DrawItem::Kind::Sprite: DrawSprite(item); break;
             case DrawItem::Kind::Line: DrawLine(item); break;
@@ -519,6 +605,7 @@ void SdlBackend::Draw(const DrawList& list) {
             case DrawItem::Kind::Text: DrawText(item); break;
         }
     }
+    Flush();
     if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
     sprites_->EndFrame();

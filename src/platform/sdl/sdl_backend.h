@@ -49,11 +49,13 @@ public:
     const char* RendererName() const { return rendererName_; }
     // Art still being rasterised for the sizes asked for (stand-ins are drawn meanwhile).
     bool ArtPending() const;
+    size_t AtlasPages() const;  // atlas pages of small rasters in use
 
     // What the last drawn frame cost: draw items given, textured or filled quads drawn, and the
     // draw calls handed to the renderer for them.
     struct Stats {
         size_t items = 0, quads = 0, calls = 0;
+        double pixels = 0;  // screen pixels covered by the textured quads, overlaps counted each time
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -69,6 +71,12 @@ private:
     Vec2 PointToPixel(float x, float y) const;
     void Pace();
     void DrawQuadStrip(SDL_Texture* texture);
+    // Textured quads of one texture and blend mode are gathered and drawn in one call, so the
+    // rig parts of a whole army (one atlas page) cost one draw call. Anything else drawn, a clip
+    // change or another texture flushes what is gathered first, so the order never changes.
+    void Batch(SDL_Texture* texture, int blend, const SDL_FPoint (&corners)[4], float u0, float v0, float u1, float v1,
+               SDL_Color color);
+    void Flush();
     void Shutdown();
 
     SDL_Window* window_ = nullptr;
@@ -96,6 +104,11 @@ private:
     std::vector<SpriteCache::Piece> pieces_;  // reused
     std::vector<SDL_Vertex> verts_;  // reused geometry buffers
     std::vector<int> indices_;
+    bool batching_ = true;  // false on the software renderer, whose geometry is not filtered
+    SDL_Texture* batchTexture_ = nullptr;
+    int batchBlend_ = 0;
+    std::vector<SDL_Vertex> batchVerts_;
+    std::vector<int> batchIndices_;
 };
 
 }  // namespace platform::sdl

@@ -59,9 +59,17 @@ SpriteCache::~SpriteCache() {
 
 void SpriteCache::Clear() {
     for (auto& [name, art] : arts_)
-        for (auto& [key, r] : art.rasters) SDL_DestroyTexture(r.texture);
+        for (auto& [key, r] : art.rasters)
+            if (r.page < 0) SDL_DestroyTexture(r.texture);
+    for (Page& p : pages_)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+    pages_.clear();
     arts_.clear();
     bytes_ = 0;
+}
+
+size_t SpriteCache::Pages() const {
+    return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.texture; }));
 }
 
 double SpriteCache::NowMs() const {
@@ -239,7 +247,87 @@ const std::string& SpriteCache::Resolve(const std::string& name, Look look) {
     return it->second;
 }
 
+// A place for the raster on an atlas page, with a rim of one pixel that repeats its edge (so
+// filtering at its border reads what a texture of its own would: its own edge pixels); null when
+// no page has room and no more pages may be made.
+SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Surface* s, int w, int h) {
+    const int pw = s->w + 2, ph = s->h + 2;
+    int pageIndex = -1, px = 0, py = 0;
+    auto fits = [&](Page& p) {
+        if (p.shelfX + pw <= kPageSide && ph <= p.shelfH) {
+            px = p.shelfX, py = p.shelfY;
+        } else if (p.shelfY + p.shelfH + ph <= kPageSide) {
+            p.shelfY += p.shelfH, p.shelfX = 0, p.shelfH = ph;  // a new shelf as tall as this raster
+            px = 0, py = p.shelfY;
+        } else {
+            return false;
+        }
+        p.shelfX = px + pw;
+        return true;
+    };
+    for (size_t i = 0; i < pages_.size() && pageIndex < 0; ++i)
+        if (pages_[i].texture && fits(pages_[i])) pageIndex = static_cast<int>(i);
+    if (pageIndex < 0) {
+        auto slot = std::find_if(pages_.begin(), pages_.end(), [](const Page& p) { return !p.texture; });
+        if (slot == pages_.end() && pages_.size() >= static_cast<size_t>(kMaxPages)) return nullptr;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide,
+                                           kPageSide);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        std::vector<uint32_t> clear(static_cast<size_t>(kPageSide) * kPageSide, 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), kPageSide * 4);
+        if (slot == pages_.end()) slot = pages_.insert(pages_.end(), Page{});
+        *slot = Page{t, 0, 0, 0};
+        pageIndex = static_cast<int>(slot - pages_.begin());
+        bytes_ += PixelBytes(kPageSide, kPageSide);
+        peakBytes_ = std::max(peakBytes_, bytes_);
+        if (!fits(*slot)) return nullptr;
+    }
+    SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!c) return nullptr;
+    atlasScratch_.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+    SDL_LockSurface(c);
+    for (int y = 0; y < ph; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) +
+                                                            static_cast<ptrdiff_t>(std::clamp(y - 1, 0, s->h - 1)) * c->pitch);
+        uint32_t* out = atlasScratch_.data() + static_cast<size_t>(y) * static_cast<size_t>(pw);
+        out[0] = row[0];
+        std::copy(row, row + s->w, out + 1);
+        out[pw - 1] = row[s->w - 1];
+    }
+    SDL_UnlockSurface(c);
+    if (c != s) SDL_FreeSurface(c);
+    Page& page = pages_[static_cast<size_t>(pageIndex)];
+    SDL_Rect dst{px, py, pw, ph};
+    if (SDL_UpdateTexture(page.texture, &dst, atlasScratch_.data(), pw * 4) != 0) return nullptr;
+    Raster& r = art.rasters[job.key];
+    r = Raster{page.texture, std::max(w, 1), std::max(h, 1), px + 1 + job.srcX, py + 1 + job.srcY, frame_,
+               kPageSide, kPageSide, pageIndex};
+    if (job.key.second == kWhole) {
+        // The box of every pixel that is not fully clear, one pixel wider all round: outside it a
+        // filtered sample reads only clear pixels, so drawing just the box changes no pixel.
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = atlasScratch_.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(pw) + 1;
+            for (int x = 0; x < w; ++x)
+                if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        if (x1 >= 0) {
+            x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
+            x1 = std::min(x1 + 2, r.width), y1 = std::min(y1 + 2, r.height);
+            r.trimX = x0, r.trimY = y0, r.trimW = x1 - x0, r.trimH = y1 - y0;
+        }
+    }
+    art.waiting = false;
+    return &r;
+}
+
 SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* s) {
+    // The loader may round a size by a pixel; never read outside the raster.
+    const int w = std::min(job.drawW, s->w - job.srcX), h = std::min(job.drawH, s->h - job.srcY);
+    if (s->w + 2 <= kAtlasMaxSide && s->h + 2 <= kAtlasMaxSide && s->w > 0 && s->h > 0)
+        if (Raster* r = UploadToAtlas(art, job, s, w, h)) return r;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     if (!t) {
         LogOnce("art: cannot make a texture of " + job.file + ".svg: " + SDL_GetError());
@@ -247,10 +335,8 @@ SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* 
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    // The loader may round a size by a pixel; never read outside the texture.
-    int w = std::min(job.drawW, s->w - job.srcX), h = std::min(job.drawH, s->h - job.srcY);
     Raster& r = art.rasters[job.key];
-    r = Raster{t, std::max(w, 1), std::max(h, 1), job.srcX, job.srcY, frame_};
+    r = Raster{t, std::max(w, 1), std::max(h, 1), job.srcX, job.srcY, frame_, s->w, s->h, -1};
     art.waiting = false;
     bytes_ += PixelBytes(s->w, s->h);
     peakBytes_ = std::max(peakBytes_, bytes_);
@@ -342,7 +428,7 @@ std::optional<SpriteCache::Texture> SpriteCache::Get(const std::string& name, Lo
     int want = ChooseRaster(art.intrinsic, drawnPx, std::max(cap, 1)).bucket;
     Raster* r = Whole(art, file, want, std::max(cap, 1));
     if (!r) return std::nullopt;  // shown once the worker has it
-    return Texture{r->texture, r->width, r->height};
+    return Texture{r->texture, r->width, r->height, r->srcX, r->srcY, r->texW, r->texH};
 }
 
 // Pieces of bucket `bucket` that cover `part` (fractions of the quad), when it has all of them.
@@ -363,10 +449,17 @@ bool SpriteCache::Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out
                        fx + fw * static_cast<float>(px0) / static_cast<float>(r.width),
                        fy + fh * static_cast<float>(py0) / static_cast<float>(r.height),
                        fw * static_cast<float>(px1 - px0) / static_cast<float>(r.width),
-                       fh * static_cast<float>(py1 - py0) / static_cast<float>(r.height)});
+                       fh * static_cast<float>(py1 - py0) / static_cast<float>(r.height), r.texW, r.texH});
     };
     if (auto it = art.rasters.find({bucket, kWhole}); it != art.rasters.end()) {
-        add(it->second, 0, 0, 1, 1, 0, 0, 1, 1);
+        const Raster& r = it->second;
+        if (r.trimW > 0) {
+            const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+            add(it->second, 0, 0, 1, 1, static_cast<float>(r.trimX) / w, static_cast<float>(r.trimY) / h,
+                static_cast<float>(r.trimW) / w, static_cast<float>(r.trimH) / h);
+        } else {
+            add(it->second, 0, 0, 1, 1, 0, 0, 1, 1);
+        }
         return true;
     }
     const TileGrid grid = TilesFor(RasterForBucket(art.intrinsic, bucket, maxSide_));
@@ -408,7 +501,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
             if (best != have && Cover(art, best, visible, out)) return true;
             out.clear();
         }
-        if (r) out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, 0, 0, 1, 1});
+        if (r) out.push_back(WholePiece(*r));
         return true;
     }
     // Only the tiles on screen; each missing one is asked for and stood in for meanwhile.
@@ -427,7 +520,8 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
                         static_cast<float>(b.h) / gh};
         if (r) {
             r->lastFrame = frame_;
-            out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, part.x, part.y, part.w, part.h});
+            out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, part.x, part.y, part.w, part.h,
+                           r->texW, r->texH});
             continue;
         }
         Request(art, file, key);
@@ -462,20 +556,54 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
     return true;
 }
 
+SpriteCache::Piece SpriteCache::WholePiece(const Raster& r) {
+    if (r.trimW <= 0) return {r.texture, {r.srcX, r.srcY, r.width, r.height}, 0, 0, 1, 1, r.texW, r.texH};
+    const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    return {r.texture,
+            {r.srcX + r.trimX, r.srcY + r.trimY, r.trimW, r.trimH},
+            static_cast<float>(r.trimX) / w,
+            static_cast<float>(r.trimY) / h,
+            static_cast<float>(r.trimW) / w,
+            static_cast<float>(r.trimH) / h,
+            r.texW,
+            r.texH};
+}
+
+void SpriteCache::EvictPage(int page) {
+    for (auto& [name, art] : arts_)
+        for (auto it = art.rasters.begin(); it != art.rasters.end();)
+            it = it->second.page == page ? art.rasters.erase(it) : std::next(it);
+    Page& p = pages_[static_cast<size_t>(page)];
+    SDL_DestroyTexture(p.texture);
+    p = Page{};
+    bytes_ -= std::min(bytes_, PixelBytes(kPageSide, kPageSide));
+}
+
 void SpriteCache::EndFrame() {
     const size_t budget = BudgetBytes();
     if (bytes_ <= budget) return;
     struct Entry {
         uint64_t lastFrame;
-        Art* art;
+        Art* art;  // null: the atlas page `page`
         Key key;
+        int page;
     };
     std::vector<Entry> all;
+    std::vector<uint64_t> pageLast(pages_.size(), 0);  // a page was last used when its latest raster was
     for (auto& [name, art] : arts_)
-        for (auto& [key, r] : art.rasters) all.push_back({r.lastFrame, &art, key});
+        for (auto& [key, r] : art.rasters) {
+            if (r.page < 0) all.push_back({r.lastFrame, &art, key, -1});
+            else pageLast[static_cast<size_t>(r.page)] = std::max(pageLast[static_cast<size_t>(r.page)], r.lastFrame);
+        }
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].texture) all.push_back({pageLast[i], nullptr, {}, static_cast<int>(i)});
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.lastFrame < b.lastFrame; });
     for (const Entry& e : all) {
         if (bytes_ <= budget * 3 / 4 || e.lastFrame >= frame_) break;  // this frame's stay
+        if (!e.art) {
+            EvictPage(e.page);
+            continue;
+        }
         Raster& r = e.art->rasters[e.key];
         int tw = 0, th = 0;
         SDL_QueryTexture(r.texture, nullptr, nullptr, &tw, &th);

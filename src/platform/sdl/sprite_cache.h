@@ -33,9 +33,12 @@ public:
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
+    // The art's pixels are `width` x `height` at (srcX, srcY) of a texture `texW` x `texH`
+    // (small rasters share atlas pages, so the texture may hold other art around it).
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        int srcX = 0, srcY = 0, texW = 1, texH = 1;
     };
     // The whole texture for `name` (its outline file for Look::Outline, when there is one) to be
     // drawn at `drawnPx` pixels, at most a few screens a side. Empty when the art is missing or
@@ -47,6 +50,7 @@ public:
         SDL_Texture* texture = nullptr;
         SDL_Rect src{};
         float x = 0, y = 0, w = 1, h = 1;
+        int texW = 1, texH = 1;  // the texture's size
     };
     // The pieces that draw `name` at `drawnPx` pixels, covering at least the part `visible` of
     // it (fractions of the quad, y down). False when the art is missing or
@@ -78,6 +82,12 @@ public:
     // Finished rasters waiting for their upload; the workers pause beyond this.
     static constexpr size_t kMaxDoneBytes = 12u << 20;
     size_t PendingJobs() const;
+    // Small rasters (both sides, with a one-pixel rim, at most kAtlasMaxSide) share atlas pages,
+    // so a whole army of figures draws from one texture. A page is kept or evicted as a whole.
+    static constexpr int kPageSide = 1024;
+    static constexpr int kAtlasMaxSide = 256;
+    static constexpr int kMaxPages = 8;
+    size_t Pages() const;
 
 private:
     static constexpr int kWhole = -1;  // the tile index of a whole raster
@@ -87,6 +97,17 @@ private:
         int width = 0, height = 0;  // the part drawn
         int srcX = 0, srcY = 0;     // where it starts in the texture (tiles carry a rim of their neighbours)
         uint64_t lastFrame = 0;
+        int texW = 1, texH = 1;     // the texture's size
+        int page = -1;              // its atlas page, or -1 for a texture of its own
+        // The part of it that shows anything (with a clear pixel around it), relative to
+        // (srcX, srcY); zero width: all of it. Drawing only this part draws the same picture.
+        int trimX = 0, trimY = 0, trimW = 0, trimH = 0;
+    };
+    static Piece WholePiece(const Raster& r);
+    // An atlas page, filled shelf by shelf from the top.
+    struct Page {
+        SDL_Texture* texture = nullptr;  // null: a free slot
+        int shelfX = 0, shelfY = 0, shelfH = 0;
     };
     struct Art {
         bool ok = false;  // readable SVG
@@ -118,6 +139,8 @@ private:
     static SDL_Surface* RunJob(const Job& job, std::string* error);
     Raster* RasteriseNow(Art& art, const std::string& file, Key key);
     Raster* Upload(Art& art, const Job& job, SDL_Surface* surface);
+    Raster* UploadToAtlas(Art& art, const Job& job, SDL_Surface* surface, int w, int h);
+    void EvictPage(int page);
     void Request(Art& art, const std::string& file, Key key);
     Raster* Whole(Art& art, const std::string& file, int want, int maxSide);
     bool Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out);
@@ -145,6 +168,8 @@ private:
     double spentMs_ = 0;
     bool unlimited_ = false;
     std::vector<int> scratch_, scratch2_;
+    std::vector<Page> pages_;
+    std::vector<uint32_t> atlasScratch_;
 };
 
 }  // namespace platform::sdl
