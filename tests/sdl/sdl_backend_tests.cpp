@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/log.h"
@@ -144,6 +145,89 @@ TEST(SdlBackend, DrawsSpritesLinesRectsAndTextWhereTheCameraSays) {
     int missing = 0;
     for (const std::string& l : log) missing += l.find("test/missing.svg") != std::string::npos;
     EXPECT_EQ(missing, 1) << "a missing art is logged once, not every frame";
+}
+
+// Sprites gathered into one draw call per texture (small art sharing an atlas page, drawn only
+// where it shows anything) give the picture of one copy per sprite from textures of their own:
+// turned, mirrored both ways, tinted, see-through, glowing, half off screen, with a rectangle and
+// a text between them. Needs an accelerated renderer (SDL's offscreen video driver).
+TEST(SdlBackend, BatchedSpritesDrawThePictureOfOneCopyEach) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    fs::path tmp = TempDir("batch");
+    DrawList list;
+    list.clear = {0.2f, 0.3f, 0.25f, 1};
+    list.cameraOrthoSize = 5;  // 18 px a unit
+    auto add = [&](const char* art, Vec2 pos, Vec2 size, float rotation, Color color) -> DrawItem& {
+        DrawItem& it = list.items.emplace_back(Sprite(art, pos, size, color));
+        it.rotation = rotation;
+        return it;
+    };
+    for (int i = 0; i < 12; ++i) {
+        const float x = -9.5f + static_cast<float>(i) * 1.6f;
+        add("test/part", {x, -3}, {2.4f, 2}, static_cast<float>(i * 31 % 90) - 45, Color::White());
+        add("test/part", {x + 2, 0}, {-2.4f, 2}, 20, {0.4f, 0.8f, 1, 0.6f}).pivot = {0.2f, 0.7f};  // mirrored
+        add("test/square", {x, 2.5f}, {0.8f, -0.8f}, 10, {1, 1, 0, 1});  // upside down
+        add("test/halves", {x + 0.5f, 3}, {1.2f, 0.6f}, 0, Color::White()).flipX = true;
+    }
+    add("test/part", {-10, 1}, {3, 2.5f}, 0, Color::Black()).emission = {1, 0.2f, 0.2f, 1};  // half off screen, glowing
+    DrawItem rect;
+    rect.kind = DrawItem::Kind::Rect;
+    rect.pos = {-2, -1};
+    rect.size = {1, 3};
+    rect.color = {0.9f, 0.9f, 0.9f, 0.5f};
+    list.items.insert(list.items.begin() + 20, rect);
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.screenSpace = true;
+    text.asset = "Hh";
+    text.pos = {140, 60};
+    text.size = {60, 30};
+    text.fontSize = 20;
+    text.color = Color::White();
+    list.items.insert(list.items.begin() + 30, text);
+    list.items.push_back(Sprite("test/part", {3, -4.5f}, {2.4f, 2}, Color::White()));
+
+    SdlBackend::Stats batched{}, plain{};
+    {
+        SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
+        if (std::string_view(backend.RendererName()) == "software") {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            GTEST_SKIP() << "no accelerated renderer here";
+        }
+        std::vector<InputEvent> events;
+        for (int pass = 0; pass < 2; ++pass) {
+            backend.SetBatching(pass == 0);
+            for (int i = 0; i < 3; ++i) {
+                backend.BeginFrame(events);
+                backend.Present(list);
+            }
+            ASSERT_TRUE(backend.SaveScreenshot(tmp / (pass == 0 ? "batched.png" : "plain.png")));
+            (pass == 0 ? batched : plain) = backend.LastStats();
+        }
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_EQ(batched.items, plain.items);
+    EXPECT_LT(batched.calls * 4, plain.calls) << "sprites of one texture share a draw call";
+    EXPECT_LT(batched.pixels, plain.pixels) << "clear margins are not drawn";
+    SDL_Surface* a = IMG_Load((tmp / "batched.png").string().c_str());
+    SDL_Surface* b = IMG_Load((tmp / "plain.png").string().c_str());
+    ASSERT_TRUE(a && b) << IMG_GetError();
+    ASSERT_EQ(a->w, b->w);
+    long total = 0;
+    int off = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) {
+            Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            total += d;
+            off += d > 24;
+        }
+    // Rounding at a quad's edge may move a pixel of it; nothing else differs.
+    EXPECT_LE(off, 8) << "pixels clearly different";
+    EXPECT_LT(static_cast<double>(total) / (a->w * a->h), 0.5) << "mean difference per pixel";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    fs::remove_all(tmp);
 }
 
 TEST(SdlBackend, BrokenArtIsLoggedAndFramed) {

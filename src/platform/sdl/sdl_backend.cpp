@@ -143,6 +143,12 @@ Vec2 SdlBackend::ScreenSize() const { return pixels_; }
 bool SdlBackend::ArtPending() const { return sprites_ && sprites_->PendingJobs() > 0; }
 size_t SdlBackend::AtlasPages() const { return sprites_ ? sprites_->Pages() : 0; }
 
+void SdlBackend::SetBatching(bool on) {
+    batching_ = on && std::string_view(rendererName_) != "software";
+    sprites_->Clear();
+    sprites_->SetAtlas(on);
+}
+
 Vec2 SdlBackend::PointToPixel(float x, float y) const { return {x * pointScale_.x, y * pointScale_.y}; }
 
 void SdlBackend::SetFrameRate(int fps) { fps_ = fps; }

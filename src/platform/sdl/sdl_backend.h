@@ -50,6 +50,9 @@ public:
     // Art still being rasterised for the sizes asked for (stand-ins are drawn meanwhile).
     bool ArtPending() const;
     size_t AtlasPages() const;  // atlas pages of small rasters in use
+    // The plain way of drawing, for comparison: one copy per sprite piece, every raster in a
+    // texture of its own (drops the cached art). Batching stays off on the software renderer.
+    void SetBatching(bool on);
 
     // What the last drawn frame cost: draw items given, textured or filled quads drawn, and the
     // draw calls handed to the renderer for them.

@@ -326,7 +326,7 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
 SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* s) {
     // The loader may round a size by a pixel; never read outside the raster.
     const int w = std::min(job.drawW, s->w - job.srcX), h = std::min(job.drawH, s->h - job.srcY);
-    if (s->w + 2 <= kAtlasMaxSide && s->h + 2 <= kAtlasMaxSide && s->w > 0 && s->h > 0)
+    if (atlas_ && s->w + 2 <= kAtlasMaxSide && s->h + 2 <= kAtlasMaxSide && s->w > 0 && s->h > 0)
         if (Raster* r = UploadToAtlas(art, job, s, w, h)) return r;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     if (!t) {

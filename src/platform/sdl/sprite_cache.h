@@ -61,6 +61,9 @@ public:
     void EndFrame();  // evicts the least recently used rasters over the budget
     // Rasterises every size at once (a screenshot wants every size exact).
     void SetUnlimited(bool on) { unlimited_ = on; }
+    // Small rasters go to atlas pages (on by default); off: every raster has its own texture.
+    // Takes effect for rasters made from now on.
+    void SetAtlas(bool on) { atlas_ = on; }
     void Clear();     // drops every texture (the renderer lost them)
 
     size_t Bytes() const { return bytes_; }
@@ -167,6 +170,7 @@ private:
     size_t bytes_ = 0, peakBytes_ = 0;
     double spentMs_ = 0;
     bool unlimited_ = false;
+    bool atlas_ = true;
     std::vector<int> scratch_, scratch2_;
     std::vector<Page> pages_;
     std::vector<uint32_t> atlasScratch_;
