@@ -282,7 +282,7 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
     m.ListDefencekBox = right.boxes;
 
     auto& ok = Child(panel, "BattleOk");
-    AddImage(ok, "menus/battle_ok", {0, 330}, {320, 130});  // finger-sized
+    AddImage(ok, "menus/battle_ok", {0, 340}, {300, 110});
     m.OkButton = &ok.AddComponent<platform::Button>();
     auto& caption = Text(ok, "Caption", 44, kLight, {0, 0}, {0, 0}, "OK");
     caption.Stretch();

@@ -21,6 +21,7 @@
 #include "frontend/game.h"
 #include "frontend/runner.h"
 #include "frontend/script.h"
+#include "lords/perks_menu.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/physics.h"
@@ -177,6 +178,38 @@ TEST_P(PressAreas, BattleDeploymentFitsAFinger) {
         if (auto m = p.SmallCollider(a->gameObject(), *cam, s.MinPx()); !m.empty()) small.push_back(m);
     }
     EXPECT_GT(arrows, 0);
+    EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
+}
+
+// The results panel's OK and, after a won automatic battle whose lord reached a level, the perks
+// menu's two offers and OK.
+TEST_P(PressAreas, ResultsAndPerksMenusFitAFinger) {
+    const Screen s{GetParam()};
+    Phone p(s.size);
+    auto* tm = p.scene().FindObjectOfType<battle::TacticMaster>(true);
+    auto* perks = p.scene().FindObjectOfType<lords::PerksMenu>(true);
+    ASSERT_TRUE(tm && perks);
+    Army* mine = nullptr;
+    Army* enemy = nullptr;
+    for (auto* a : p.scene().FindObjectsOfType<Army>()) (a->PlayerOwn == 1 ? mine : enemy) = a;
+    ASSERT_TRUE(mine && enemy);
+    mine->UnitsList.assign(30, 2);
+    p.gm->CurrentArmy = mine;
+    p.gm->PlayerMoneyList[1] = 5000;
+    p.gm->RecruitLord();
+    enemy->UnitsList.assign(20, 0);
+    tm->StartAutoBatle(mine, enemy);
+    p.runner->Frames(60 * 3);
+    ASSERT_EQ(tm->Phase, battle::BattlePhase::Menu);
+    std::vector<std::string> small = p.SmallButtons(s.MinPx());
+    const int results = p.measured;
+    p.Run("press button BattleOk\n");
+    for (int i = 0; i < 60 * 5 && !perks->_isPerkActive; ++i) p.runner->Frames(1);
+    ASSERT_TRUE(perks->_isPerkActive) << "the lord's level offers a perk";
+    const std::vector<std::string> more = p.SmallButtons(s.MinPx());
+    small.insert(small.end(), more.begin(), more.end());
+    EXPECT_GE(results, 1);
+    EXPECT_GE(p.measured - results, 3);
     EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
 }
 

@@ -167,5 +167,35 @@ TEST_F(PerksMenuTest, WithoutTheLordTheMenuGoesStraightToTheMap) {
     EXPECT_EQ(leftField, 1);
 }
 
+// Every piece of the menu lies on screen from 4:3 to 21:9, and the offers and OK are finger-sized:
+// at least 126 reference pixels either way (48 dp on a 6.1-inch 2340x1080 phone).
+TEST_F(PerksMenuTest, EveryPieceIsOnScreenFrom4by3To21by9AndTheButtonsFitAFinger) {
+    OpenWorth(30);
+    RunToOfferOrEnd();
+    ASSERT_TRUE(pm->_isPerkActive);
+    pm->OkButton->Click();  // the reminder frame shows too
+    for (const platform::Vec2 screen : {platform::Vec2{1024, 768}, platform::Vec2{1280, 720}, platform::Vec2{2340, 1080},
+                                        platform::Vec2{2560, 1080}}) {
+        engine->UI().Layout(screen);
+        const float scale = std::min(screen.x / 1920, screen.y / 1080);
+        int pieces = 0;
+        for (const platform::UIElement* e : platform::UISystem::ElementsOf(*pm->gameObject().GetComponent<platform::Canvas>())) {
+            const platform::Rect r = e->ScreenRect();
+            if (r.w <= 0 || r.h <= 0) continue;
+            ++pieces;
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f)
+                << e->gameObject().name << " at " << screen.x << "x" << screen.y;
+        }
+        EXPECT_GT(pieces, 40);
+        std::vector<const platform::Button*> buttons{pm->OkButton};
+        for (const Perk* p : pm->PerkList) buttons.push_back(p->gameObject().GetComponent<platform::Button>());
+        for (const platform::Button* b : buttons) {
+            const platform::Rect r = b->ScreenRect();
+            EXPECT_GE(r.w, 126 * scale - 0.5f) << b->gameObject().name;
+            EXPECT_GE(r.h, 126 * scale - 0.5f) << b->gameObject().name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lords::test
