@@ -117,6 +117,7 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"press box 5", "bad box \"5\""},
         {"press arrow 5", "bad row \"5\""},
         {"press arrow", "press arrow <0-4>"},
+        {"press perk 2", "bad perk offer \"2\""},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("wait 1 frames\n# comment\n") + c.line + "\n";
