@@ -41,11 +41,11 @@ constexpr float kLineStep = 50;
 constexpr Vec2 kLineSize{700, 46};
 constexpr float kColumnX = 400;
 // The offers: finger-sized plates (at least 126 reference px either way), side by side.
-constexpr float kOfferY = 245;
+constexpr float kOfferY = 240;
 constexpr float kOfferX = 320;
 constexpr Vec2 kOfferSize{600, 170};
-constexpr Vec2 kAlertSize{1300, 220};
-constexpr float kOkY = 415;
+constexpr Vec2 kAlertSize{1300, 210};
+constexpr float kOkY = 408;
 constexpr Vec2 kOkSize{320, 130};
 
 // Names of the stat lines by stat index.

@@ -27,7 +27,7 @@ def offer_plate(w=600, h=170):
     return svg_doc((0, 0, w, h), body, GOLD_GRAD + PARCH_GRAD)
 
 
-def alert_frame(w=1300, h=220):
+def alert_frame(w=1300, h=210):
     """A glowing double rim that rings both offers; white cores with red halos, faded by the game."""
     r = 34
     body = (f'<rect x="6" y="6" width="{fmt(w - 12)}" height="{fmt(h - 12)}" rx="{fmt(r + 6)}" fill="none" '
