@@ -39,4 +39,19 @@ for size in 1280x720 1560x720 960x720; do
   echo "battle_shots: battle_lord at $size: $colours colours, most common colour ${share}%"
   shots_expect battle_lord "$size" 200 85
 done
+# Formations with their markers on both sides: a phalanx against the enemy's phalanx, and a flank
+# strike against the enemy's square (battle_shot --formation 1 and 2).
+for size in 1280x720 960x720; do
+  for kind in 1 2; do
+    name="battle_formation${kind}"
+    png="$out/${name}_${size}.png" log="$out/${name}_${size}.log"
+    shots_xvfb "$size" "$log" "$battle_shot" --size "$size" --frames 330 --formation "$kind" --screenshot "$png" \
+      || fail "$name at $size: the shot program failed"
+    shots_picture "$name" "$size" "$png" "$log"
+    grep -q "Formation!!!" "$log" || fail "$name at $size: no formation formed"
+    shots_measure "$png"
+    echo "battle_shots: $name at $size: $colours colours, most common colour ${share}%"
+    shots_expect "$name" "$size" 200 85
+  done
+done
 echo "battle_shots: passed"

@@ -3,11 +3,15 @@
 //   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S] [--backdrop 0-3] [--lord 0|1]
 // --lord 1: both armies have a lord; the human one is the third soldier sent, and both lord
 // panels are opened shortly before the last frame.
+// --formation 1: the human side sends a phalanx (rows 1 to 4) and the enemy builds one of its own;
+// --formation 2: the human side sends a flank strike (rows 0 and 4) and the enemy builds a square.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/deploy_box.h"
 #include "battle/lord_panel.h"
@@ -24,7 +28,7 @@
 #include "tech/skill.h"
 
 int main(int argc, char** argv) {
-    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0, lord = 0;
+    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0, lord = 0, formation = 0;
     std::string shot;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &w, &h);
@@ -33,6 +37,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--speed")) speed = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--backdrop")) backdrop = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--lord")) lord = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--formation")) formation = std::atoi(argv[i + 1]);
     }
     try {
         const std::filesystem::path data = ML_DATA_DIR;
@@ -61,14 +66,40 @@ int main(int argc, char** argv) {
             foe->UnitsList.push_back(3);
             roster->CreateLord(*foe, foe->PlayerOwn);
         }
-        if (auto* sm = s.FindObjectOfType<tech::SkillManager>(true)) sm->ScriptableObjList[1]->NumBattles = 1;
+        auto* sm = s.FindObjectOfType<tech::SkillManager>(true);
+        if (sm) sm->ScriptableObjList[1]->NumBattles = 1;
+        // Formations: both sides have studied them; the enemy's reserve suits its formation.
+        std::vector<std::pair<int, int>> formationMen;  // (type, row) sent at once
+        if (formation && sm) {
+            sm->ScriptableObjList[1]->Formation = 3;
+            sm->ScriptableObjList[foe->PlayerOwn]->Formation = formation == 1 ? 2 : 1;
+            if (formation == 1) {
+                formationMen = {{0, 1}, {0, 2}, {0, 3}, {0, 4}};
+            } else {
+                formationMen = {{2, 0}, {2, 4}};
+                foe->UnitsList = {0, 0, 1, 1, 0, 1, 2, 0, 1, 0, 0, 2};
+            }
+        }
         tm->StartBattle(mine, foe, backdrop);
         tm->SetBattleSpeed(speed);
         // The human side sends a soldier every 0.7 s into the rows in turn, as the arrows would.
         const float entry = tm->RightSide ? tm->RightSide->Position().x - 0.6f : 12;
         int sent = 0;
+        auto send = [&](int type, int row) {
+            auto& o = s.Instantiate(tm->PrefabsWarriorList[type],
+                                    {entry, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+            o.GetComponent<battle::SoldierHealth>()->LevelInx = row;
+            const int box = tm->FindIndexInBoxes(type);
+            if (box >= 0) tm->ListBox[box]->GetComponent<battle::BoxSettingTactic>()->SetSelected();
+            tm->AddSoldier(row, 1, type, &o);
+            tm->MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
+        };
         for (int i = 0; i < frames; ++i) {
-            if (i % 42 == 10 && tm->MyArmyAmount > 0 && !tm->IsEndBattle) {
+            if (formation) {
+                // The formation at once, then nothing more from the human side.
+                if (i == 10)
+                    for (auto [type, row] : formationMen) send(type, row);
+            } else if (i % 42 == 10 && tm->MyArmyAmount > 0 && !tm->IsEndBattle) {
                 const int row = (sent * 3) % battle::kRowCount;
                 const int type = mine->UnitsList[sent % mine->UnitsList.size()];
                 auto& o = s.Instantiate(tm->PrefabsWarriorList[type],
