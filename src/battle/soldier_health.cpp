@@ -133,7 +133,9 @@ void SoldierHealth::StartDamageEffects(float damage) {
     if (!DmgPopPrefab) return;
     GameObject& pop = scene().Instantiate(DmgPopPrefab, {p.x, p.y, 0}, &gameObject());
     if (auto* dp = pop.GetComponent<DmgPop>()) {
-        dp->SetText("-" + tech::FixedText(damage, 1));
+        std::string text = tech::FixedText(damage, 1);
+        text.insert(text.begin(), '-');
+        dp->SetText(text);
         // The hit sound and its pitch are drawn now, on the battle clock.
         if (!dp->SoundHitList.empty()) {
             const int pick = engine().Rng().Range(0, static_cast<int>(dp->SoundHitList.size()) - 1);
