@@ -1,95 +1,17 @@
-// The battle's own step with real units, headless: N units (figures from the committed rigs,
-// every component of a battle unit) on the five rows, the human half walking in from the right,
-// the enemy half from the left; they meet, stand behind their comrades and fight (health too
-// high to die, so the field keeps its shape over the run).
+// The battle's own step with real units, headless, on the shared synthetic field
+// (battle_bench_field.h): infantry with some cavalry.
 //
 //   BM_BattleStep/N   one battle step of the controller: every unit's look-ahead, movement,
 //                     lord and formation flags, its animator with the blow moments, the blows;
 //                     per_unit = its time divided by N
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-
-#include "battle/battle_data.h"
-#include "battle/battle_field.h"
-#include "battle/move_unit.h"
-#include "battle/soldier_health.h"
-#include "battle/tactic_master.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
-#include "tech/tech_data.h"
-#include "tech/unit_figure.h"
+#include "battle_bench_field.h"
 
 namespace {
 
-using namespace platform;
-
-struct Field {
-    std::unique_ptr<Engine> engine;
-    battle::FieldData data;
-    std::array<tech::UnitBase, battle::kTypeCount> units{};
-    tech::RigManifest rigs;
-    battle::TacticMaster* tm = nullptr;
-
-    explicit Field(int n) {
-        const std::string dir = ML_DATA_DIR;
-        data = battle::LoadFieldData(dir + "/battle/field.json");
-        units = tech::LoadUnitBases(dir + "/tech/units.json");
-        rigs = tech::LoadRigManifest(dir + "/units/rigs.json");
-        auto b = std::make_unique<HeadlessBackend>(Vec2{1920, 1080}, 1.0f / 60);
-        engine = std::make_unique<Engine>(std::move(b), 1, std::filesystem::path{}, std::filesystem::path{});
-        engine->SetLogQuiet(true);
-        Scene& s = engine->NewScene("Battle");
-        tm = &battle::BuildBattleField(s, {&data, &units, &rigs, nullptr, nullptr});
-        tm->BattleField->SetActive(true);
-        engine->Frame();
-        tm->BattleSpeed = 0;
-        // A field wide enough for every unit of the largest run.
-        tm->CoofWH = 1.778f * 12;
-        const int perSide = n / 2;
-        for (int i = 0; i < n; ++i) {
-            const bool human = i % 2 == 0;
-            const int k = i / 2;
-            const int row = k % battle::kRowCount;
-            const int rank = k / battle::kRowCount;
-            const int type = (k * 7) % 3 == 2 ? 2 : 0;  // infantry with some cavalry
-            const float x = (human ? 1.0f : -1.0f) * (2 + rank * 1.6f);
-            const auto& list = human ? tm->PrefabsWarriorList : tm->PrefabsEnemyWarriorList;
-            GameObject& o = s.Instantiate(list[type], {x, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
-            auto* h = o.GetComponent<battle::SoldierHealth>();
-            h->LevelInx = row;
-            h->Health = h->HealthFull = 1e9f;
-            tm->AddSoldier(row, human ? 1 : 2, type, &o);
-        }
-        (void)perSide;
-        engine->Frame();
-        // Warm up: the two sides meet and settle into the fight.
-        for (int i = 0; i < 400; ++i) {
-            tm->BattleStep(Scene::kFixedStep);
-            if (i % 3 == 0) engine->Frame();
-        }
-    }
-};
-
 void BM_BattleStep(benchmark::State& state) {
-    Field f(static_cast<int>(state.range(0)));
-    // Frames between the timed steps let the short-lived effects go, as they do in play; the
-    // controller's own clock is stopped so that a frame steps nothing.
-    f.tm->BattleSpeed = 0;
-    int i = 0;
-    for (auto _ : state) {
-        f.tm->BattleStep(Scene::kFixedStep);
-        if (++i % 3 == 0) {
-            state.PauseTiming();
-            f.engine->Frame();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["per_unit"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-    state.counters["units"] = static_cast<double>(f.tm->Units().size());
+    bench::BattleBenchField f(
+        static_cast<int>(state.range(0)), [](int k, int) { return (k * 7) % 3 == 2 ? 2 : 0; }, 400);
+    f.Run(state);
 }
 BENCHMARK(BM_BattleStep)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
