@@ -75,10 +75,10 @@ void MoveArcher::GetValueFromSkillTree() {
         _speed += at(3) * _sign;
         _rangeAttackRadius += at(5);
     }
-    if (animator) animator->SetFloat("AnimRun", _speedOrigin != 0 ? _speed / _speedOrigin : 1);
+    if (animator) animator->SetFloat(_animRunRate, _speedOrigin != 0 ? _speed / _speedOrigin : 1);
     // The melee soldiers' drawn spread of the attack rate; an archer's rate is its own value.
     (void)engine().Rng().Range(-5, 4);
-    if (animator) animator->SetFloat("AnimAttack", _speedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, _speedAttack);
     Speed = SpeedOnStart = _speed;
     AttackValue = _attack;
     Defence = _defence;
@@ -105,7 +105,7 @@ void MoveArcher::BattleStep(float dt) {
     }
     // An archer with a target stands.
     if (animator && running != _runSent) {
-        animator->SetBool("Run", running);
+        animator->SetBool(_animRun, running);
         _runSent = running;
     }
     const float x = o.Position().x;
@@ -142,7 +142,7 @@ MoveUnit* MoveArcher::FindLoopEnemyOnLevel(int /*inx*/) {
     if (!nearest || d > RangeAttackRadius) return nullptr;
     CurrentEnemy = nearest;
     CurrentDistance = d;
-    if (animator) animator->SetTrigger("AttackRange");
+    if (animator) animator->SetTrigger(_animAttackRange);
     return nearest;
 }
 
@@ -183,11 +183,11 @@ void MoveArcher::SetParametrPlus(float speed, float attack, float speedAttack, f
     if (IsFormationSoldier) return;
     if (LordsImage) LordsImage->SetActive(true);
     AnimatorSpeedAttack = _speedAttack + speedAttack;
-    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, AnimatorSpeedAttack);
     Speed = SpeedOnStart = _speed + speed * _sign;
     AttackValue = _attack + attack;
     AnimatorSpeedRun = _speedOrigin != 0 ? Speed / _speedOrigin : 1;
-    if (animator) animator->SetFloat("AnimRun", AnimatorSpeedRun);
+    if (animator) animator->SetFloat(_animRunRate, AnimatorSpeedRun);
     Defence = _defence + defence;
     RangeAttackRadius = _rangeAttackRadius + rangeRadius;
 }
@@ -197,7 +197,7 @@ void MoveArcher::SetParmetrNorma() {
     Speed = SpeedOnStart = _speed;
     AttackValue = _attack;
     AnimatorSpeedAttack = _speedAttack + static_cast<float>(engine().Rng().Range(-5, 4)) * 0.01f;
-    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, AnimatorSpeedAttack);
     Defence = _defence;
     RangeAttackRadius = _rangeAttackRadius;
     if (IsFormationSoldier) ApplyFormationGrant();
@@ -262,7 +262,7 @@ MoveUnit* RowTargets::Nearest(const TacticMaster& tm, int row, int playerOwn, Ve
 
 // ---- template and field parts
 
-MoveArcher& AddArcherMover(GameObject& root, platform::Animator& a, float rangeAttack) {
+MoveArcher& AddArcherMover(GameObject& root, float rangeAttack) {
     auto& mover = root.AddComponent<MoveArcher>();
     mover.RangeAttackRadius = rangeAttack;
     mover.Arrow = MakeArrowPrefab();
@@ -270,6 +270,10 @@ MoveArcher& AddArcherMover(GameObject& root, platform::Animator& a, float rangeA
     pusk.clip = "sfx/bow";
     pusk.volume = 0.3f;
     mover.PuskSound = &pusk;
+    return mover;
+}
+
+void AddArcherClips(platform::AnimatorStates& a) {
     // The shot: the melee clip's draw and loose of the bow, with the archers' moments (the start,
     // the release at the blow's time, the end).
     if (auto it = a.states.find("Attack"); it != a.states.end()) {
@@ -284,7 +288,6 @@ MoveArcher& AddArcherMover(GameObject& root, platform::Animator& a, float rangeA
         a.transitions.push_back({"AttackRange", "Idle", When::Trigger, "FinishAttack", 0});
         a.transitions.push_back({"AttackRange", "Idle", When::ClipEnd, "", 0});
     }
-    return mover;
 }
 
 void AddArchery(GameObject& field) {

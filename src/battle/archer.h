@@ -11,6 +11,7 @@
 
 namespace platform {
 class Animator;
+struct AnimatorStates;
 class AudioSource;
 }  // namespace platform
 
@@ -80,10 +81,11 @@ private:
     void Take(const TacticMaster& tm);
 };
 
-// The archers' part of a unit template: the mover with its radius and arrow, the shooting
-// animation ("AttackRange", started by the trigger "AttackRange", speed "AnimAttack", with the
-// release moment), the release sound.
-MoveArcher& AddArcherMover(platform::GameObject& root, platform::Animator& animator, float rangeAttack);
+// The archers' part of a unit template: the mover with its radius and arrow, the release sound.
+MoveArcher& AddArcherMover(platform::GameObject& root, float rangeAttack);
+// The archers' part of the unit animator: the shooting animation ("AttackRange", started by the
+// trigger "AttackRange", speed "AnimAttack", with the release moment).
+void AddArcherClips(platform::AnimatorStates& animator);
 
 // The archers' shared parts of the field: the arrow pool with its flight curve and the row index.
 void AddArchery(platform::GameObject& field);

@@ -101,7 +101,7 @@ void MoveSoldier::TakeOwnValues() {
 
 void MoveSoldier::BattleStart() {
     StartFromTemplate();
-    if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool("Swap", true);
+    if (_health && _health->IndexWarrior == 0 && animator) animator->SetBool(_animSwap, true);
     _swapSent = true;
     _runSent = false;
 }
@@ -133,9 +133,9 @@ void MoveSoldier::GetValueFromSkillTree() {
         _defence += at(2);
         _speed += at(3) * _sign;
     }
-    if (animator) animator->SetFloat("AnimRun", _speedOrigin != 0 ? _speed / _speedOrigin : 1);
+    if (animator) animator->SetFloat(_animRunRate, _speedOrigin != 0 ? _speed / _speedOrigin : 1);
     AnimatorSpeedAttack += AttackJitter();
-    if (animator) animator->SetFloat("AnimAttack", _speedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, _speedAttack);
     Speed = SpeedOnStart = _speed;
     AttackValue = _attack;
     Defence = _defence;
@@ -175,11 +175,11 @@ void MoveSoldier::BattleStep(float dt) {
     if (running) o.localPosition.x -= Speed * dt;
     // The animator's flags are written when they change.
     if (animator && running != _runSent) {
-        animator->SetBool("Run", running);
+        animator->SetBool(_animRun, running);
         _runSent = running;
     }
     if (_health && _health->IndexWarrior == 0 && animator && Swap != _swapSent) {
-        animator->SetBool("Swap", Swap);
+        animator->SetBool(_animSwap, Swap);
         _swapSent = Swap;
     }
     StepAnimator(dt);
@@ -201,7 +201,7 @@ void MoveSoldier::RaycastCheck() {
                 return;
             }
             CurrentEnemy = hit;
-            if (animator) animator->SetTrigger("Attack");
+            if (animator) animator->SetTrigger(_animAttack);
             return;
         }
     }
@@ -217,14 +217,14 @@ void MoveSoldier::ToAttack() {
 
 void MoveSoldier::CheckAnimationAttackPlayedYet() {
     if (!_isAttackinAnimationPlayed || !animator) return;
-    animator->SetTrigger("FinishAttack");
+    animator->SetTrigger(_animFinishAttack);
     // The shot is cut short before its end: what the release hid (the drawn arrow) comes back.
     if (auto* relay = gameObject().GetComponent<AnimationScrpt>()) relay->SwitchingSprits(true);
 }
 
 void MoveSoldier::SendRates() {
     AnimatorSpeedRun = _speedOrigin != 0 ? Speed / _speedOrigin : 1;
-    if (animator) animator->SetFloat("AnimRun", AnimatorSpeedRun);
+    if (animator) animator->SetFloat(_animRunRate, AnimatorSpeedRun);
 }
 
 // ---- lord and formation bonuses
@@ -233,7 +233,7 @@ void MoveSoldier::SetParametrPlus(float speed, float attack, float speedAttack, 
     if (IsFormationSoldier) return;
     if (LordsImage) LordsImage->SetActive(true);
     AnimatorSpeedAttack = _speedAttack + speedAttack;
-    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, AnimatorSpeedAttack);
     Speed = SpeedOnStart = _speed + speed * _sign;
     AttackValue = _attack + attack;
     SendRates();
@@ -245,7 +245,7 @@ void MoveSoldier::SetParmetrNorma() {
     Speed = SpeedOnStart = _speed;
     AttackValue = _attack;
     AnimatorSpeedAttack = _speedAttack + AttackJitter();
-    if (animator) animator->SetFloat("AnimAttack", _speedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, _speedAttack);
     SendRates();
     Defence = _defence;
     if (IsFormationSoldier) ApplyFormationGrant();
@@ -290,7 +290,7 @@ void MoveSoldier::SetParametrFormation(float speed, float attack, float speedAtt
     IsFormationSoldier = true;
     if (FormationsImage) FormationsImage->SetActive(true);
     AnimatorSpeedAttack = _speedAttack + speedAttack;
-    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, AnimatorSpeedAttack);
     Speed = SpeedOnStart = _speed + speed * _sign;
     AttackValue = _attack + attack;
     SendRates();
@@ -338,7 +338,7 @@ void MoveSoldier::SetParametrPlusLord(float speed, float attack, float speedAtta
     Speed = SpeedOnStart = Speed + speed * _sign;
     AttackValue += attack;
     AnimatorSpeedAttack += speedAttack;
-    if (animator) animator->SetFloat("AnimAttack", AnimatorSpeedAttack);
+    if (animator) animator->SetFloat(_animAttackRate, AnimatorSpeedAttack);
     Defence += defence;
 }
 

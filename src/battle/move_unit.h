@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/scene.h"
 #include "platform/types.h"
 
-namespace platform { class Animator; }
 namespace lords { class LordGlobal; }
 
 namespace battle {
@@ -56,6 +56,10 @@ public:
 
 protected:
     void StepAnimator(float dt);
+    // The animator's parameters the step sets, looked up once.
+    platform::Animator::Parameter _animRun{"Run"}, _animSwap{"Swap"}, _animAttack{"Attack"},
+        _animAttackRange{"AttackRange"}, _animFinishAttack{"FinishAttack"}, _animRunRate{"AnimRun"},
+        _animAttackRate{"AnimAttack"};
     TacticMaster* _tmBase = nullptr;
     SoldierHealth* _health = nullptr;
     float _halfWidth = 0.3f;

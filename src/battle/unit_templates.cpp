@@ -131,7 +131,7 @@ bool Mounted(int type) { return type == 2 || type == kLordType; }
 
 }  // namespace
 
-void AddUnitClips(platform::Animator& a, int type, const tech::Rig* rig) {
+void AddUnitClips(platform::AnimatorStates& a, int type, const tech::Rig* rig) {
     const bool mounted = Mounted(type);
     const std::string body = mounted ? "HorseBody" : "Torso";
     const float T = kAttackClipLength, B = kAttackBlowTime;
@@ -223,7 +223,12 @@ void AddUnitClips(platform::Animator& a, int type, const tech::Rig* rig) {
 }
 
 platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
-    return [t](GameObject& root) {
+    // Every unit of the template plays one animator definition, built here once.
+    platform::AnimatorStates clips;
+    AddUnitClips(clips, t.type, t.rigs ? t.rigs->ForType(t.type) : nullptr);
+    if (t.type == 1) AddArcherClips(clips);
+    std::shared_ptr<const platform::AnimatorDefinition> animation = platform::AnimatorDefinition::Build(clips);
+    return [t, animation](GameObject& root) {
         const tech::Rig* rig = t.rigs ? t.rigs->ForType(t.type) : nullptr;
         root.name = std::string("Unit") + (t.human ? "My" : "Enemy") + std::to_string(t.type);
         const float dir = t.human ? -1.0f : 1.0f;  // direction of travel
@@ -235,7 +240,7 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
         box.size = body;
         box.offset = {0, body.y / 2};
         auto& anim = root.AddComponent<platform::Animator>();
-        AddUnitClips(anim, t.type, rig);
+        anim.UseDefinition(animation);
 
         // The figure faces +x as drawn; the human side's is mirrored.
         GameObject& figureRoot = Child(root, "Body");
@@ -278,7 +283,7 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
                 if (p.sprite) health.PartsOfBody.push_back(p.sprite);
 
         // Archers shoot through their own mover (battle/archer.h).
-        auto& mover = t.type == 1 ? AddArcherMover(root, anim, t.base.RangeAttack) : root.AddComponent<MoveSoldier>();
+        auto& mover = t.type == 1 ? AddArcherMover(root, t.base.RangeAttack) : root.AddComponent<MoveSoldier>();
         mover.PlayerOwn = t.human ? 1 : 2;
         mover.animator = &anim;
         mover.Speed = -dir * t.base.SpeedRun;

@@ -38,7 +38,7 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t);
 // The unit's animation states: "Idle", "Run", "Attack" (and "AttackSwing" for infantry with the
 // other weapon), "Death", with the moments of the blow, the start and end of the attack and the
 // end of the death.
-void AddUnitClips(platform::Animator& animator, int type, const tech::Rig* rig);
+void AddUnitClips(platform::AnimatorStates& animator, int type, const tech::Rig* rig);
 
 // Seconds into an attack clip, at rate 1, at which the blow lands; and the clip's length.
 inline constexpr float kAttackClipLength = 0.8f;

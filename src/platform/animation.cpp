@@ -22,37 +22,186 @@ float Curve::Evaluate(float t) const {
     return keys.back().value;
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_[name] = true; }
-void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
+// ---- AnimatorDefinition
+
+std::shared_ptr<const AnimatorDefinition> AnimatorDefinition::Build(const AnimatorStates& from) {
+    auto d = std::make_shared<AnimatorDefinition>();
+    auto state = [&](const std::string& name) -> int {
+        if (name.empty()) return -1;
+        for (size_t i = 0; i < d->stateNames_.size(); ++i)
+            if (d->stateNames_[i] == name) return static_cast<int>(i);
+        d->stateNames_.push_back(name);
+        d->clips_.emplace_back();
+        d->hasClip_.push_back(0);
+        return static_cast<int>(d->stateNames_.size() - 1);
+    };
+    auto parameter = [&](Kind kind, const std::string& name) -> int {
+        auto& names = d->parameters_[kind];
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return static_cast<int>(i);
+        names.push_back(name);
+        return static_cast<int>(names.size() - 1);
+    };
+    for (const auto& [name, clip] : from.states) {
+        const int id = state(name);
+        if (id < 0) continue;  // a clip under the empty name can never be entered
+        d->clips_[id] = clip;
+        d->hasClip_[id] = 1;
+    }
+    d->entry_ = state(from.entryState);
+    using When = AnimatorTransition::When;
+    auto condition = [&](When when, const std::string& name, float threshold) {
+        Kind kind = kFloat;
+        switch (when) {
+        case When::Trigger: kind = kTrigger; break;
+        case When::FlagTrue:
+        case When::FlagFalse: kind = kFlag; break;
+        case When::FloatGreater:
+        case When::FloatLess: kind = kFloat; break;
+        case When::ClipEnd: return Condition{when, -1, threshold};
+        }
+        return Condition{when, parameter(kind, name), threshold};
+    };
+    std::vector<int> fromState;
+    for (const AnimatorTransition& t : from.transitions) {
+        Transition c;
+        c.to = state(t.to);
+        c.conditions.push_back(condition(t.when, t.parameter, t.threshold));
+        for (const auto& a : t.alsoWhen) c.conditions.push_back(condition(a.when, a.parameter, a.threshold));
+        c.anyTrigger = false;
+        for (const auto& k : c.conditions) c.anyTrigger |= k.when == When::Trigger;
+        fromState.push_back(t.from.empty() ? -1 : state(t.from));
+        d->transitions_.push_back(std::move(c));
+    }
+    d->speedParameter_.assign(d->stateNames_.size(), -1);
+    for (size_t i = 0; i < d->stateNames_.size(); ++i)
+        if (d->hasClip_[i] && !d->clips_[i].speedParameter.empty())
+            d->speedParameter_[i] = parameter(kFloat, d->clips_[i].speedParameter);
+    // Per state, the transitions that may leave it, in list order. An any-state transition into
+    // the state itself only counts when it waits for a trigger.
+    d->from_.resize(d->stateNames_.size());
+    for (size_t k = 0; k < d->transitions_.size(); ++k) {
+        const Transition* t = &d->transitions_[k];
+        const int f = fromState[k];
+        if (f >= 0) {
+            d->from_[f].push_back(t);
+            continue;
+        }
+        for (size_t s = 0; s < d->from_.size(); ++s)
+            if (t->to != static_cast<int>(s) || t->anyTrigger) d->from_[s].push_back(t);
+        if (t->to != -1 || t->anyTrigger) d->fromNone_.push_back(t);
+    }
+    return d;
+}
+
+int AnimatorDefinition::StateId(const std::string& name) const {
+    for (size_t i = 0; i < stateNames_.size(); ++i)
+        if (stateNames_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorDefinition::ParameterId(Kind kind, const std::string& name) const {
+    const auto& names = parameters_[kind];
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& AnimatorDefinition::StateName(int id) const {
+    static const std::string none;
+    return id >= 0 && id < static_cast<int>(stateNames_.size()) ? stateNames_[id] : none;
+}
+
+const AnimationClip* AnimatorDefinition::Clip(int state) const {
+    return state >= 0 && state < static_cast<int>(clips_.size()) && hasClip_[state] ? &clips_[state] : nullptr;
+}
+
+// ---- Animator: definition and parameters
+
+void Animator::UseDefinition(std::shared_ptr<const AnimatorDefinition> definition) {
+    shared_ = definition != nullptr;
+    SetDefinition(std::move(definition));
+}
+
+void Animator::Rebuild() {
+    if (shared_) return;
+    builtStates_ = states.size();
+    builtTransitions_ = transitions.size();
+    SetDefinition(AnimatorDefinition::Build(*this));
+}
+
+void Animator::SetDefinition(std::shared_ptr<const AnimatorDefinition> d) {
+    // Parameter values and the current state carry over by name.
+    using K = AnimatorDefinition;
+    std::vector<std::pair<std::string, float>> old[K::kKinds];
+    for (int k = 0; k < K::kKinds; ++k) {
+        const size_t own = def_ ? def_->Parameters(static_cast<K::Kind>(k)).size() : 0;
+        for (size_t i = 0; i < values_[k].size(); ++i)
+            old[k].emplace_back(i < own ? def_->Parameters(static_cast<K::Kind>(k))[i] : extraNames_[k][i - own],
+                                values_[k][i]);
+    }
+    const std::string state = CurrentState();
+    def_ = std::move(d);
+    ++layout_;
+    ++entries_;  // an event handler that swapped the definition ends the window it fired in
+    for (int k = 0; k < K::kKinds; ++k) {
+        values_[k].assign(def_ ? def_->Parameters(static_cast<K::Kind>(k)).size() : 0, 0.0f);
+        extraNames_[k].clear();
+        for (const auto& [name, value] : old[k]) values_[k][Slot(static_cast<K::Kind>(k), name)] = value;
+    }
+    current_ = def_ ? def_->StateId(state) : -1;
+    clip_ = def_ ? def_->Clip(current_) : nullptr;
+    parts_.assign(def_ ? def_->StateCount() : 0, {});
+    ResolveParts();
+}
+
+int Animator::Find(AnimatorDefinition::Kind kind, const std::string& name) const {
+    const int id = def_ ? def_->ParameterId(kind, name) : -1;
+    if (id >= 0) return id;
+    const size_t own = def_ ? def_->Parameters(kind).size() : 0;
+    const auto& extra = extraNames_[kind];
+    for (size_t i = 0; i < extra.size(); ++i)
+        if (extra[i] == name) return static_cast<int>(own + i);
+    return -1;
+}
+
+int Animator::Slot(AnimatorDefinition::Kind kind, const std::string& name) {
+    const int id = Find(kind, name);
+    if (id >= 0) return id;
+    extraNames_[kind].push_back(name);
+    values_[kind].push_back(0);
+    return static_cast<int>(values_[kind].size() - 1);
+}
+
 bool Animator::IsTriggerSet(const std::string& name) const {
-    auto it = triggers_.find(name);
-    return it != triggers_.end() && it->second;
+    const int id = Find(AnimatorDefinition::kTrigger, name);
+    return id >= 0 && values_[AnimatorDefinition::kTrigger][id] != 0;
 }
-void Animator::SetBool(const std::string& name, bool value) { flags_[name] = value; }
 bool Animator::GetBool(const std::string& name) const {
-    auto it = flags_.find(name);
-    return it != flags_.end() && it->second;
+    const int id = Find(AnimatorDefinition::kFlag, name);
+    return id >= 0 && values_[AnimatorDefinition::kFlag][id] != 0;
 }
-void Animator::SetFloat(const std::string& name, float value) { floats_[name] = value; }
 float Animator::GetFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
+    const int id = Find(AnimatorDefinition::kFloat, name);
+    return id >= 0 ? values_[AnimatorDefinition::kFloat][id] : 0.0f;
 }
+
+const std::string& Animator::CurrentState() const {
+    static const std::string none;
+    return def_ ? def_->StateName(current_) : none;
+}
+
+// ---- Animator: playing
 
 void Animator::Start() {
     basePosition_ = gameObject().localPosition;
     baseScale_ = gameObject().localScale;
     ui_ = gameObject().GetComponent<UIElement>();
-    if (current_.empty()) Enter(entryState);
+    if (!shared_) Rebuild();
+    if (current_ < 0 && def_) Enter(def_->EntryState());
 }
 
-const AnimationClip* Animator::Clip() {
-    auto it = states.find(current_);
-    clip_ = it == states.end() ? nullptr : &it->second;
-    return clip_;
-}
-
-void Animator::Enter(const std::string& state) {
+void Animator::Enter(int state) {
     // Take the old clip's offsets back out so the object returns to its own transform.
     GameObject& o = gameObject();
     if (ui_) {
@@ -76,14 +225,18 @@ void Animator::Enter(const std::string& state) {
     time_ = 0;
     entered_ = true;
     passEnded_ = false;
-    parts_.clear();
+    clip_ = def_ ? def_->Clip(current_) : nullptr;
+    ResolveParts();
+}
+
+void Animator::ResolveParts() {
     shownLabel_.clear();
-    if (const AnimationClip* clip = Clip()) {
-        for (auto& track : clip->children) {
-            parts_.emplace_back(o.Find(track.path));
-            shownLabel_.push_back(-1);
-        }
-    }
+    if (!clip_) return;
+    std::vector<ObjectRef<GameObject>>& parts = parts_[current_];
+    parts.resize(clip_->children.size());
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i]) parts[i] = gameObject().Find(clip_->children[i].path);
+    shownLabel_.assign(parts.size(), -1);
 }
 
 void Animator::Fire(const std::string& event) {
@@ -96,7 +249,7 @@ void Animator::Fire(const std::string& event) {
 }
 
 void Animator::ApplyTracks() {
-    const AnimationClip* clip = Clip();
+    const AnimationClip* clip = clip_;
     if (!clip) return;
     GameObject& o = gameObject();
     // Offsets and scale are applied as changes, so the game may still move the object itself.
@@ -132,9 +285,10 @@ void Animator::ApplyTracks() {
         else if (auto* l = o.GetComponent<Label>())
             l->color.a = a;
     }
-    const size_t parts = std::min(parts_.size(), clip->children.size());
+    const std::vector<ObjectRef<GameObject>>& partsOf = parts_[current_];
+    const size_t parts = std::min(partsOf.size(), clip->children.size());
     for (size_t i = 0; i < parts; ++i) {
-        GameObject* part = parts_[i].Get();
+        GameObject* part = partsOf[i].Get();
         if (!part) continue;
         const ChildTrack& t = clip->children[i];
         if (!t.x.keys.empty()) part->localPosition.x = t.x.Evaluate(time_);
@@ -151,9 +305,10 @@ void Animator::ApplyTracks() {
 }
 
 void Animator::Advance(float dt) {
-    const AnimationClip* clip = Clip();
+    const AnimationClip* clip = clip_;
     if (!clip) return;
-    float rate = speed * clip->speed * (clip->speedParameter.empty() ? 1.0f : GetFloat(clip->speedParameter));
+    const int rateParameter = def_->SpeedParameter(current_);
+    float rate = speed * clip->speed * (rateParameter < 0 ? 1.0f : values_[AnimatorDefinition::kFloat][rateParameter]);
     if (!(rate > 0)) rate = 0;
     float len = std::max(clip->length, 1e-4f);
     const bool loop = clip->loop;
@@ -162,8 +317,8 @@ void Animator::Advance(float dt) {
     passEnded_ = false;
     bool inclusiveStart = entered_;
     entered_ = false;
-    // Every event in the window, in time order (ties in list order). The clip is looked up
-    // again after each handler, which may edit the states or destroy the object.
+    // Every event in the window, in time order (ties in list order). A handler may change the
+    // state or destroy the object: then the window ends there.
     auto fireBetween = [&](float a, float b, bool withA) {
         float lastTime = 0;
         int lastIndex = -1;
@@ -181,7 +336,7 @@ void Animator::Advance(float dt) {
             lastIndex = next;
             const std::string name = ev[next].name;  // the handler may edit the list
             Fire(name);
-            if (gameObject().IsDestroyed() || entries_ != entry || !(clip = Clip())) return false;
+            if (gameObject().IsDestroyed() || entries_ != entry) return false;
         }
     };
     if (!loop) {
@@ -205,38 +360,33 @@ void Animator::Advance(float dt) {
     fireBetween(from, to, incl);
 }
 
-bool Animator::Holds(AnimatorTransition::When when, const std::string& parameter, float threshold) const {
+bool Animator::Holds(const AnimatorDefinition::Condition& c) const {
     using When = AnimatorTransition::When;
-    switch (when) {
-    case When::Trigger: return IsTriggerSet(parameter);
-    case When::FlagTrue: return GetBool(parameter);
-    case When::FlagFalse: return !GetBool(parameter);
-    case When::FloatGreater: return GetFloat(parameter) > threshold;
-    case When::FloatLess: return GetFloat(parameter) < threshold;
-    case When::ClipEnd: {
-        auto it = states.find(current_);
-        return it != states.end() && (it->second.loop ? passEnded_ : time_ >= it->second.length - 1e-5f);
-    }
+    using K = AnimatorDefinition;
+    switch (c.when) {
+    case When::Trigger: return values_[K::kTrigger][c.parameter] != 0;
+    case When::FlagTrue: return values_[K::kFlag][c.parameter] != 0;
+    case When::FlagFalse: return values_[K::kFlag][c.parameter] == 0;
+    case When::FloatGreater: return values_[K::kFloat][c.parameter] > c.threshold;
+    case When::FloatLess: return values_[K::kFloat][c.parameter] < c.threshold;
+    case When::ClipEnd: return clip_ && (clip_->loop ? passEnded_ : time_ >= clip_->length - 1e-5f);
     }
     return false;
 }
 
 void Animator::Update(float dt) {
     using When = AnimatorTransition::When;
+    // Authored states or transitions added or removed since the last build.
+    if (!shared_ && (!def_ || states.size() != builtStates_ || transitions.size() != builtTransitions_)) Rebuild();
+    if (!def_) return;
     // First matching transition in list order; a trigger is consumed only by the one it fires.
-    for (auto& tr : transitions) {
-        if (!tr.from.empty() && tr.from != current_) continue;
-        bool anyTrigger = tr.when == When::Trigger;
-        for (auto& c : tr.alsoWhen) anyTrigger |= c.when == When::Trigger;
-        if (tr.from.empty() && tr.to == current_ && !anyTrigger) continue;
-        bool go = Holds(tr.when, tr.parameter, tr.threshold);
-        for (size_t i = 0; go && i < tr.alsoWhen.size(); ++i)
-            go = Holds(tr.alsoWhen[i].when, tr.alsoWhen[i].parameter, tr.alsoWhen[i].threshold);
+    for (const AnimatorDefinition::Transition* tr : def_->From(current_)) {
+        bool go = true;
+        for (size_t i = 0; go && i < tr->conditions.size(); ++i) go = Holds(tr->conditions[i]);
         if (!go) continue;
-        if (tr.when == When::Trigger) ResetTrigger(tr.parameter);
-        for (auto& c : tr.alsoWhen)
-            if (c.when == When::Trigger) ResetTrigger(c.parameter);
-        Enter(tr.to);
+        for (const auto& c : tr->conditions)
+            if (c.when == When::Trigger) values_[AnimatorDefinition::kTrigger][c.parameter] = 0;
+        Enter(tr->to);
         break;
     }
     Advance(dt);

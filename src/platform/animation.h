@@ -4,6 +4,7 @@
 // (Component::OnAnimationEvent on every component of the object).
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,32 +65,113 @@ struct AnimatorTransition {
     std::vector<Condition> alsoWhen{};
 };
 
-class Animator : public Component {
-public:
+// What an animator is made of, as authored: states by name, transitions in priority order, the
+// state it enters at start.
+struct AnimatorStates {
     std::map<std::string, AnimationClip> states;  // state name -> clip
     std::vector<AnimatorTransition> transitions;
     std::string entryState;
+};
+
+// The same, built once into an immutable form with states and parameters by index, so that many
+// animators of one kind (every unit of a type) share one copy: each animator then keeps only its
+// own play state and parameter values.
+class AnimatorDefinition {
+public:
+    static std::shared_ptr<const AnimatorDefinition> Build(const AnimatorStates& from);
+
+    enum Kind { kFloat, kFlag, kTrigger, kKinds };
+    struct Condition {
+        AnimatorTransition::When when;
+        int parameter;  // index among the parameters of its kind; -1 for ClipEnd
+        float threshold;
+    };
+    struct Transition {
+        int to;
+        bool anyTrigger;                   // any of its conditions is a trigger
+        std::vector<Condition> conditions;  // all must hold; the first is the main one
+    };
+
+    // -1 when the definition does not know the name.
+    int StateId(const std::string& name) const;
+    int ParameterId(Kind kind, const std::string& name) const;
+    const std::string& StateName(int id) const;
+    const AnimationClip* Clip(int state) const;  // null for a state named only by a transition
+    size_t StateCount() const { return stateNames_.size(); }
+    const std::vector<std::string>& Parameters(Kind kind) const { return parameters_[kind]; }
+    int EntryState() const { return entry_; }
+    // The float parameter scaling the state's rate, -1 for none.
+    int SpeedParameter(int state) const { return speedParameter_[state]; }
+    // The transitions that may leave `state` (-1: none entered yet), in priority order.
+    const std::vector<const Transition*>& From(int state) const {
+        return state < 0 ? fromNone_ : from_[state];
+    }
+
+private:
+    std::vector<std::string> stateNames_;
+    std::vector<AnimationClip> clips_;
+    std::vector<char> hasClip_;
+    std::vector<int> speedParameter_;
+    std::vector<Transition> transitions_;
+    std::vector<std::vector<const Transition*>> from_;
+    std::vector<const Transition*> fromNone_;
+    std::vector<std::string> parameters_[kKinds];
+    int entry_ = -1;
+};
+
+// Authored animators (the fields of AnimatorStates) are built into their own definition at
+// Start, and again at the next Update whenever states or transitions were added or removed; after
+// editing a clip or transition in place call Rebuild(). An animator given a shared definition
+// (UseDefinition) plays that one and ignores its own fields.
+class Animator : public Component, public AnimatorStates {
+public:
     float speed = 1;  // play-rate multiplier
 
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    void SetBool(const std::string& name, bool value);
+    // Plays `definition` (shared, immutable) from now on.
+    void UseDefinition(std::shared_ptr<const AnimatorDefinition> definition);
+    void Rebuild();
+    const AnimatorDefinition* Definition() const { return def_.get(); }
+
+    void SetTrigger(const std::string& name) { values_[AnimatorDefinition::kTrigger][Slot(AnimatorDefinition::kTrigger, name)] = 1; }
+    void ResetTrigger(const std::string& name) { values_[AnimatorDefinition::kTrigger][Slot(AnimatorDefinition::kTrigger, name)] = 0; }
+    void SetBool(const std::string& name, bool value) { values_[AnimatorDefinition::kFlag][Slot(AnimatorDefinition::kFlag, name)] = value; }
     bool GetBool(const std::string& name) const;
-    void SetFloat(const std::string& name, float value);
+    void SetFloat(const std::string& name, float value) { values_[AnimatorDefinition::kFloat][Slot(AnimatorDefinition::kFloat, name)] = value; }
     float GetFloat(const std::string& name) const;
     bool IsTriggerSet(const std::string& name) const;
-    const std::string& CurrentState() const { return current_; }
+
+    // A parameter named once by a caller that sets it every step: its index is looked up on the
+    // first use and again after the definition changed (a name the definition does not use gets a
+    // slot of this animator's own).
+    struct Parameter {
+        const char* name;
+        int id = -1;
+        uint64_t layout = 0;
+    };
+    void SetTrigger(Parameter& p) { values_[AnimatorDefinition::kTrigger][Id(AnimatorDefinition::kTrigger, p)] = 1; }
+    void ResetTrigger(Parameter& p) { values_[AnimatorDefinition::kTrigger][Id(AnimatorDefinition::kTrigger, p)] = 0; }
+    void SetBool(Parameter& p, bool value) { values_[AnimatorDefinition::kFlag][Id(AnimatorDefinition::kFlag, p)] = value; }
+    void SetFloat(Parameter& p, float value) { values_[AnimatorDefinition::kFloat][Id(AnimatorDefinition::kFloat, p)] = value; }
+
+    const std::string& CurrentState() const;
     float StateTime() const { return time_; }
 
     void Start() override;
     void Update(float dt) override;
 
 private:
-    std::map<std::string, float> floats_;
-    std::map<std::string, bool> flags_, triggers_;
-    std::string current_;
-    const AnimationClip* clip_ = nullptr;  // of current_, found again after every handler
-    std::vector<ObjectRef<GameObject>> parts_;  // the current clip's child tracks, resolved on entry
+    std::shared_ptr<const AnimatorDefinition> def_;
+    bool shared_ = false;                 // def_ came from UseDefinition
+    size_t builtStates_ = 0, builtTransitions_ = 0;  // sizes of the authored fields at the last build
+    // Parameter values by kind and index: the definition's parameters first, then this
+    // animator's own names (extraNames_).
+    std::vector<float> values_[AnimatorDefinition::kKinds];
+    std::vector<std::string> extraNames_[AnimatorDefinition::kKinds];
+    int current_ = -1;
+    const AnimationClip* clip_ = nullptr;  // of current_
+    // Per state, the rig parts of its child tracks, resolved on its first entry (a part that is
+    // gone is looked for again on the next entry).
+    std::vector<std::vector<ObjectRef<GameObject>>> parts_;
     std::vector<int> shownLabel_;               // per child track: the label key last applied
     float time_ = 0;
     bool entered_ = false;          // events at time 0 of a fresh state still fire
@@ -100,12 +182,23 @@ private:
     float appliedScale_ = 1;        // track scale currently multiplied in
     UIElement* ui_ = nullptr;       // the object's rect, when it is a user-interface element
     uint64_t entries_ = 0;          // counts Enter (a handler may change the state)
-    void Enter(const std::string& state);
+    void SetDefinition(std::shared_ptr<const AnimatorDefinition> d);
+    uint64_t layout_ = 1;           // counts definition changes (Parameter indices)
+    int Slot(AnimatorDefinition::Kind kind, const std::string& name);
+    int Id(AnimatorDefinition::Kind kind, Parameter& p) {
+        if (p.layout != layout_) {
+            p.id = Slot(kind, p.name);
+            p.layout = layout_;
+        }
+        return p.id;
+    }
+    int Find(AnimatorDefinition::Kind kind, const std::string& name) const;
+    void Enter(int state);
+    void ResolveParts();  // of the current state's child tracks
     void Advance(float dt);
     void ApplyTracks();
     void Fire(const std::string& event);
-    bool Holds(AnimatorTransition::When when, const std::string& parameter, float threshold) const;
-    const AnimationClip* Clip();  // the current state's clip (nullptr if it has none)
+    bool Holds(const AnimatorDefinition::Condition& c) const;
 };
 
 }  // namespace platform
