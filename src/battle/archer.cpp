@@ -140,7 +140,7 @@ MoveUnit* MoveArcher::FindLoopEnemyOnLevel(int /*inx*/) {
     float d = 0;
     MoveUnit* nearest = _targets->Nearest(*_tm, _levelInx, PlayerOwn, Flat(gameObject().Position()), d);
     if (!nearest || d > RangeAttackRadius) return nullptr;
-    CurrentEnemy = nearest;
+    if (CurrentEnemy.Get() != nearest) CurrentEnemy = nearest;
     CurrentDistance = d;
     if (animator) animator->SetTrigger(_animAttackRange);
     return nearest;
@@ -156,7 +156,7 @@ void MoveArcher::RaycastCheck() {
         CurrentDistance = dist;
         if (CurrentDistance < DistanceLimit) {
             Speed = 0;
-            if (hit->PlayerOwn != PlayerOwn) CurrentEnemy = hit;
+            if (hit->PlayerOwn != PlayerOwn && CurrentEnemy.Get() != hit) CurrentEnemy = hit;
             return;
         }
     }

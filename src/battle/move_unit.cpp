@@ -200,7 +200,7 @@ void MoveSoldier::RaycastCheck() {
                 CheckAnimationAttackPlayedYet();
                 return;
             }
-            CurrentEnemy = hit;
+            if (CurrentEnemy.Get() != hit) CurrentEnemy = hit;  // the same target keeps its handle
             if (animator) animator->SetTrigger(_animAttack);
             return;
         }

@@ -36,11 +36,11 @@ std::shared_ptr<const AnimatorDefinition> AnimatorDefinition::Build(const Animat
         return static_cast<int>(d->stateNames_.size() - 1);
     };
     auto parameter = [&](Kind kind, const std::string& name) -> int {
-        auto& names = d->parameters_[kind];
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name) return static_cast<int>(i);
-        names.push_back(name);
-        return static_cast<int>(names.size() - 1);
+        auto& list = d->parameters_;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].kind == kind && list[i].name == name) return static_cast<int>(i);
+        list.push_back({kind, name});
+        return static_cast<int>(list.size() - 1);
     };
     for (const auto& [name, clip] : from.states) {
         const int id = state(name);
@@ -73,6 +73,9 @@ std::shared_ptr<const AnimatorDefinition> AnimatorDefinition::Build(const Animat
         fromState.push_back(t.from.empty() ? -1 : state(t.from));
         d->transitions_.push_back(std::move(c));
     }
+    d->trackOffset_.assign(d->stateNames_.size() + 1, 0);
+    for (size_t i = 0; i < d->stateNames_.size(); ++i)
+        d->trackOffset_[i + 1] = d->trackOffset_[i] + (d->hasClip_[i] ? d->clips_[i].children.size() : 0);
     d->speedParameter_.assign(d->stateNames_.size(), -1);
     for (size_t i = 0; i < d->stateNames_.size(); ++i)
         if (d->hasClip_[i] && !d->clips_[i].speedParameter.empty())
@@ -101,9 +104,8 @@ int AnimatorDefinition::StateId(const std::string& name) const {
 }
 
 int AnimatorDefinition::ParameterId(Kind kind, const std::string& name) const {
-    const auto& names = parameters_[kind];
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
+    for (size_t i = 0; i < parameters_.size(); ++i)
+        if (parameters_[i].kind == kind && parameters_[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -132,58 +134,52 @@ void Animator::Rebuild() {
 
 void Animator::SetDefinition(std::shared_ptr<const AnimatorDefinition> d) {
     // Parameter values and the current state carry over by name.
-    using K = AnimatorDefinition;
-    std::vector<std::pair<std::string, float>> old[K::kKinds];
-    for (int k = 0; k < K::kKinds; ++k) {
-        const size_t own = def_ ? def_->Parameters(static_cast<K::Kind>(k)).size() : 0;
-        for (size_t i = 0; i < values_[k].size(); ++i)
-            old[k].emplace_back(i < own ? def_->Parameters(static_cast<K::Kind>(k))[i] : extraNames_[k][i - own],
-                                values_[k][i]);
-    }
+    std::vector<std::pair<AnimatorDefinition::Parameter, float>> old;
+    const size_t own = def_ ? def_->Parameters().size() : 0;
+    for (size_t i = 0; i < values_.size(); ++i)
+        old.emplace_back(i < own ? def_->Parameters()[i] : extra_[i - own], values_[i]);
     const std::string state = CurrentState();
     def_ = std::move(d);
     ++layout_;
     ++entries_;  // an event handler that swapped the definition ends the window it fired in
-    for (int k = 0; k < K::kKinds; ++k) {
-        values_[k].assign(def_ ? def_->Parameters(static_cast<K::Kind>(k)).size() : 0, 0.0f);
-        extraNames_[k].clear();
-        for (const auto& [name, value] : old[k]) values_[k][Slot(static_cast<K::Kind>(k), name)] = value;
-    }
+    values_.assign(def_ ? def_->Parameters().size() : 0, 0.0f);
+    extra_.clear();
+    for (const auto& [p, value] : old) values_[Slot(p.kind, p.name)] = value;
     current_ = def_ ? def_->StateId(state) : -1;
     clip_ = def_ ? def_->Clip(current_) : nullptr;
-    parts_.assign(def_ ? def_->StateCount() : 0, {});
-    ResolveParts();
+    parts_.assign(def_ ? def_->TrackOffset(static_cast<int>(def_->StateCount())) : 0, nullptr);
+    partsFound_.assign(def_ ? def_->StateCount() : 0, 0);
+    FindParts(false);
 }
 
-int Animator::Find(AnimatorDefinition::Kind kind, const std::string& name) const {
+int Animator::Find(Kind kind, const std::string& name) const {
     const int id = def_ ? def_->ParameterId(kind, name) : -1;
     if (id >= 0) return id;
-    const size_t own = def_ ? def_->Parameters(kind).size() : 0;
-    const auto& extra = extraNames_[kind];
-    for (size_t i = 0; i < extra.size(); ++i)
-        if (extra[i] == name) return static_cast<int>(own + i);
+    const size_t own = def_ ? def_->Parameters().size() : 0;
+    for (size_t i = 0; i < extra_.size(); ++i)
+        if (extra_[i].kind == kind && extra_[i].name == name) return static_cast<int>(own + i);
     return -1;
 }
 
-int Animator::Slot(AnimatorDefinition::Kind kind, const std::string& name) {
+int Animator::Slot(Kind kind, const std::string& name) {
     const int id = Find(kind, name);
     if (id >= 0) return id;
-    extraNames_[kind].push_back(name);
-    values_[kind].push_back(0);
-    return static_cast<int>(values_[kind].size() - 1);
+    extra_.push_back({kind, name});
+    values_.push_back(0);
+    return static_cast<int>(values_.size() - 1);
 }
 
 bool Animator::IsTriggerSet(const std::string& name) const {
-    const int id = Find(AnimatorDefinition::kTrigger, name);
-    return id >= 0 && values_[AnimatorDefinition::kTrigger][id] != 0;
+    const int id = Find(Kind::kTrigger, name);
+    return id >= 0 && values_[id] != 0;
 }
 bool Animator::GetBool(const std::string& name) const {
-    const int id = Find(AnimatorDefinition::kFlag, name);
-    return id >= 0 && values_[AnimatorDefinition::kFlag][id] != 0;
+    const int id = Find(Kind::kFlag, name);
+    return id >= 0 && values_[id] != 0;
 }
 float Animator::GetFloat(const std::string& name) const {
-    const int id = Find(AnimatorDefinition::kFloat, name);
-    return id >= 0 ? values_[AnimatorDefinition::kFloat][id] : 0.0f;
+    const int id = Find(Kind::kFloat, name);
+    return id >= 0 ? values_[id] : 0.0f;
 }
 
 const std::string& Animator::CurrentState() const {
@@ -226,17 +222,28 @@ void Animator::Enter(int state) {
     entered_ = true;
     passEnded_ = false;
     clip_ = def_ ? def_->Clip(current_) : nullptr;
-    ResolveParts();
+    shownLabel_.clear();
+    FindParts(false);
 }
 
-void Animator::ResolveParts() {
-    shownLabel_.clear();
+void Animator::FindParts(bool again) {
     if (!clip_) return;
-    std::vector<ObjectRef<GameObject>>& parts = parts_[current_];
-    parts.resize(clip_->children.size());
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (!parts[i]) parts[i] = gameObject().Find(clip_->children[i].path);
-    shownLabel_.assign(parts.size(), -1);
+    GameObject& o = gameObject();
+    GameObject** parts = parts_.data() + def_->TrackOffset(current_);
+    const size_t n = clip_->children.size();
+    if (o.BranchVersion() != partsVersion_) {
+        // A part may be gone: every state looks again.
+        std::fill(partsFound_.begin(), partsFound_.end(), 0);
+        partsVersion_ = o.BranchVersion();
+    }
+    if (!partsFound_[current_]) {
+        for (size_t i = 0; i < n; ++i) parts[i] = o.Find(clip_->children[i].path);
+        partsFound_[current_] = 1;
+    } else if (!again) {
+        for (size_t i = 0; i < n; ++i)
+            if (!parts[i]) parts[i] = o.Find(clip_->children[i].path);
+    }
+    if (!again) shownLabel_.assign(n, -1);
 }
 
 void Animator::Fire(const std::string& event) {
@@ -285,10 +292,12 @@ void Animator::ApplyTracks() {
         else if (auto* l = o.GetComponent<Label>())
             l->color.a = a;
     }
-    const std::vector<ObjectRef<GameObject>>& partsOf = parts_[current_];
-    const size_t parts = std::min(partsOf.size(), clip->children.size());
+    if (clip->children.empty()) return;
+    if (o.BranchVersion() != partsVersion_) FindParts(true);
+    GameObject* const* partsOf = parts_.data() + def_->TrackOffset(current_);
+    const size_t parts = clip->children.size();
     for (size_t i = 0; i < parts; ++i) {
-        GameObject* part = partsOf[i].Get();
+        GameObject* part = partsOf[i];
         if (!part) continue;
         const ChildTrack& t = clip->children[i];
         if (!t.x.keys.empty()) part->localPosition.x = t.x.Evaluate(time_);
@@ -308,7 +317,7 @@ void Animator::Advance(float dt) {
     const AnimationClip* clip = clip_;
     if (!clip) return;
     const int rateParameter = def_->SpeedParameter(current_);
-    float rate = speed * clip->speed * (rateParameter < 0 ? 1.0f : values_[AnimatorDefinition::kFloat][rateParameter]);
+    float rate = speed * clip->speed * (rateParameter < 0 ? 1.0f : values_[rateParameter]);
     if (!(rate > 0)) rate = 0;
     float len = std::max(clip->length, 1e-4f);
     const bool loop = clip->loop;
@@ -362,13 +371,12 @@ void Animator::Advance(float dt) {
 
 bool Animator::Holds(const AnimatorDefinition::Condition& c) const {
     using When = AnimatorTransition::When;
-    using K = AnimatorDefinition;
     switch (c.when) {
-    case When::Trigger: return values_[K::kTrigger][c.parameter] != 0;
-    case When::FlagTrue: return values_[K::kFlag][c.parameter] != 0;
-    case When::FlagFalse: return values_[K::kFlag][c.parameter] == 0;
-    case When::FloatGreater: return values_[K::kFloat][c.parameter] > c.threshold;
-    case When::FloatLess: return values_[K::kFloat][c.parameter] < c.threshold;
+    case When::Trigger:
+    case When::FlagTrue: return values_[c.parameter] != 0;
+    case When::FlagFalse: return values_[c.parameter] == 0;
+    case When::FloatGreater: return values_[c.parameter] > c.threshold;
+    case When::FloatLess: return values_[c.parameter] < c.threshold;
     case When::ClipEnd: return clip_ && (clip_->loop ? passEnded_ : time_ >= clip_->length - 1e-5f);
     }
     return false;
@@ -385,7 +393,7 @@ void Animator::Update(float dt) {
         for (size_t i = 0; go && i < tr->conditions.size(); ++i) go = Holds(tr->conditions[i]);
         if (!go) continue;
         for (const auto& c : tr->conditions)
-            if (c.when == When::Trigger) values_[AnimatorDefinition::kTrigger][c.parameter] = 0;
+            if (c.when == When::Trigger) values_[c.parameter] = 0;
         Enter(tr->to);
         break;
     }

@@ -80,16 +80,20 @@ class AnimatorDefinition {
 public:
     static std::shared_ptr<const AnimatorDefinition> Build(const AnimatorStates& from);
 
-    enum Kind { kFloat, kFlag, kTrigger, kKinds };
+    enum Kind { kFloat, kFlag, kTrigger };
     struct Condition {
         AnimatorTransition::When when;
-        int parameter;  // index among the parameters of its kind; -1 for ClipEnd
+        int parameter;  // index of the parameter; -1 for ClipEnd
         float threshold;
     };
     struct Transition {
         int to;
         bool anyTrigger;                   // any of its conditions is a trigger
         std::vector<Condition> conditions;  // all must hold; the first is the main one
+    };
+    struct Parameter {
+        Kind kind;
+        std::string name;
     };
 
     // -1 when the definition does not know the name.
@@ -98,7 +102,7 @@ public:
     const std::string& StateName(int id) const;
     const AnimationClip* Clip(int state) const;  // null for a state named only by a transition
     size_t StateCount() const { return stateNames_.size(); }
-    const std::vector<std::string>& Parameters(Kind kind) const { return parameters_[kind]; }
+    const std::vector<Parameter>& Parameters() const { return parameters_; }
     int EntryState() const { return entry_; }
     // The float parameter scaling the state's rate, -1 for none.
     int SpeedParameter(int state) const { return speedParameter_[state]; }
@@ -106,16 +110,20 @@ public:
     const std::vector<const Transition*>& From(int state) const {
         return state < 0 ? fromNone_ : from_[state];
     }
+    // The child tracks of every state in one list: state s has those from TrackOffset(s) to
+    // TrackOffset(s + 1).
+    size_t TrackOffset(int state) const { return trackOffset_[state]; }
 
 private:
     std::vector<std::string> stateNames_;
     std::vector<AnimationClip> clips_;
     std::vector<char> hasClip_;
     std::vector<int> speedParameter_;
+    std::vector<size_t> trackOffset_;
     std::vector<Transition> transitions_;
     std::vector<std::vector<const Transition*>> from_;
     std::vector<const Transition*> fromNone_;
-    std::vector<std::string> parameters_[kKinds];
+    std::vector<Parameter> parameters_;
     int entry_ = -1;
 };
 
@@ -125,6 +133,7 @@ private:
 // (UseDefinition) plays that one and ignores its own fields.
 class Animator : public Component, public AnimatorStates {
 public:
+    using Kind = AnimatorDefinition::Kind;
     float speed = 1;  // play-rate multiplier
 
     // Plays `definition` (shared, immutable) from now on.
@@ -132,11 +141,11 @@ public:
     void Rebuild();
     const AnimatorDefinition* Definition() const { return def_.get(); }
 
-    void SetTrigger(const std::string& name) { values_[AnimatorDefinition::kTrigger][Slot(AnimatorDefinition::kTrigger, name)] = 1; }
-    void ResetTrigger(const std::string& name) { values_[AnimatorDefinition::kTrigger][Slot(AnimatorDefinition::kTrigger, name)] = 0; }
-    void SetBool(const std::string& name, bool value) { values_[AnimatorDefinition::kFlag][Slot(AnimatorDefinition::kFlag, name)] = value; }
+    void SetTrigger(const std::string& name) { values_[Slot(Kind::kTrigger, name)] = 1; }
+    void ResetTrigger(const std::string& name) { values_[Slot(Kind::kTrigger, name)] = 0; }
+    void SetBool(const std::string& name, bool value) { values_[Slot(Kind::kFlag, name)] = value; }
     bool GetBool(const std::string& name) const;
-    void SetFloat(const std::string& name, float value) { values_[AnimatorDefinition::kFloat][Slot(AnimatorDefinition::kFloat, name)] = value; }
+    void SetFloat(const std::string& name, float value) { values_[Slot(Kind::kFloat, name)] = value; }
     float GetFloat(const std::string& name) const;
     bool IsTriggerSet(const std::string& name) const;
 
@@ -148,10 +157,10 @@ public:
         int id = -1;
         uint64_t layout = 0;
     };
-    void SetTrigger(Parameter& p) { values_[AnimatorDefinition::kTrigger][Id(AnimatorDefinition::kTrigger, p)] = 1; }
-    void ResetTrigger(Parameter& p) { values_[AnimatorDefinition::kTrigger][Id(AnimatorDefinition::kTrigger, p)] = 0; }
-    void SetBool(Parameter& p, bool value) { values_[AnimatorDefinition::kFlag][Id(AnimatorDefinition::kFlag, p)] = value; }
-    void SetFloat(Parameter& p, float value) { values_[AnimatorDefinition::kFloat][Id(AnimatorDefinition::kFloat, p)] = value; }
+    void SetTrigger(Parameter& p) { values_[Id(Kind::kTrigger, p)] = 1; }
+    void ResetTrigger(Parameter& p) { values_[Id(Kind::kTrigger, p)] = 0; }
+    void SetBool(Parameter& p, bool value) { values_[Id(Kind::kFlag, p)] = value; }
+    void SetFloat(Parameter& p, float value) { values_[Id(Kind::kFloat, p)] = value; }
 
     const std::string& CurrentState() const;
     float StateTime() const { return time_; }
@@ -160,41 +169,46 @@ public:
     void Update(float dt) override;
 
 private:
+    // What every step reads, together.
     std::shared_ptr<const AnimatorDefinition> def_;
-    bool shared_ = false;                 // def_ came from UseDefinition
-    size_t builtStates_ = 0, builtTransitions_ = 0;  // sizes of the authored fields at the last build
-    // Parameter values by kind and index: the definition's parameters first, then this
-    // animator's own names (extraNames_).
-    std::vector<float> values_[AnimatorDefinition::kKinds];
-    std::vector<std::string> extraNames_[AnimatorDefinition::kKinds];
-    int current_ = -1;
     const AnimationClip* clip_ = nullptr;  // of current_
-    // Per state, the rig parts of its child tracks, resolved on its first entry (a part that is
-    // gone is looked for again on the next entry).
-    std::vector<std::vector<ObjectRef<GameObject>>> parts_;
-    std::vector<int> shownLabel_;               // per child track: the label key last applied
+    int current_ = -1;
     float time_ = 0;
     bool entered_ = false;          // events at time 0 of a fresh state still fire
     bool passEnded_ = false;        // the last advance finished a pass (ClipEnd of a loop)
-    Vec3 basePosition_{};
-    Vec3 baseScale_{1, 1, 1};
+    bool shared_ = false;           // def_ came from UseDefinition
+    uint32_t partsVersion_ = 0;     // the object's BranchVersion when parts_ were looked up
+    // Parameter values: the definition's parameters first, then this animator's own names.
+    std::vector<float> values_;
+    // The rig parts of every state's child tracks (TrackOffset), looked up on the state's first
+    // entry and again after the object's branch changed; a missing part is looked for again on
+    // every entry.
+    std::vector<GameObject*> parts_;
+    std::vector<char> partsFound_;  // per state
+    std::vector<int> shownLabel_;   // per child track of the current state: the label key last applied
     Vec2 appliedOffset_{};          // track offsets currently added to the object
     float appliedScale_ = 1;        // track scale currently multiplied in
     UIElement* ui_ = nullptr;       // the object's rect, when it is a user-interface element
     uint64_t entries_ = 0;          // counts Enter (a handler may change the state)
-    void SetDefinition(std::shared_ptr<const AnimatorDefinition> d);
     uint64_t layout_ = 1;           // counts definition changes (Parameter indices)
-    int Slot(AnimatorDefinition::Kind kind, const std::string& name);
-    int Id(AnimatorDefinition::Kind kind, Parameter& p) {
+
+    std::vector<AnimatorDefinition::Parameter> extra_;  // names beyond the definition's
+    Vec3 basePosition_{};
+    Vec3 baseScale_{1, 1, 1};
+    size_t builtStates_ = 0, builtTransitions_ = 0;  // sizes of the authored fields at the last build
+
+    void SetDefinition(std::shared_ptr<const AnimatorDefinition> d);
+    int Slot(Kind kind, const std::string& name);
+    int Find(Kind kind, const std::string& name) const;
+    int Id(Kind kind, Parameter& p) {
         if (p.layout != layout_) {
             p.id = Slot(kind, p.name);
             p.layout = layout_;
         }
         return p.id;
     }
-    int Find(AnimatorDefinition::Kind kind, const std::string& name) const;
     void Enter(int state);
-    void ResolveParts();  // of the current state's child tracks
+    void FindParts(bool again);  // of the current state's child tracks
     void Advance(float dt);
     void ApplyTracks();
     void Fire(const std::string& event);

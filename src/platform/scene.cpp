@@ -85,6 +85,7 @@ void Component::StopAllCoroutines() { object_->scene().StopCoroutines(this); }
 
 ObjectName& ObjectName::Set(std::string_view s) {
     if (std::string_view(*this) == s) return *this;
+    if (owner_ && !isTag_) owner_->TouchBranch();
     if (owner_) owner_->Index(isTag_, false);
     assign(s);
     if (owner_) owner_->Index(isTag_, true);
@@ -92,6 +93,7 @@ ObjectName& ObjectName::Set(std::string_view s) {
 }
 ObjectName& ObjectName::operator=(std::string&& s) {
     if (std::string_view(*this) == std::string_view(s)) return *this;
+    if (owner_ && !isTag_) owner_->TouchBranch();
     if (owner_) owner_->Index(isTag_, false);
     std::string::operator=(std::move(s));
     if (owner_) owner_->Index(isTag_, true);
@@ -99,6 +101,7 @@ ObjectName& ObjectName::operator=(std::string&& s) {
 }
 ObjectName& ObjectName::operator+=(std::string_view s) {
     if (s.empty()) return *this;
+    if (owner_ && !isTag_) owner_->TouchBranch();
     if (owner_) owner_->Index(isTag_, false);
     append(s);
     if (owner_) owner_->Index(isTag_, true);
@@ -112,6 +115,10 @@ GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_))
 }
 GameObject::~GameObject() {
     if (cell_) *cell_ = nullptr;
+}
+
+void GameObject::TouchBranch() {
+    for (GameObject* a = this; a; a = a->parent_) ++a->branchVersion_;
 }
 
 const std::shared_ptr<GameObject*>& GameObject::LiveCell() const {
@@ -199,6 +206,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     }
     Vec3 worldPos = Position(), worldScale = WorldScale();
     float worldRot = WorldRotation();
+    TouchBranch();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -410,6 +418,7 @@ void Scene::DestroyNow(GameObject& object) {
         gone.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
+    object.TouchBranch();
     if (object.parent_ && !impl_->tearingDown) {
         auto& sib = object.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &object), sib.end());

@@ -138,6 +138,9 @@ public:
     const std::vector<GameObject*>& Children() const { return children_; }
     // Direct child by name, or a path "a/b/c" of names below this object. nullptr if absent.
     GameObject* Find(std::string_view path) const;
+    // Changes whenever this object or one below it is destroyed, re-parented or renamed, so a
+    // caller that keeps what Find returned knows when to look again.
+    uint32_t BranchVersion() const { return branchVersion_; }
     // First object with that name in the whole subtree (depth first), this object included.
     GameObject* FindDeep(std::string_view name);
 
@@ -208,6 +211,8 @@ private:
     bool active_ = true;
     bool shown_ = true;  // active_ here and on every ancestor
     bool destroyed_ = false;
+    uint32_t branchVersion_ = 0;
+    void TouchBranch();  // this object's and every ancestor's BranchVersion
     uint64_t id_ = 0;
     SortingGroup* ownGroup_ = nullptr;
     SortingGroup* group_ = nullptr;
