@@ -22,6 +22,7 @@ shot() {
 for size in 1280x720 1560x720 960x720; do
   shot battle_menu "$size" "$scripts/battle_menu.script"
   shot battle_field "$size" "$scripts/battle_field.script"
+  shot battle_tutorial "$size" "$scripts/battle_tutorial.script"
   changed_share="$(shots_changed "$out/battle_field_${size}.png" "$out/battle_menu_${size}.png")"
   echo "battle_shots: the field at $size differs from the menu in ${changed_share}%"
   [ "$changed_share" -ge 30 ] || fail "the field at $size hardly differs from the menu (${changed_share}%)"

@@ -88,6 +88,7 @@ json BattleToJson(const platform::Scene& scene) {
     d["formation"] = {{"my", tm->IsMyFormation}, {"enemy", tm->IsEnemyFormation}, {"filling", tm->IsFormationFill}};
     d["results"] = EndBattleMenuToJson(scene);
     d["perks"] = lords::PerksMenuToJson(scene);
+    d["tutorial"] = tm->IsTutorialTactic;
     d["lordPanels"] = {{"my", LordPanelJson(tm->MyModifLordOnField)}, {"enemy", LordPanelJson(tm->EnemyModifLordOnField)}};
     return d;
 }

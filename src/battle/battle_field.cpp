@@ -6,6 +6,7 @@
 #include "audio/sound_kartateka.h"
 #include "battle/ai_formation.h"
 #include "battle/archer.h"
+#include "battle/battle_tutorial.h"
 #include "battle/formation.h"
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
@@ -211,31 +212,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     sbc.Text = &st;
     sb.onClick.push_back([b = &sbc] { b->Press(); });
 
-    GameObject& tutorial = Child(canvas, "Tutorial");
-    auto& ti = tutorial.AddComponent<platform::Image>();
-    ti.sprite = "battle/panel";
-    ti.sizeDelta = {1000, 500};
-    ti.raycastTarget = true;
-    GameObject& tt = Child(tutorial, "Text");
-    auto& tl = AddLabel(tt, 40, kInk, {0, -40}, {880, 300});
-    tl.text = "Pick a soldier in a box below, then press a row's arrow\nto send him. Each soldier costs morale.\n"
-              "Push soldiers across the field or beat every enemy.";
-    GameObject& close = Child(tutorial, "Close");
-    auto& ci = close.AddComponent<platform::Image>();
-    ci.sprite = "battle/button";
-    ci.anchoredPosition = {0, 170};
-    ci.sizeDelta = {220, 90};
-    auto& cb = close.AddComponent<platform::Button>();
-    cb.onClick.push_back([t = &tm] { t->FinishTutorial(); });
-    GameObject& closeText = Child(close, "Text");
-    auto& ct = closeText.AddComponent<platform::Label>();
-    ct.Stretch();
-    ct.fontSize = 44;
-    ct.bold = true;
-    ct.color = kParchment;
-    ct.text = "Fight!";
-    tm.Tutorial = &tutorial;
-    tutorial.SetActive(false);
+    BuildBattleTutorial(tm);
 
     field.SetActive(false);
     canvas.SetActive(false);

@@ -11,6 +11,7 @@
 //   press box <1-4>              (a deployment box of the battle, in screen order; shown)
 //   press arrow <0-4>            (the move-order arrow of a battle row; shown)
 //   (the pre-battle menu's buttons: press button AutoBattle | ManualBattle; the results panel: BattleOk)
+//   (the battle tutorial: press button TacticTutorialClose; the lord panels: MyLordTab | EnemyLordTab)
 //   press perk <0|1>             (a perk offer of the perks menu; shown. Its OK: press button PerksOk)
 //   key <Space|1|2|3|4|Escape|F3|F11|Enter>
 //   drag <x1> <y1> <x2> <y2> <frames>

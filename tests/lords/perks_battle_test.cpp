@@ -65,7 +65,7 @@ press province Kaelstead
 wait 2 s
 press button ManualBattle
 wait 1 s
-press button Close
+press button TacticTutorialClose
 wait 0.5 s
 )");
     auto* tm = s.FindObjectOfType<battle::TacticMaster>(true);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "battle/tactic_master.h"
 #include "lords/lord_global.h"
 #include "save_fixture.h"
 
@@ -315,6 +316,36 @@ TEST(SaveGame, ContinueFromTheCommandLine) {
     EXPECT_EQ(refused["turn"], 0);
     EXPECT_EQ(folder.Files("saveData-unreadable-").size(), 1u);
     EXPECT_FALSE(fs::exists(folder.File()));
+}
+
+// The battle tutorial is seen once per campaign: the human record's battle count travels in the
+// save's statistics, so a continued campaign that has fought a battle goes straight to the fight.
+TEST(BattleTutorialSave, AContinuedCampaignThatHasFoughtShowsNoBattleTutorial) {
+    TempFolder folder("battle_tutorial");
+    // Opens a fought battle of the first human army against the first computer army and closes
+    // the tutorial if it shows; whether it showed.
+    auto fight = [](Game& g) {
+        auto* tm = g.engine->CurrentScene()->FindObjectOfType<battle::TacticMaster>(true);
+        campaign::Army* foe = nullptr;
+        for (int p = 2; p <= g.gm->PlayerCount() && !foe; ++p)
+            if (!g.Armies(p).empty()) foe = g.Armies(p).front();
+        EXPECT_TRUE(tm && foe && !g.Armies(1).empty());
+        if (!tm || !foe || g.Armies(1).empty()) return false;
+        tm->StartBattle(g.Armies(1).front(), foe, 0);
+        g.runner->Frames(1);
+        const bool shown = tm->IsTutorialTactic && tm->Tutorial->ActiveInHierarchy();
+        g.Run("key Escape");
+        EXPECT_FALSE(tm->IsTutorialTactic);
+        return shown;
+    };
+    {
+        Game played(folder.path, 0, 1);
+        EXPECT_TRUE(fight(played)) << "the first fought battle of a new campaign";
+        ASSERT_TRUE(played.saves->Save());
+    }
+    EXPECT_EQ(Decoded(folder.File()).StatisticSave.at(4), 1);
+    Game continued(folder.path, 0, 1, /*continueSaved=*/true);
+    EXPECT_FALSE(fight(continued));
 }
 
 }  // namespace

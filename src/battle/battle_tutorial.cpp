@@ -1,0 +1,168 @@
+#include "battle/battle_tutorial.h"
+
+#include <string>
+
+#include "battle/move_arrow.h"
+#include "battle/tactic_master.h"
+#include "campaign/game_master.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace battle {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+namespace {
+
+constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
+constexpr Vec2 kPanelSize{1340, 720};
+constexpr float kRowTop = -196;   // centre of the first explanation row, from the panel's centre
+constexpr float kRowStep = 110;
+constexpr float kIconX = -540;
+constexpr float kTextX = 80;      // centre of the text column
+constexpr Vec2 kTextBox{1060, 100};
+
+GameObject& Child(GameObject& parent, const std::string& name) { return parent.scene().CreateObject(name, &parent); }
+
+platform::Image& Img(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color = {1, 1, 1, 1}) {
+    auto& i = o.AddComponent<platform::Image>();
+    i.sprite = art;
+    i.anchoredPosition = pos;
+    i.sizeDelta = size;
+    i.color = color;
+    i.raycastTarget = false;
+    return i;
+}
+
+platform::Label& Text(GameObject& o, const std::string& text, float size, Color color, Vec2 pos, Vec2 box, int align,
+                      bool bold) {
+    auto& l = o.AddComponent<platform::Label>();
+    l.text = text;
+    l.fontSize = size;
+    l.color = color;
+    l.anchoredPosition = pos;
+    l.sizeDelta = box;
+    l.align = align;
+    l.bold = bold;
+    return l;
+}
+
+// A small bar: its track and a fill of `share` in `fill`.
+void MiniBar(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, float share, Color fill) {
+    GameObject& bar = Child(parent, name);
+    auto& s = bar.AddComponent<platform::Slider>();
+    s.anchoredPosition = pos;
+    s.sizeDelta = size;
+    s.dragable = false;
+    s.raycastTarget = false;
+    s.value = share;
+    s.fillColor = fill;
+    s.trackColor = {0.16f, 0.13f, 0.1f, 0.85f};
+}
+
+}  // namespace
+
+void BattleTutorial::Update(float /*dt*/) {
+    if (!_tm || !_tm->IsTutorialTactic) return;
+    if (ArrowIcon && _tm->_gm && _tm->_gm->PlayerColor.size() > 1) {
+        ArrowIcon->color = _tm->_gm->PlayerColor[1];
+        ArrowIcon->color.a = Arrow::kArrowAlpha + 0.2f;
+    }
+    if (engine().Input().KeyPressed(platform::Key::Escape)) Close();
+}
+
+void BattleTutorial::Close() {
+    if (_tm) _tm->FinishTutorial();
+}
+
+BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
+    GameObject& canvas = *tm.BattleCanvas;
+    GameObject& root = Child(canvas, "Tutorial");
+    root.AddComponent<platform::UIElement>().Stretch();
+    auto& tutorial = root.AddComponent<BattleTutorial>();
+    tutorial._tm = &tm;
+    // The field dimmed behind the panel; presses still reach the boxes and the arrows (which send
+    // nothing until the panel is closed).
+    GameObject& dim = Child(root, "Dim");
+    auto& di = dim.AddComponent<platform::Image>();
+    di.Stretch();
+    di.color = {0.08f, 0.06f, 0.04f, 0.45f};
+    di.raycastTarget = false;
+
+    GameObject& panel = Child(root, "Panel");
+    auto& pi = Img(panel, "battle/panel", {0, -20}, kPanelSize);
+    pi.raycastTarget = true;
+    GameObject& title = Child(panel, "Title");
+    Text(title, "Your first battle", 50, kInk, {0, -284}, {1200, 66}, 0, true);
+
+    struct Row {
+        const char* name;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"ChooseType", "Tap a box along the bottom to choose a soldier (keys 1 to 4).\n"
+                       "The number is how many are left; the bar under him, his price in morale."},
+        {"Launch", "Tap the arrow at the right end of a row to send him into that row.\n"
+                   "The arrow hides while someone stands at the row's entrance."},
+        {"Morale", "Morale, top right, pays for every soldier you send and grows by itself.\n"
+                   "A box greys over (\"Morale\") until you have enough for its soldier."},
+        {"Territory", "A soldier who walks off the far side pushes the territory bar your way.\n"
+                      "Push it to the end, or beat every enemy soldier, to win the battle."},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const float y = kRowTop + i * kRowStep;
+        GameObject& row = Child(panel, rows[i].name);
+        row.AddComponent<platform::UIElement>().Stretch();
+        GameObject& icon = Child(row, "Icon");
+        switch (i) {
+        case 0: {
+            Img(icon, "battle_ui/box_back", {kIconX, y}, {100, 100});
+            GameObject& figure = Child(icon, "Figure");
+            Img(figure, "ui/icon_inf", {0, -4}, {78, 78});
+            break;
+        }
+        case 1: tutorial.ArrowIcon = &Img(icon, "battle_ui/row_arrow", {kIconX, y}, {120, 84}); break;
+        case 2: {
+            icon.AddComponent<platform::UIElement>().Stretch();
+            Text(Child(icon, "Word"), "47/120", 28, {0.55f, 0.4f, 0.1f, 1}, {kIconX, y - 22}, {160, 36}, 0, true);
+            MiniBar(icon, "Bar", {kIconX, y + 16}, {150, 18}, 0.4f, {0.85f, 0.66f, 0.2f, 1});
+            break;
+        }
+        default: {
+            icon.AddComponent<platform::UIElement>().Stretch();
+            MiniBar(icon, "Bar", {kIconX, y}, {160, 20}, 0.7f, {0.85f, 0.66f, 0.2f, 1});
+            Img(Child(icon, "Frame"), "battle_ui/territory_frame", {kIconX, y}, {180, 40});
+            break;
+        }
+        }
+        GameObject& text = Child(row, "Text");
+        Text(text, rows[i].text, 28, kInk, {kTextX, y}, kTextBox, -1, false);
+    }
+
+    GameObject& close = Child(panel, "TacticTutorialClose");
+    auto& ci = close.AddComponent<platform::Image>();
+    ci.sprite = "battle/button";
+    ci.anchoredPosition = {0, 266};
+    ci.sizeDelta = {300, 96};
+    auto& cb = close.AddComponent<platform::Button>();
+    cb.onClick.push_back([t = &tutorial] { t->Close(); });
+    GameObject& closeText = Child(close, "Text");
+    auto& ct = closeText.AddComponent<platform::Label>();
+    ct.Stretch();
+    ct.fontSize = 46;
+    ct.bold = true;
+    ct.color = kParchment;
+    ct.text = "Fight!";
+    GameObject& hint = Child(panel, "KeyHint");
+    Text(hint, "Esc", 26, {0.45f, 0.38f, 0.3f, 1}, {230, 271}, {100, 40}, -1, false);
+
+    tm.Tutorial = &root;
+    root.SetActive(false);
+    return tutorial;
+}
+
+}  // namespace battle

@@ -1,0 +1,47 @@
+// The battle tutorial: shown in the first fought battle, closed by its button or Escape, and the
+// battle held until then.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "battle_fixture.h"
+#include "platform/ui.h"
+
+namespace battle::test {
+namespace {
+
+TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBattleShowsIt) {
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"button", [this] {
+             auto* close = tm->Tutorial->Find("Panel/TacticTutorialClose");
+             ASSERT_NE(close, nullptr);
+             close->GetComponent<platform::Button>()->Click();
+         }},
+        {"Escape", [this] { PressKey(platform::Key::Escape); }},
+    };
+    for (const auto& c : cases) {
+        BuildBattle();
+        PressKey(platform::Key::Escape);  // before a battle: nothing to close
+        Open(ArmyIn("Middle"), ArmyIn("Eastmark"), /*pastTutorial=*/false);
+        engine->Frame();
+        ASSERT_TRUE(tm->IsTutorialTactic) << c.how;
+        EXPECT_TRUE(tm->Tutorial->ActiveInHierarchy());
+        c.close();
+        EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
+        EXPECT_FALSE(tm->Tutorial->ActiveSelf()) << c.how;
+        Steps(50);
+        EXPECT_LT(tm->EnemyAmount, 3) << "the enemy comes once it is closed (" << c.how << ")";
+        // The next battle of the campaign goes straight to the fight.
+        tm->StartBattle(ArmyIn("Middle"), ArmyIn("Eastmark"), 0);
+        EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
+        EXPECT_FALSE(tm->Tutorial->ActiveSelf());
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace battle::test
