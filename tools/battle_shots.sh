@@ -33,7 +33,7 @@ battle_shot="$build/tests/battle/battle_shot"
 shots_need "$battle_shot" battle_shot
 for size in 1280x720 1560x720 960x720; do
   png="$out/battle_lord_${size}.png" log="$out/battle_lord_${size}.log"
-  shots_xvfb "$size" "$log" "$battle_shot" --size "$size" --frames 330 --lord 1 --screenshot "$png" \
+  shots_xvfb "$size" "$log" "$battle_shot" --size "$size" --frames 420 --lord 1 --screenshot "$png" \
     || fail "battle_lord at $size: the shot program failed"
   shots_picture battle_lord "$size" "$png" "$log"
   shots_measure "$png"

@@ -138,9 +138,9 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     Bar(expaBar, {0, 64}, {136, 9}, {0.85f, 0.66f, 0.2f, 1});
     box.ExpaBarLord = &expaBar;
     GameObject& levelWord = Child(expa, "LevelWord");
-    Text(levelWord, 22, kInk, {-58, 26}, {40, 30}, -1).text = "Lv";
+    Text(levelWord, 20, kInk, {-58, 28}, {40, 26}, -1).text = "Lv";
     GameObject& level = Child(expa, "LevelLord");
-    box.LevelLord = &Text(level, 28, kInk, {-21, 25}, {50, 34}, -1);
+    box.LevelLord = &Text(level, 25, kInk, {-23, 27}, {50, 28}, -1);
     box.HideBar();
 
     // "Select": the box pops up and settles a little above the row of boxes while it stays the

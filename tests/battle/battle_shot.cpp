@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                 tm->MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
                 ++sent;
             }
-            if (lord && i == frames - 20)
+            if (lord && i == frames - 2)
                 for (auto* panel : {tm->MyModifLordOnField, tm->EnemyModifLordOnField})
                     if (panel && panel->IsShown()) panel->ShowMenu();
             engine.Frame();

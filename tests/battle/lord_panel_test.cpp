@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/battle_dump.h"
 #include "battle/lord_panel.h"
 #include "battle/lord_unit.h"
 #include "battle/ui_fixture.h"
@@ -58,6 +59,10 @@ TEST_F(LordPanelTest, ShowsTheLordsSevenModifiersOnceHeTakesTheFieldAndOpensOnAT
         EXPECT_EQ(Mine().LineValue(i), want[i][1]) << want[i][0];
     }
     EXPECT_EQ(Mine().Heading->text, lord.GetName());
+    const auto dump = BattleToJson(scene())["lordPanels"];
+    EXPECT_EQ(dump["my"]["lines"][0], (nlohmann::json{"Attack", "+0.45"}));
+    EXPECT_TRUE(dump["my"]["shown"].get<bool>());
+    EXPECT_FALSE(dump["enemy"]["shown"].get<bool>());
 
     Tap(&Mine().ImageBack->gameObject());
     EXPECT_TRUE(Mine().IsOpen());
