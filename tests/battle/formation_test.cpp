@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound_kartateka.h"
+#include "audio/sound_scene.h"
 #include "battle/formation.h"
 #include "battle_fixture.h"
+#include "platform/audio.h"
 #include "platform/render.h"
 
 namespace battle::test {
@@ -154,8 +157,13 @@ TEST_F(FormationTest, EachFormationFormsGrantsItsBonusAndBreaksWhenAMemberLeaves
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         OpenWith(c.level);
+        audio::AddSoundDirectors(scene());
+        fm->SoundKartateka = scene().FindObjectOfType<audio::SoundKartateka>(true);
         const std::vector<MoveSoldier*> men = PutAll(c.men);
         Steps(1);
+        const auto& sounds = engine->SoundsPlayed();
+        EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const auto& p) { return p.clip == "sfx/formation"; }),
+                  1);
         const nlohmann::json d = BattleToJson(scene());
         EXPECT_TRUE(d["formation"]["my"].get<bool>());
         const std::vector<float>& g = kGrants[static_cast<size_t>(c.kind)];
