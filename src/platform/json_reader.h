@@ -31,19 +31,28 @@ public:
         : path_(path), file_(std::filesystem::path(path).filename().string()) {
         if (file_.empty()) file_ = path;
     }
+    // A reader of text that did not come from `path` itself: `name` stands for it in messages.
+    JsonReader(const std::string& path, const std::string& name) : path_(path), file_(name) {}
 
     [[noreturn]] void Fail(const std::string& what) const { throw Error(file_ + ": " + what); }
 
     // The whole file, parsed.
-    json Parse() const {
+    json Parse() const { return ParseText(ReadText()); }
+
+    // The whole file as it is.
+    std::string ReadText() const {
         std::ifstream in(path_, std::ios::binary);
         // The whole path here: a file that is not where it should be is found by where we looked.
         if (!in) throw Error(path_ + ": cannot be opened");
         std::stringstream ss;
         ss << in.rdbuf();
         if (in.bad()) Fail("cannot be read");
+        return ss.str();
+    }
+
+    json ParseText(const std::string& text) const {
         try {
-            return json::parse(ss.str());
+            return json::parse(text);
         } catch (const json::exception& e) {
             Fail(std::string("is not valid JSON (") + e.what() + ")");
         }

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_reader.h"
 #include "platform/ui.h"
 
 namespace tech {
@@ -39,49 +38,21 @@ namespace {
 
 constexpr int kRigTypes = 4;
 
-class ManifestReader {
+class ManifestReader : public platform::JsonReader<RigError> {
 public:
-    ManifestReader(const std::string& file, const std::string& artDir) : file_(file), artDir_(artDir) {}
+    ManifestReader(const std::string& file, const std::string& artDir) : JsonReader(file, file), artDir_(artDir) {}
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-        throw RigError(file_ + ": " + where + (where.empty() ? "" : " ") + what);
+        JsonReader::Fail(where + (where.empty() ? "" : " ") + what);
     }
 
-    void OnlyKeys(const json& obj, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (auto it = obj.begin(); it != obj.end(); ++it)
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
-                Fail(where, "has an unknown key '" + it.key() + "'");
-    }
-
-    const json& Member(const json& obj, const std::string& where, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(where, std::string("lacks '") + key + "'");
-        return *it;
-    }
-
-    const json& Object(const json& v, const std::string& where) const {
-        if (!v.is_object()) Fail(where, "must be an object");
-        return v;
-    }
-
-    const json& Array(const json& v, const std::string& where) const {
-        if (!v.is_array()) Fail(where, "must be an array");
-        return v;
-    }
-
-    std::string String(const json& v, const std::string& where) const {
+    // A string, perhaps empty.
+    std::string AnyString(const json& v, const std::string& where) const {
         if (!v.is_string()) Fail(where, "must be a string");
         return v.get<std::string>();
     }
 
-    float Number(const json& v, const std::string& where, double lo, double hi) const {
-        if (!v.is_number()) Fail(where, "must be a number");
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) Fail(where, "is out of range");
-        return static_cast<float>(d);
-    }
-
-    int Int(const json& v, const std::string& where, int lo, int hi) const {
+    int IntWithin(const json& v, const std::string& where, int lo, int hi) const {
         if (!v.is_number_integer()) Fail(where, "must be a whole number");
         long long n = v.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(v.get<std::uint64_t>(), 1ull << 40))
                                              : v.get<long long>();
@@ -96,7 +67,7 @@ public:
 
     // An art name below the art folder: plain path pieces, never leaving the folder.
     std::string Art(const json& v, const std::string& where) const {
-        std::string s = String(v, where);
+        std::string s = AnyString(v, where);
         bool ok = !s.empty() && s.front() != '/' && s.back() != '/' && s.find("//") == std::string::npos;
         for (char c : s) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.');
         for (size_t at = 0; ok && at < s.size();) {
@@ -115,23 +86,23 @@ public:
         Object(v, where);
         OnlyKeys(v, where, {"name", "parent", "offset", "pivot", "size", "order", "sprite", "category", "label", "labels"});
         RigPart p;
-        p.name = String(Member(v, where, "name"), where + " name");
+        p.name = AnyString(Member(v, where, "name"), where + " name");
         if (p.name.empty()) Fail(where, "has an empty name");
         std::string at = where + " '" + p.name + "'";
-        p.parent = String(Member(v, at, "parent"), at + " parent");
+        p.parent = AnyString(Member(v, at, "parent"), at + " parent");
         p.offset = Pair(Member(v, at, "offset"), at + " offset", -100, 100);
         p.pivot = Pair(Member(v, at, "pivot"), at + " pivot", 0, 1);
         p.size = Pair(Member(v, at, "size"), at + " size", 0, 100);
         if (p.size.x <= 0 || p.size.y <= 0) Fail(at + " size", "must be above 0");
-        p.order = Int(Member(v, at, "order"), at + " order", 0, 1000);
+        p.order = IntWithin(Member(v, at, "order"), at + " order", 0, 1000);
         p.sprite = Art(Member(v, at, "sprite"), at + " sprite");
         bool hasCategory = v.contains("category");
         if (hasCategory != v.contains("labels") || hasCategory != v.contains("label"))
             Fail(at, "needs 'category', 'label' and 'labels' together");
         if (hasCategory) {
-            p.category = String(v["category"], at + " category");
+            p.category = AnyString(v["category"], at + " category");
             if (p.category.empty()) Fail(at, "has an empty category");
-            p.label = String(v["label"], at + " label");
+            p.label = AnyString(v["label"], at + " label");
             const json& labels = Object(v["labels"], at + " labels");
             if (labels.empty()) Fail(at + " labels", "are empty");
             for (auto it = labels.begin(); it != labels.end(); ++it) {
@@ -149,9 +120,9 @@ public:
         Object(v, where);
         OnlyKeys(v, where, {"type", "rig", "height", "parts", "shield", "mantle"});
         Rig r;
-        r.type = Int(Member(v, where, "type"), where + " type", 0, kRigTypes - 1);
+        r.type = IntWithin(Member(v, where, "type"), where + " type", 0, kRigTypes - 1);
         std::string at = where + " (type " + std::to_string(r.type) + ")";
-        r.rig = String(Member(v, at, "rig"), at + " rig");
+        r.rig = AnyString(Member(v, at, "rig"), at + " rig");
         r.height = Number(Member(v, at, "height"), at + " height", 0, 100);
         if (r.height <= 0) Fail(at + " height", "must be above 0");
         const json& parts = Array(Member(v, at, "parts"), at + " parts");
@@ -173,7 +144,7 @@ public:
         if (v.contains("shield")) {
             const json& s = Object(v["shield"], at + " shield");
             OnlyKeys(s, at + " shield", {"part", "sprites"});
-            r.shieldPart = String(Member(s, at + " shield", "part"), at + " shield part");
+            r.shieldPart = AnyString(Member(s, at + " shield", "part"), at + " shield part");
             const RigPart* part = r.Find(r.shieldPart);
             if (!part) Fail(at + " shield", "names unknown part '" + r.shieldPart + "'");
             if (!part->category.empty()) Fail(at + " shield", "part '" + r.shieldPart + "' must not be a selector");
@@ -183,19 +154,14 @@ public:
                 r.shieldSprites.push_back(Art(list[i], at + " shield sprite " + std::to_string(i)));
         }
         if (v.contains("mantle")) {
-            r.mantle = String(v["mantle"], at + " mantle");
+            r.mantle = AnyString(v["mantle"], at + " mantle");
             if (!r.Find(r.mantle)) Fail(at + " mantle", "names unknown part '" + r.mantle + "'");
         }
         return r;
     }
 
     RigManifest Read(const std::string& text) const {
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::exception& e) {
-            Fail("", std::string("is not valid JSON (") + e.what() + ")");
-        }
+        const json doc = ParseText(text);
         Object(doc, "the file");
         OnlyKeys(doc, "the file", {"rigs"});
         const json& rigs = Array(Member(doc, "the file", "rigs"), "rigs");
@@ -230,12 +196,7 @@ RigManifest ParseRigManifest(const std::string& text, const std::string& file, c
 }
 
 RigManifest LoadRigManifest(const std::string& path, const std::string& artDir) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RigError(path + ": cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw RigError(FileName(path) + ": cannot be read");
-    return ParseRigManifest(ss.str(), FileName(path), artDir);
+    return ParseRigManifest(platform::JsonReader<RigError>(path).ReadText(), FileName(path), artDir);
 }
 
 // ---------------------------------------------------------------- figures
