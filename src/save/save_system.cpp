@@ -46,30 +46,6 @@ constexpr int kStatisticCount = 5;
 constexpr int kUnitCodeMax = 3;
 constexpr int kLordCode = 3;
 
-// The hash size of a Dictionary made by the copying constructor from n entries: the .NET hash
-// helper's prime for n (none for an empty source).
-constexpr int32_t kPrimes[] = {
-    3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197, 239, 293, 353, 431, 521, 631,
-    761, 919, 1103, 1327, 1597, 1931, 2333, 2801, 3371, 4049, 4861, 5839, 7013, 8419, 10103,
-    12143, 14591, 17519, 21023, 25229, 30293, 36353, 43627, 52361, 62851, 75431, 90523, 108631,
-    130363, 156437, 187751, 225307, 270371, 324449, 389357, 467237, 560689, 672827, 807403,
-    968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559,
-    5999471, 7199369};
-bool IsPrime(int64_t n) {
-    if (n < 2) return false;
-    for (int64_t d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
-    return true;
-}
-int32_t CopiedHashSize(size_t n) {
-    if (n == 0) return 0;
-    for (int32_t p : kPrimes)
-        if (static_cast<size_t>(p) >= n) return p;
-    for (int64_t i = static_cast<int64_t>(n) | 1; i < INT32_MAX; i += 2)
-        if (IsPrime(i) && (i - 1) % 101 != 0) return static_cast<int32_t>(i);
-    return static_cast<int32_t>(n);
-}
-
 template <class T>
 std::shared_ptr<nrbf::List<T>> CopiedPtr(const std::vector<T>& v) {
     return std::make_shared<nrbf::List<T>>(nrbf::Copied(std::vector<T>(v)));
@@ -84,12 +60,8 @@ auto FreshOf(const std::vector<Source>& source, Make make) {
 }
 
 // A dictionary made by the copying constructor from its pairs.
-std::shared_ptr<nrbf::Dict> CopiedDict(const std::vector<std::pair<std::string, int32_t>>& pairs) {
-    auto dict = std::make_shared<nrbf::Dict>();
-    dict->Pairs = pairs;
-    dict->Version = static_cast<int32_t>(pairs.size());
-    dict->HashSize = CopiedHashSize(pairs.size());
-    return dict;
+std::shared_ptr<nrbf::Dict> CopiedDictPtr(const std::vector<std::pair<std::string, int32_t>>& pairs) {
+    return std::make_shared<nrbf::Dict>(nrbf::CopiedDict(pairs));
 }
 
 LoadError Err(int message, std::string field, std::string what) {
@@ -240,7 +212,7 @@ std::vector<nrbf::Message> ToMessages(const SaveLists& d) {
         return std::make_shared<FloatListList>(FreshOf(rec, CopiedPtr<float>));
     };
     auto parts = [](const std::vector<std::vector<std::pair<std::string, int32_t>>>& rec) {
-        return std::make_shared<DictList>(FreshOf(rec, CopiedDict));
+        return std::make_shared<DictList>(FreshOf(rec, CopiedDictPtr));
     };
 
     ms.emplace_back(Fresh(d.MapColorSave));

@@ -83,6 +83,9 @@ List<T> Copied(std::vector<T> items) {
 }
 // A dictionary built by adding the pairs one by one to a new Dictionary<string,int>().
 Dict FreshDict(std::vector<std::pair<std::string, int32_t>> pairs);
+// A dictionary built by new Dictionary<string,int>(dictionary) from a source of these pairs: its
+// hash size is the hash helper's prime for the count (none for an empty source).
+Dict CopiedDict(std::vector<std::pair<std::string, int32_t>> pairs);
 
 struct Error {
   size_t Message = 0;  // 1-based index of the message in a file, 0 when not known

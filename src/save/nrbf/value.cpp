@@ -132,6 +132,14 @@ Dict FreshDict(std::vector<std::pair<std::string, int32_t>> pairs) {
   return d;
 }
 
+Dict CopiedDict(std::vector<std::pair<std::string, int32_t>> pairs) {
+  Dict d;
+  d.HashSize = pairs.empty() ? 0 : static_cast<int32_t>(GetPrime(static_cast<int64_t>(pairs.size())));
+  d.Version = static_cast<int32_t>(pairs.size());
+  d.Pairs = std::move(pairs);
+  return d;
+}
+
 std::string Error::Text() const {
   std::string where = Message ? fmt::format("message {}, byte {}", Message, Offset)
                               : fmt::format("byte {}", Offset);
