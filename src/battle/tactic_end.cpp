@@ -224,14 +224,9 @@ void TacticMaster::CalculateLosse(campaign::Army* army, float strenght, campaign
     army->UpdateArmyStrenght();
 }
 
+// The same losses as a battle on the map.
 void TacticMaster::RandomRemoveWarrioeFromArmy(campaign::Army* army, int losses) {
-    if (!army) return;
-    auto& rng = engine().Rng();
-    for (int i = 0; i < losses && !army->UnitsList.empty(); ++i) {
-        const int count = static_cast<int>(army->UnitsList.size());
-        const int inx = count == 1 ? 0 : rng.Range(0, count - 2);
-        RemoveFromListArmy(inx, army->UnitsList, count);
-    }
+    if (army) army->RandomRemoveWarrioeFromArmy(army, losses);
 }
 
 void TacticMaster::RemoveFromListArmy(int inx, std::vector<int>& armyList, int /*cnt*/) {
