@@ -34,6 +34,7 @@ protected:
         ASSERT_NE(fm, nullptr);
         fm->Start();  // the field is hidden until a battle opens: its components start late
         fm->GrantParam = kGrants;
+        fm->MinDist = 1;  // the fixtures' distances are laid out for 1
     }
     std::vector<MoveSoldier*> PutAll(const std::vector<Man>& men) {
         std::vector<MoveSoldier*> out;

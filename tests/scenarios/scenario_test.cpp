@@ -463,3 +463,33 @@ TEST(Scenario, AFoughtBattleThroughTheMenuBoxesAndArrowsEndsTheSameForTheSameSee
     EXPECT_EQ(a.dump["armies"], b.dump["armies"]);
     EXPECT_EQ(a.dump["log"], b.dump["log"]);
 }
+
+namespace {
+
+// The square studied and formed on the field by the player's own launches, then broken by a death.
+TEST(Scenario, AStudiedSquareFormsFromTheRowArrowsAndBreaksWhenAMemberDies) {
+    const auto formed = Play("formation_battle.script", 5, 0, 1, /*passiveComputers=*/true);
+    ASSERT_EQ(formed.status, 0) << formed.err;
+    const json& b = formed.dump["battle"];
+    EXPECT_TRUE(b["formation"]["my"].get<bool>());
+    int members = 0;
+    for (const auto& u : b["units"])
+        if (u["side"] == "my") {
+            EXPECT_EQ(u["formation"], 0);
+            ++members;
+        }
+    EXPECT_EQ(members, 4);
+    EXPECT_GE(FirstMs(formed.dump, "sfx/formation"), 0);
+
+    std::ifstream in(std::string(SCENARIO_DIR) + "/formation_battle.script");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto broken = Play(text.str() + "wait 20 s\n", 5, 0, 1, true);
+    ASSERT_EQ(broken.status, 0) << broken.err;
+    EXPECT_FALSE(broken.dump["battle"]["formation"]["my"].get<bool>());
+    const auto& log = broken.dump["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "DisableFormation"), log.end());
+    for (const auto& u : broken.dump["battle"]["units"]) EXPECT_EQ(u["formation"], -1);
+}
+
+}  // namespace
