@@ -29,7 +29,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "battle/move_unit.h"
@@ -188,6 +191,20 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(b->backend->AtlasPages());
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     state.SetLabel(b->backend->RendererName());
+    if (std::getenv("ML_BENCH_ITEMS")) {
+        DrawList l = b->engine->BuildDrawList();
+        const float ppu = kHeight / (2 * l.cameraOrthoSize);
+        std::map<std::string, std::pair<int, double>> by;
+        for (auto& it : l.items) {
+            double a = std::abs(it.size.x * it.size.y) * (it.screenSpace ? 1 : ppu * ppu);
+            auto& e = by[it.asset.substr(0, 40) + (it.kind == DrawItem::Kind::Rect ? "[rect]" : it.kind == DrawItem::Kind::Text ? "[text]" : "")];
+            e.first++, e.second += a;
+        }
+        std::vector<std::pair<double, std::string>> v;
+        for (auto& [k, e] : by) v.push_back({e.second, k + " x" + std::to_string(e.first)});
+        std::sort(v.rbegin(), v.rend());
+        for (size_t i = 0; i < v.size() && i < 25; ++i) std::printf("%10.0f %s\n", v[i].first, v[i].second.c_str());
+    }
     if (const char* dir = std::getenv("ML_BENCH_SCREENSHOTS"); dir && *dir)
         b->backend->SaveScreenshot(fs::path(dir) / ("battle_" + std::to_string(n) + ".png"));
 }

@@ -399,7 +399,9 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
             }
         };
         const SDL_Color c = ToSdl(item.color);
-        pass(SDL_BLENDMODE_BLEND, c);
+        // Opaque art drawn fully opaque covers what is below: no blending gives the same pixels.
+        const bool solid = c.a == 255 && std::all_of(pieces_.begin(), pieces_.end(), [](auto& p) { return p.opaque; });
+        pass(solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, c);
         if (!IsBlack(item.emission)) {
             SDL_Color e = ToSdl(item.emission);
             e.a = c.a;
@@ -425,8 +427,9 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
         for (const SpriteCache::Piece& p : pieces_)
             if (p.texture != last) f(p.texture), last = p.texture;
     };
+    const bool solid = c.a == 255 && std::all_of(pieces_.begin(), pieces_.end(), [](auto& p) { return p.opaque; });
     each([&](SDL_Texture* t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t, c.a);
     });

@@ -31,6 +31,25 @@ SDL_Surface* RasteriseSvg(const std::string& text, int width, int height, std::s
     return s;
 }
 
+// Whether every pixel of the part (x, y, w, h) of a surface with an alpha channel is fully opaque.
+bool OpaquePart(SDL_Surface* s, int x, int y, int w, int h) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->BytesPerPixel != 4 || f->Amask == 0) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int row = y; row < y + h && opaque; ++row) {
+        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                          static_cast<ptrdiff_t>(row) * s->pitch) + x;
+        for (int i = 0; i < w; ++i)
+            if ((p[i] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 size_t PixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
 // The cost of standing in for `want` with `have`: a step up costs less than a step down.
@@ -337,6 +356,9 @@ SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* 
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     Raster& r = art.rasters[job.key];
     r = Raster{t, std::max(w, 1), std::max(h, 1), job.srcX, job.srcY, frame_, s->w, s->h, -1};
+    // Filtering reads one pixel past the drawn part (a tile's rim), so that pixel counts too.
+    const int x0 = std::max(job.srcX - 1, 0), y0 = std::max(job.srcY - 1, 0);
+    r.opaque = OpaquePart(s, x0, y0, std::min(job.srcX + w + 1, s->w) - x0, std::min(job.srcY + h + 1, s->h) - y0);
     art.waiting = false;
     bytes_ += PixelBytes(s->w, s->h);
     peakBytes_ = std::max(peakBytes_, bytes_);
@@ -449,7 +471,7 @@ bool SpriteCache::Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out
                        fx + fw * static_cast<float>(px0) / static_cast<float>(r.width),
                        fy + fh * static_cast<float>(py0) / static_cast<float>(r.height),
                        fw * static_cast<float>(px1 - px0) / static_cast<float>(r.width),
-                       fh * static_cast<float>(py1 - py0) / static_cast<float>(r.height), r.texW, r.texH});
+                       fh * static_cast<float>(py1 - py0) / static_cast<float>(r.height), r.texW, r.texH, r.opaque});
     };
     if (auto it = art.rasters.find({bucket, kWhole}); it != art.rasters.end()) {
         const Raster& r = it->second;
@@ -521,7 +543,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
         if (r) {
             r->lastFrame = frame_;
             out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, part.x, part.y, part.w, part.h,
-                           r->texW, r->texH});
+                           r->texW, r->texH, r->opaque});
             continue;
         }
         Request(art, file, key);
@@ -557,7 +579,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
 }
 
 SpriteCache::Piece SpriteCache::WholePiece(const Raster& r) {
-    if (r.trimW <= 0) return {r.texture, {r.srcX, r.srcY, r.width, r.height}, 0, 0, 1, 1, r.texW, r.texH};
+    if (r.trimW <= 0) return {r.texture, {r.srcX, r.srcY, r.width, r.height}, 0, 0, 1, 1, r.texW, r.texH, r.opaque};
     const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
     return {r.texture,
             {r.srcX + r.trimX, r.srcY + r.trimY, r.trimW, r.trimH},

@@ -51,6 +51,7 @@ public:
         SDL_Rect src{};
         float x = 0, y = 0, w = 1, h = 1;
         int texW = 1, texH = 1;  // the texture's size
+        bool opaque = false;     // every pixel of it fully opaque (drawn untinted in alpha, it needs no blending)
     };
     // The pieces that draw `name` at `drawnPx` pixels, covering at least the part `visible` of
     // it (fractions of the quad, y down). False when the art is missing or
@@ -105,6 +106,7 @@ private:
         // The part of it that shows anything (with a clear pixel around it), relative to
         // (srcX, srcY); zero width: all of it. Drawing only this part draws the same picture.
         int trimX = 0, trimY = 0, trimW = 0, trimH = 0;
+        bool opaque = false;  // every pixel of the drawn part fully opaque
     };
     static Piece WholePiece(const Raster& r);
     // An atlas page, filled shelf by shelf from the top.
