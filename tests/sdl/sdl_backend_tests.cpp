@@ -204,7 +204,7 @@ TEST(SdlBackend, BatchedSpritesDrawThePictureOfOneCopyEach) {
     {
         // The GL driver keeps allocations it never frees past its unloading; the leak checker
         // looks away while it is loaded (the other tests check the backend's own memory).
-        LeakCheckPaused paused;
+        [[maybe_unused]] LeakCheckPaused paused;
         SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
         if (std::string_view(backend.RendererName()) == "software") {
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);

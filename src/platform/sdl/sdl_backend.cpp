@@ -384,10 +384,10 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
         };
         auto pass = [&](int blend, SDL_Color c) {
             for (const SpriteCache::Piece& p : pieces_) {
-                float dx = flipX ? 1 - (p.x + p.w) : p.x;
-                float dy = q.flipY ? 1 - (p.y + p.h) : p.y;
-                const float x0 = q.x + dx * q.w, y0 = q.y + dy * q.h;
-                const float x1 = x0 + p.w * q.w, y1 = y0 + p.h * q.h;
+                // Edges from the same sums, so pieces that meet share their edge exactly.
+                const float fx0 = p.x, fx1 = p.x + p.w, fy0 = p.y, fy1 = p.y + p.h;
+                const float x0 = q.x + (flipX ? 1 - fx1 : fx0) * q.w, x1 = q.x + (flipX ? 1 - fx0 : fx1) * q.w;
+                const float y0 = q.y + (q.flipY ? 1 - fy1 : fy0) * q.h, y1 = q.y + (q.flipY ? 1 - fy0 : fy1) * q.h;
                 const SDL_FPoint corners[4] = {turn(x0, y0), turn(x1, y0), turn(x1, y1), turn(x0, y1)};
                 const float iw = 1.0f / static_cast<float>(p.texW), ih = 1.0f / static_cast<float>(p.texH);
                 float u0 = static_cast<float>(p.src.x) * iw, u1 = static_cast<float>(p.src.x + p.src.w) * iw;
