@@ -273,15 +273,18 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
     const int pw = s->w + 2, ph = s->h + 2;
     int pageIndex = -1, px = 0, py = 0;
     auto fits = [&](Page& p) {
-        if (p.shelfX + pw <= kPageSide && ph <= p.shelfH) {
-            px = p.shelfX, py = p.shelfY;
-        } else if (p.shelfY + p.shelfH + ph <= kPageSide) {
-            p.shelfY += p.shelfH, p.shelfX = 0, p.shelfH = ph;  // a new shelf as tall as this raster
-            px = 0, py = p.shelfY;
-        } else {
-            return false;
+        Shelf* best = nullptr;
+        for (Shelf& sh : p.shelves)
+            if (sh.h >= ph && sh.x + pw <= kPageSide && (!best || sh.h < best->h)) best = &sh;
+        // A shelf much taller than the raster wastes its height: a new one, while there is room.
+        if ((!best || best->h > ph + ph / 2 + 4) && p.top + ph <= kPageSide) {
+            p.shelves.push_back({p.top, ph, 0});
+            p.top += ph;
+            best = &p.shelves.back();
         }
-        p.shelfX = px + pw;
+        if (!best) return false;
+        px = best->x, py = best->y;
+        best->x += pw;
         return true;
     };
     for (size_t i = 0; i < pages_.size() && pageIndex < 0; ++i)
@@ -297,7 +300,7 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
         std::vector<uint32_t> clear(static_cast<size_t>(kPageSide) * kPageSide, 0);
         SDL_UpdateTexture(t, nullptr, clear.data(), kPageSide * 4);
         if (slot == pages_.end()) slot = pages_.insert(pages_.end(), Page{});
-        *slot = Page{t, 0, 0, 0};
+        *slot = Page{t, {}, 0};
         pageIndex = static_cast<int>(slot - pages_.begin());
         bytes_ += PixelBytes(kPageSide, kPageSide);
         peakBytes_ = std::max(peakBytes_, bytes_);

@@ -109,10 +109,15 @@ private:
         bool opaque = false;  // every pixel of the drawn part fully opaque
     };
     static Piece WholePiece(const Raster& r);
-    // An atlas page, filled shelf by shelf from the top.
+    // An atlas page, filled in shelves (rows of rasters) from the top; a raster goes on the
+    // lowest shelf it fits, so thin bars do not take the room of tall figures' rows.
+    struct Shelf {
+        int y = 0, h = 0, x = 0;  // x: where the next raster goes
+    };
     struct Page {
         SDL_Texture* texture = nullptr;  // null: a free slot
-        int shelfX = 0, shelfY = 0, shelfH = 0;
+        std::vector<Shelf> shelves;
+        int top = 0;  // the first row no shelf has taken
     };
     struct Art {
         bool ok = false;  // readable SVG
