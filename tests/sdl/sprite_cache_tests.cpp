@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sprite_cache.h"
@@ -183,6 +184,56 @@ TEST_F(SpriteCacheTest, MemoryStaysWithinTheBudgetAcrossZoomsAndDrags) {
         EXPECT_LE(cache->Bytes(), std::max(cache->BudgetBytes(), size_t(12) << 20)) << "step " << step;
     }
     EXPECT_LE(cache->Bytes(), cache->BudgetBytes());
+}
+
+// Small art at many sizes shares one atlas page without overlapping, and a piece covers only
+// the part of its art that shows anything (the part fixture's shapes span x 8..36, y 12..31 of
+// its 48 x 40).
+TEST_F(SpriteCacheTest, SmallArtSharesOnePageAndCoversOnlyWhatShows) {
+    struct Ask {
+        const char* art;
+        Vec2 px;
+    };
+    std::vector<Ask> asks;
+    for (int i = 0; i < 12; ++i) {
+        const float k = 1 + 0.3f * static_cast<float>(i);
+        asks.push_back({"test/part", {48 * k, 40 * k}});
+        asks.push_back({"test/square", {12 * k, 12 * k}});
+        asks.push_back({"test/halves", {40 * k, 6 * k}});
+    }
+    std::vector<std::vector<SpriteCache::Piece>> got(asks.size());
+    for (int f = 0; f < 2000 && (f < 3 || cache->PendingJobs() > 0); ++f) {
+        cache->BeginFrame({320, 180});
+        for (size_t i = 0; i < asks.size(); ++i)
+            ASSERT_TRUE(cache->Pieces(asks[i].art, Look::Normal, asks[i].px, {0, 0, 1, 1}, got[i]));
+        cache->EndFrame();
+        SDL_Delay(1);
+    }
+    EXPECT_EQ(cache->Pages(), 1u);
+    std::vector<SDL_Rect> used;
+    for (size_t i = 0; i < asks.size(); ++i) {
+        ASSERT_EQ(got[i].size(), 1u) << asks[i].art;
+        const SpriteCache::Piece& p = got[i][0];
+        EXPECT_EQ(p.texture, got[0][0].texture) << asks[i].art << " is on a page of its own";
+        EXPECT_EQ(p.texW, SpriteCache::kPageSide);
+        // Sizes of one raster bucket share their raster; different rasters never overlap.
+        bool same = false;
+        for (const SDL_Rect& r : used) {
+            same = same || SDL_RectEquals(&r, &p.src);
+            EXPECT_TRUE(SDL_RectEquals(&r, &p.src) || !SDL_HasIntersection(&r, &p.src))
+                << asks[i].art << " overlaps another raster";
+        }
+        if (!same) used.push_back(p.src);
+        if (std::string(asks[i].art) == "test/part") {
+            EXPECT_LE(p.x, 8.0f / 48) << "the shapes' left edge is drawn";
+            EXPECT_GE(p.x + p.w, 36.0f / 48);
+            EXPECT_LE(p.y, 12.0f / 40);
+            EXPECT_GE(p.y + p.h, 31.0f / 40);
+            EXPECT_LT(p.w * p.h, 0.7f) << "the clear margins are drawn too";
+        } else {
+            EXPECT_EQ(p.w * p.h, 1.0f) << asks[i].art << " shows everywhere, so all of it is drawn";
+        }
+    }
 }
 
 }  // namespace
