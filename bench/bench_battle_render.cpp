@@ -13,7 +13,9 @@
 // Needs a display: run it under Xvfb, e.g.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/rel/bench/bench_battle_render
 // With no display it says so and exits 0 without running. ML_RENDER_DRIVER=software|opengl
-// picks SDL's renderer (default: SDL's own choice, which is reported).
+// picks SDL's renderer (default: SDL's own choice, which is reported). ML_RENDER_PLAIN=1 draws
+// the plain way, for comparison: one draw call per sprite piece, no atlas. ML_BENCH_ITEMS=1
+// prints, after each size, what the last frame drew: pixels and count per art.
 //
 // Counters: fps (frames per second), units (soldiers on the field at the end), items (draw items
 // of the last frame), quads (textured quads drawn), calls (draw calls given to the renderer),
@@ -69,6 +71,7 @@ struct Battle {
         auto owner = std::make_unique<sdl::SdlBackend>(data, ML_AUDIO_DIR, "Marchlands battle benchmark", kWidth,
                                                        kHeight);
         backend = owner.get();
+        if (const char* plain = std::getenv("ML_RENDER_PLAIN"); plain && *plain == '1') backend->SetBatching(false);
         const fs::path save = fs::temp_directory_path() / "ml_bench_battle_render";
         fs::create_directories(save);
         engine = std::make_unique<Engine>(std::move(owner), 7, save, data);
@@ -170,6 +173,7 @@ void BM_BattleFrame(benchmark::State& state) {
         }
     }
     Battle* b = current.get();
+    if (std::getenv("ML_BENCH_ITEMS")) std::printf("peak after set-up: %.0f MB\n", static_cast<double>(PeakRssKb()) / 1024.0);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         b->Frame();
