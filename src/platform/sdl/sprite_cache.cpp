@@ -507,7 +507,11 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
     const std::string& file = Resolve(name, look);
     Art& art = Load(file);
     if (!art.ok) return false;
-    const RasterChoice choice = ChooseRaster(art.intrinsic, drawnPx, maxSide_);
+    if (drawnPx.x != art.choicePx.x || drawnPx.y != art.choicePx.y) {
+        art.choice = ChooseRaster(art.intrinsic, drawnPx, maxSide_);
+        art.choicePx = drawnPx;
+    }
+    const RasterChoice choice = art.choice;
     const TileGrid grid = TilesFor(choice);
     if (!grid.Tiled()) {
         const bool exact = art.rasters.count({choice.bucket, kWhole}) != 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/sdl/svg_size.h"
 
 namespace platform::sdl {
 
@@ -125,6 +126,10 @@ private:
         Vec2 intrinsic{};
         std::map<Key, Raster> rasters;
         bool waiting = false;  // nothing cached yet, the worker has it
+        // The raster size last chosen and the drawn size it was for: the figures of an army
+        // draw each part at one size, frame after frame.
+        Vec2 choicePx{-1, -1};
+        RasterChoice choice{};
     };
     struct Job {
         std::string file;
