@@ -160,6 +160,83 @@ TEST_F(AnimatorTest, ChildTracksMoveRigPartsAndSwitchLabels) {
     Frames(2);
 }
 
+// Many animators of one kind play one shared definition, each with its own state and values.
+TEST_F(AnimatorTest, SharedDefinitionKeepsEachAnimatorsOwnState) {
+    AnimatorStates kind;
+    AnimationClip idle, attack;
+    idle.loop = true;
+    attack.length = 0.5f;
+    attack.events = {{0.25f, "Blow"}};
+    attack.speedParameter = "Rate";
+    ChildTrack armTrack{"arm"};
+    armTrack.rotation = Curve{{{0, 0}, {0.5f, 90}}};
+    attack.children = {armTrack};
+    kind.states = {{"Idle", idle}, {"Attack", attack}};
+    kind.transitions = {{"", "Attack", AnimatorTransition::When::Trigger, "Attack"},
+                        {"Attack", "Idle", AnimatorTransition::When::ClipEnd, ""}};
+    kind.entryState = "Idle";
+    const auto definition = AnimatorDefinition::Build(kind);
+    Animator* a[2];
+    GameObject* arm[2];
+    for (int i = 0; i < 2; ++i) {
+        auto& o = scene().CreateObject("Soldier" + std::to_string(i));
+        o.AddComponent<Recorder>(&j, "s" + std::to_string(i));
+        arm[i] = &scene().CreateObject("arm", &o);
+        a[i] = &o.AddComponent<Animator>();
+        a[i]->UseDefinition(definition);
+    }
+    Frames(1);
+    j.clear();
+    EXPECT_EQ(a[0]->Definition(), a[1]->Definition());
+    EXPECT_TRUE(a[0]->states.empty()) << "nothing copied into the animator";
+    Animator::Parameter rate{"Rate"}, attackTrigger{"Attack"};
+    a[0]->SetFloat(rate, 2);
+    a[1]->SetFloat(rate, 1);
+    a[0]->SetTrigger(attackTrigger);
+    Frames(1);
+    EXPECT_EQ(a[0]->CurrentState(), "Attack");
+    EXPECT_EQ(a[1]->CurrentState(), "Idle");
+    a[1]->SetTrigger(attackTrigger);  // one handle, the same index in both
+    Frames(8);                        // s0 at 0.3 s of its clip (twice the rate), s1 at 0.133 s
+    EXPECT_EQ(j, (std::vector<std::string>{"s0.Event:Blow"}));
+    EXPECT_NEAR(arm[0]->rotation, 54, 1);
+    EXPECT_NEAR(arm[1]->rotation, 24, 1);
+    EXPECT_FLOAT_EQ(a[0]->GetFloat("Rate"), 2);
+    EXPECT_FALSE(a[0]->IsTriggerSet("Attack"));
+}
+
+// An authored animator is rebuilt when its states change; values and handles carry over, and a
+// rig part that was renamed or replaced is looked up again.
+TEST_F(AnimatorTest, RebuildKeepsValuesAndFindsReplacedParts) {
+    Animator::Parameter rage{"Rage"};
+    anim->SetFloat(rage, 3);
+    anim->SetBool("Armed", true);  // a name no transition reads yet
+    GameObject& root = anim->gameObject();
+    GameObject& arm = scene().CreateObject("arm", &root);
+    AnimationClip swing;
+    swing.length = 1;
+    swing.loop = true;
+    ChildTrack armTrack{"arm"};
+    armTrack.rotation = Curve{{{0, 45}}};
+    swing.children = {armTrack};
+    anim->states["Swing"] = swing;
+    anim->transitions.push_back({"Idle", "Swing", AnimatorTransition::When::FlagTrue, "Armed"});
+    Frames(1);
+    EXPECT_EQ(anim->CurrentState(), "Swing");
+    EXPECT_FLOAT_EQ(anim->GetFloat("Rage"), 3);
+    anim->SetFloat(rage, 5);
+    EXPECT_FLOAT_EQ(anim->GetFloat("Rage"), 5) << "the handle follows the rebuilt layout";
+    EXPECT_FLOAT_EQ(arm.rotation, 45);
+    arm.name = "oldArm";
+    GameObject& newArm = scene().CreateObject("arm", &root);
+    Frames(1);
+    EXPECT_FLOAT_EQ(newArm.rotation, 45);
+    arm.rotation = 0;
+    scene().Destroy(newArm);
+    Frames(2);  // the part gone: skipped, and the renamed one is left alone
+    EXPECT_FLOAT_EQ(arm.rotation, 0);
+}
+
 TEST_F(AnimatorTest, TracksOnAUserInterfaceElement) {
     auto& canvas = scene().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
