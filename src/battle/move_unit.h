@@ -56,15 +56,15 @@ public:
 
 protected:
     void StepAnimator(float dt);
-    // The animator's parameters the step sets, looked up once.
-    platform::Animator::Parameter _animRun{"Run"}, _animSwap{"Swap"}, _animAttack{"Attack"},
-        _animAttackRange{"AttackRange"}, _animFinishAttack{"FinishAttack"}, _animRunRate{"AnimRun"},
-        _animAttackRate{"AnimAttack"};
     TacticMaster* _tmBase = nullptr;
     SoldierHealth* _health = nullptr;
     float _halfWidth = 0.3f;
     float _sign = 1;
     bool _battleStarted = false;
+    // The animator's parameters the step sets, looked up once.
+    platform::Animator::Parameter _animRun{"Run"}, _animSwap{"Swap"}, _animAttack{"Attack"},
+        _animAttackRange{"AttackRange"}, _animFinishAttack{"FinishAttack"}, _animRunRate{"AnimRun"},
+        _animAttackRate{"AnimAttack"};
 };
 
 class MoveSoldier : public MoveUnit {

@@ -155,7 +155,7 @@ public:
     struct Parameter {
         const char* name;
         int id = -1;
-        uint64_t layout = 0;
+        uint32_t layout = 0;
     };
     void SetTrigger(Parameter& p) { values_[Id(Kind::kTrigger, p)] = 1; }
     void ResetTrigger(Parameter& p) { values_[Id(Kind::kTrigger, p)] = 0; }
@@ -190,7 +190,7 @@ private:
     float appliedScale_ = 1;        // track scale currently multiplied in
     UIElement* ui_ = nullptr;       // the object's rect, when it is a user-interface element
     uint64_t entries_ = 0;          // counts Enter (a handler may change the state)
-    uint64_t layout_ = 1;           // counts definition changes (Parameter indices)
+    uint32_t layout_ = 1;           // counts definition changes (Parameter indices)
 
     std::vector<AnimatorDefinition::Parameter> extra_;  // names beyond the definition's
     Vec3 basePosition_{};

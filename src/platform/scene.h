@@ -106,7 +106,23 @@ private:
     bool isTag_ = false;
 };
 
-class GameObject {
+// Objects start on a cache line, with what the battle and animation steps read and write of
+// every object (the transform, the parent, the flags) in that first line.
+class alignas(64) GameObject {
+public:
+    // Local transform relative to the parent: world position = parent world position +
+    // (local position * parent world scale) turned by the parent's world rotation.
+    Vec3 localPosition{};
+    Vec3 localScale{1, 1, 1};
+    float rotation = 0;  // degrees about z, local
+
+private:
+    GameObject* parent_ = nullptr;
+    bool active_ = true;
+    bool shown_ = true;  // active_ here and on every ancestor
+    bool destroyed_ = false;
+    uint32_t branchVersion_ = 0;
+
 public:
     GameObject(Scene& scene, std::string name);
     GameObject(const GameObject&) = delete;
@@ -115,12 +131,6 @@ public:
 
     ObjectName name;
     ObjectName tag;
-
-    // Local transform relative to the parent: world position = parent world position +
-    // (local position * parent world scale) turned by the parent's world rotation.
-    Vec3 localPosition{};
-    Vec3 localScale{1, 1, 1};
-    float rotation = 0;  // degrees about z, local
 
     Vec3 Position() const;  // world
     void SetPosition(Vec3 world);
@@ -205,13 +215,8 @@ private:
     void RefreshGroup(SortingGroup* inherited);
 
     Scene* scene_;
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool active_ = true;
-    bool shown_ = true;  // active_ here and on every ancestor
-    bool destroyed_ = false;
-    uint32_t branchVersion_ = 0;
     void TouchBranch();  // this object's and every ancestor's BranchVersion
     uint64_t id_ = 0;
     SortingGroup* ownGroup_ = nullptr;
