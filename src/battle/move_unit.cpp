@@ -56,6 +56,38 @@ void MoveUnit::StartBattleUnit() {
     if (auto* lord = gameObject().GetComponent<Lord>()) lord->BattleStart();
 }
 
+namespace {
+template <size_t Bytes>
+void PrefetchBytes(const void* p) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < Bytes; at += 64) __builtin_prefetch(c + at);
+}
+}  // namespace
+
+void MoveUnit::PrefetchForRows(const std::vector<MoveUnit*>& units, size_t i) {
+    // Two steps: the unit itself far ahead, then (once it has arrived) what it points to.
+    if (i + 8 < units.size() && units[i + 8]) PrefetchBytes<sizeof(MoveUnit)>(units[i + 8]);
+    if (i + 4 < units.size() && units[i + 4]) {
+        const MoveUnit* u = units[i + 4];
+        __builtin_prefetch(&u->gameObject());
+        if (u->_health) PrefetchBytes<sizeof(Component) + 128>(u->_health);
+    }
+}
+
+void MoveUnit::PrefetchForStep(const std::vector<MoveUnit*>& units, size_t i) {
+    // Each level reads only what the level before asked for.
+    const size_t n = units.size();
+    if (i + 8 < n && units[i + 8]) PrefetchBytes<sizeof(MoveSoldier)>(units[i + 8]);
+    if (i + 4 < n && units[i + 4]) {
+        const MoveUnit* u = units[i + 4];
+        __builtin_prefetch(&u->gameObject());
+        if (u->_health) PrefetchBytes<sizeof(Component) + 128>(u->_health);
+        if (u->animator) PrefetchBytes<sizeof(platform::Animator)>(u->animator);
+    }
+    if (i + 2 < n && units[i + 2] && units[i + 2]->animator) units[i + 2]->animator->PrefetchState();
+    if (i + 1 < n && units[i + 1] && units[i + 1]->animator) units[i + 1]->animator->PrefetchParts();
+}
+
 void MoveUnit::StepAnimator(float dt) {
     if (animator && !gameObject().IsDestroyed()) animator->Update(dt);
 }

@@ -54,6 +54,12 @@ public:
     void OnDestroy() override;
     void StartBattleUnit();
 
+    // The controller's loops over every unit ask for the memory of the units a few places ahead,
+    // so the cache misses of one unit overlap the work on the ones before it: the row sort reads
+    // a unit, its object and its health; the step also its animator and rig parts.
+    static void PrefetchForRows(const std::vector<MoveUnit*>& units, size_t i);
+    static void PrefetchForStep(const std::vector<MoveUnit*>& units, size_t i);
+
 protected:
     void StepAnimator(float dt);
     TacticMaster* _tmBase = nullptr;

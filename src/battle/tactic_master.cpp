@@ -183,6 +183,7 @@ void TacticMaster::BattleStep(float dt) {
     }
     SortRows();
     for (size_t i = 0; i < _units.size(); ++i) {
+        MoveUnit::PrefetchForStep(_units, i);
         MoveUnit* u = _units[i];
         if (u && u->IsBattleStarted()) u->BattleStep(dt);
     }
@@ -224,7 +225,9 @@ void TacticMaster::RemoveAtEndOfStep(GameObject& unit) {
 
 void TacticMaster::SortRows() {
     for (auto& row : _rows) row.clear();
-    for (MoveUnit* u : _units) {
+    for (size_t i = 0; i < _units.size(); ++i) {
+        MoveUnit::PrefetchForRows(_units, i);
+        MoveUnit* u = _units[i];
         if (!u || !u->IsBattleStarted() || !u->Health()) continue;
         const int r = u->Health()->LevelInx;
         if (r < 0 || r >= kRowCount) continue;

@@ -165,6 +165,19 @@ public:
     const std::string& CurrentState() const;
     float StateTime() const { return time_; }
 
+    // Asks for the memory an Update will read (a loop over many animators calls these a few
+    // animators ahead): the animator's values and part list, then the current state's parts.
+    void PrefetchState() const {
+        __builtin_prefetch(values_.data());
+        if (clip_) __builtin_prefetch(parts_.data() + def_->TrackOffset(current_));
+    }
+    void PrefetchParts() const {
+        if (!clip_) return;
+        GameObject* const* p = parts_.data() + def_->TrackOffset(current_);
+        for (size_t i = 0, n = clip_->children.size(); i < n; ++i)
+            if (p[i]) __builtin_prefetch(p[i]);
+    }
+
     void Start() override;
     void Update(float dt) override;
 
