@@ -61,6 +61,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(fs::path audioDir, std::str
         if (error) *error = Mix_GetError();
         return nullptr;
     }
+    // SDL picks its sample converters lazily, on the first conversion, and that choice is not
+    // safe to race: a clip loading here while the reader thread opens a stream could find no
+    // converter and fail. Make the choice now, before the reader thread exists.
+    SDL_AudioCVT warm;
+    SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100);
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(std::move(audioDir)));
     int n = Mix_AllocateChannels(32);
     dev->table_.Resize(n);
