@@ -233,21 +233,21 @@ void BattleMenu::ShowForecast() {
                                      p.attackerWins ? p.defenceStrength : p.attackStrength);
 }
 
-void BattleMenu::AutoBattleButton() {
-    if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return;
+bool BattleMenu::HandOver() {
+    if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return false;
     _handedOver = true;
     Show(Menu, false);
     Show(MapInterface, false);
     Show(TacticsMap, true);
-    TM->StartAutoBatle(ArmAttack, ArmDefence);
+    return true;
+}
+
+void BattleMenu::AutoBattleButton() {
+    if (HandOver()) TM->StartAutoBatle(ArmAttack, ArmDefence);
 }
 
 void BattleMenu::ManualBattle() {
-    if (!IsOpen() || _handedOver || !TM || !ArmAttack || !ArmDefence) return;
-    _handedOver = true;
-    Show(Menu, false);
-    Show(MapInterface, false);
-    Show(TacticsMap, true);
+    if (!HandOver()) return;
     const int bg = ArmDefence->MyProvince ? ArmDefence->MyProvince->BGNum : 0;
     TM->StartBattle(ArmAttack, ArmDefence, bg);
 }

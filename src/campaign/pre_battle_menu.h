@@ -99,6 +99,8 @@ private:
     void OpenNext();
     void ShowForecast();
     platform::Co OpenNextLater();
+    // Hides the menu and the map and shows the battlefield; false when there is nothing to hand over.
+    bool HandOver();
 
     std::deque<std::pair<platform::ObjectRef<Army>, platform::ObjectRef<Army>>> _queue;
     bool _handedOver = false;
