@@ -202,12 +202,17 @@ TEST_F(SpriteCacheTest, SmallArtSharesOnePageAndCoversOnlyWhatShows) {
         asks.push_back({"test/halves", {40 * k, 6 * k}});
     }
     std::vector<std::vector<SpriteCache::Piece>> got(asks.size());
-    for (int f = 0; f < 2000 && (f < 3 || cache->PendingJobs() > 0); ++f) {
-        cache->BeginFrame({320, 180});
-        for (size_t i = 0; i < asks.size(); ++i)
-            ASSERT_TRUE(cache->Pieces(asks[i].art, Look::Normal, asks[i].px, {0, 0, 1, 1}, got[i]));
-        cache->EndFrame();
-        SDL_Delay(1);
+    // One more art a frame, each settled before the next is asked for: rasters are made on
+    // background threads, and the order they land on the page must not depend on which
+    // finishes first.
+    for (size_t n = 1; n <= asks.size(); ++n) {
+        for (int f = 0; f < 2000 && (f < 3 || cache->PendingJobs() > 0); ++f) {
+            cache->BeginFrame({320, 180});
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE(cache->Pieces(asks[i].art, Look::Normal, asks[i].px, {0, 0, 1, 1}, got[i]));
+            cache->EndFrame();
+            SDL_Delay(1);
+        }
     }
     EXPECT_EQ(cache->Pages(), 1u);
     std::vector<SDL_Rect> used;
