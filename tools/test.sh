@@ -59,8 +59,10 @@ step() {  # name, command...: one more pass or failure
   if "$@"; then passed=$((passed + 1)); else echo "FAILED: $name"; failed=$((failed + 1)); fi
 }
 
-run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# Line tables only (-g1): the same code and checks, with file:line and inlined frames in every
+# report, for about two thirds of the build time of full debug info.
+run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
 soak() {  # build dir: the simulator with its invariant checks, a few hundred turns on every map
   local m h
