@@ -14,6 +14,7 @@
 #include "campaign/game_master.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 #include "tech/unit_figure.h"
 
 namespace battle {
@@ -24,16 +25,12 @@ using platform::Vec2;
 
 namespace {
 
+using platform::parts::Child;
+
 constexpr int kBackdropOrder = -200;
 constexpr int kCanvasOrder = 20;
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
-
-GameObject& Child(GameObject& parent, const char* name, platform::Vec3 local = {}) {
-    GameObject& o = parent.scene().CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
 
 platform::Label& AddLabel(GameObject& o, float size, Color color, Vec2 pos, Vec2 box, int align = 0) {
     auto& l = o.AddComponent<platform::Label>();

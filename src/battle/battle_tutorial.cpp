@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace battle {
 
@@ -17,6 +18,8 @@ using platform::Vec2;
 
 namespace {
 
+using platform::parts::Child;
+
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
 constexpr Vec2 kPanelSize{1340, 720};
@@ -25,8 +28,6 @@ constexpr float kRowStep = 110;
 constexpr float kIconX = -540;
 constexpr float kTextX = 80;      // centre of the text column
 constexpr Vec2 kTextBox{1060, 100};
-
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.scene().CreateObject(name, &parent); }
 
 platform::Image& Img(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color = {1, 1, 1, 1}) {
     auto& i = o.AddComponent<platform::Image>();

@@ -17,6 +17,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace battle {
 
@@ -25,6 +26,8 @@ using platform::GameObject;
 using platform::Vec2;
 
 namespace {
+
+using platform::parts::Child;
 constexpr int kBoxCount = 4;
 constexpr int kTypeCounters = 25;
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
@@ -52,8 +55,6 @@ constexpr float kRaisedScale = 1.05f;
 platform::Curve Keys(std::initializer_list<platform::Curve::Key> k) {
     return platform::Curve{std::vector<platform::Curve::Key>(k)};
 }
-
-GameObject& Child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent); }
 
 platform::Image& Img(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
     auto& i = o.AddComponent<platform::Image>();

@@ -16,6 +16,7 @@
 #include "lords/perks_menu.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace battle {
 
@@ -25,6 +26,9 @@ using platform::GameObject;
 using platform::Vec2;
 
 namespace {
+
+using platform::parts::Child;
+using platform::parts::AddImage;
 
 constexpr int kBoxes = 4;
 constexpr int kTypeCounters = 25;
@@ -41,17 +45,6 @@ constexpr Vec2 kBoxSize{150, 170};
 constexpr float kBoxGap = 14;
 // Above the battle's canvas and the encounter menus.
 constexpr int kCanvasOrder = 45;
-
-GameObject& Child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent); }
-
-platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color = Color::White()) {
-    auto& img = o.AddComponent<platform::Image>();
-    img.sprite = art;
-    img.anchoredPosition = pos;
-    img.sizeDelta = size;
-    img.color = color;
-    return img;
-}
 
 platform::Label& Text(GameObject& parent, const char* name, float size, Color color, Vec2 pos, Vec2 box,
                       const std::string& text = {}) {

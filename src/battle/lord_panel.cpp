@@ -4,6 +4,7 @@
 
 #include "battle/tactic_master.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace battle {
 
@@ -15,6 +16,8 @@ const std::array<const char*, ModifOnLordField::kLineCount> ModifOnLordField::kL
     "Attack", "Attack speed", "Ranged attack", "Range", "Defence", "Run speed", "Morale growth"};
 
 namespace {
+
+using platform::parts::Child;
 
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kGain{0.16f, 0.42f, 0.14f, 1};
@@ -31,8 +34,6 @@ constexpr float kCardTop = kTop + 84;
 constexpr float kHeadingHeight = 78;
 constexpr float kLineHeight = 44;
 constexpr float kAwayAlpha = 0.45f;
-
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.scene().CreateObject(name, &parent); }
 
 platform::Label& Text(GameObject& o, float size, Color color, int align) {
     auto& l = o.AddComponent<platform::Label>();

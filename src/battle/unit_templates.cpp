@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 #include "tech/equipment.h"
 #include "tech/unit_figure.h"
 
@@ -25,15 +26,11 @@ using When = platform::AnimatorTransition::When;
 
 namespace {
 
+using platform::parts::Child;
+
 constexpr int kRingOrder = -5;
 constexpr int kBarOrder = 40;
 constexpr float kBarWidth = 0.7f;
-
-GameObject& Child(GameObject& parent, const char* name, platform::Vec3 local = {}) {
-    GameObject& o = parent.scene().CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
 
 platform::Sprite& AddSprite(GameObject& o, const std::string& art, Vec2 size, int order, Vec2 pivot = {0.5f, 0.5f}) {
     auto& s = o.AddComponent<platform::Sprite>();

@@ -6,14 +6,11 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace campaign::parts {
 
-inline platform::GameObject& Child(platform::GameObject& parent, const char* name, platform::Vec3 local = {}) {
-    platform::GameObject& o = parent.scene().CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
+using platform::parts::Child;
 
 inline platform::Sprite& AddSprite(platform::GameObject& o, const std::string& art, platform::Vec2 size, int order) {
     auto& s = o.AddComponent<platform::Sprite>();
@@ -23,15 +20,7 @@ inline platform::Sprite& AddSprite(platform::GameObject& o, const std::string& a
     return s;
 }
 
-inline platform::Image& AddImage(platform::GameObject& o, const std::string& art, platform::Vec2 pos,
-                                 platform::Vec2 size, platform::Color color = platform::Color::White()) {
-    auto& img = o.AddComponent<platform::Image>();
-    img.sprite = art;
-    img.anchoredPosition = pos;
-    img.sizeDelta = size;
-    img.color = color;
-    return img;
-}
+using platform::parts::AddImage;
 
 // A canvas in the world at its object's position: one reference pixel is 0.01 map units.
 inline platform::Canvas& AddWorldCanvas(platform::GameObject& o, platform::Vec2 referenceSize, int sortOrder) {

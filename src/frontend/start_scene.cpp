@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 #include "save/save_system.h"
 
 namespace frontend {
@@ -21,6 +22,8 @@ using platform::GameObject;
 using platform::Vec2;
 
 namespace {
+
+using platform::parts::Child;
 
 constexpr Color kSea{0.11f, 0.2f, 0.27f, 1};
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
@@ -36,8 +39,6 @@ constexpr float kMenuMusicVolume = 0.35f;
 // The maps as the choice names them.
 constexpr const char* kMapNames[kMapCount] = {"The Sound", "The Twin Dales", "The Great March"};
 constexpr int kMapProvinces[kMapCount] = {20, 30, 45};
-
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.scene().CreateObject(name, &parent); }
 
 platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
     auto& img = o.AddComponent<platform::Image>();

@@ -12,6 +12,7 @@
 #include "lords/lord_master.h"
 #include "lords/perks_menu.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace lords {
 
@@ -20,6 +21,9 @@ using platform::GameObject;
 using platform::Vec2;
 
 namespace {
+
+using platform::parts::Child;
+using platform::parts::AddImage;
 
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kLight{0.98f, 0.94f, 0.84f, 1};
@@ -55,17 +59,6 @@ constexpr std::array<const char*, kStatCount> kStatCaptions{
     "Run speed",    "Morale growth",
 };
 
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.scene().CreateObject(name, &parent); }
-
-platform::Image& Img(GameObject& o, const std::string& art, Vec2 pos, Vec2 size, Color color = Color::White()) {
-    auto& img = o.AddComponent<platform::Image>();
-    img.sprite = art;
-    img.anchoredPosition = pos;
-    img.sizeDelta = size;
-    img.color = color;
-    return img;
-}
-
 platform::Label& Text(GameObject& parent, const std::string& name, float size, Color color, Vec2 pos, Vec2 box,
                       int align = 0, const std::string& text = {}) {
     auto& l = Child(parent, name).AddComponent<platform::Label>();
@@ -81,7 +74,7 @@ platform::Label& Text(GameObject& parent, const std::string& name, float size, C
 
 StatLine MakeLine(GameObject& panel, int inx, Vec2 pos) {
     auto& line = Child(panel, "Stat" + std::to_string(inx));
-    Img(line, "menus/perks_line", pos, kLineSize);
+    AddImage(line, "menus/perks_line", pos, kLineSize);
     Text(line, "Name", 28, kInk, {-124, 0}, {356, 44}, -1, kStatCaptions[inx]);
     StatLine s;
     s.Value = &Text(line, "Value", 28, kInk, {140, 0}, {150, 44}, 1);
@@ -97,14 +90,14 @@ PerksMenu& BuildPerksMenu(platform::Scene& scene, LordMaster* lm) {
     auto& m = root.AddComponent<PerksMenu>();
     m.Menu = &root;
 
-    auto& veil = Img(Child(root, "Veil"), "", {0, 0}, {0, 0}, kVeil);
+    auto& veil = AddImage(Child(root, "Veil"), "", {0, 0}, {0, 0}, kVeil);
     veil.Stretch();
     veil.raycastTarget = true;  // nothing under the menu is pressed
     auto& panel = Child(root, "Panel");
-    Img(panel, "menus/perks_menu", {0, 0}, kPanelSize);
+    AddImage(panel, "menus/perks_menu", {0, 0}, kPanelSize);
 
     auto& ribbon = Child(panel, "Ribbon");
-    Img(ribbon, "menus/perks_ribbon", {0, kLevelY}, {620, 110});
+    AddImage(ribbon, "menus/perks_ribbon", {0, kLevelY}, {620, 110});
     m.LevelText = &Text(ribbon, "LevelText", 52, kLight, {0, -12}, {500, 70});
     m.LordName = &Text(panel, "LordName", 34, kInk, {0, kNameY}, {900, 50});
 
@@ -120,7 +113,7 @@ PerksMenu& BuildPerksMenu(platform::Scene& scene, LordMaster* lm) {
     slider.fillColor = kBarFill;
     slider.maxValue = 25;
     m.Slider = &slider;
-    Img(Child(bar, "Frame"), "menus/perks_bar", {0, 0}, {kBarSize.x + 40, kBarSize.y + 34});
+    AddImage(Child(bar, "Frame"), "menus/perks_bar", {0, 0}, {kBarSize.x + 40, kBarSize.y + 34});
     m.ScoreText = &Text(panel, "ScoreText", 40, kInk, {kBarSize.x / 2 + 120, kBarY}, {200, 56}, -1, "0.0");
 
     Text(panel, "LordCaption", 36, kInk, {-kColumnX, kHeaderY}, {600, 50}, 0, "Lord");
@@ -132,16 +125,16 @@ PerksMenu& BuildPerksMenu(platform::Scene& scene, LordMaster* lm) {
     }
 
     auto& alert = Child(panel, "AlertFrame");
-    m.AlertFrame = &Img(alert, "menus/perks_alert", {0, kOfferY}, kAlertSize);
+    m.AlertFrame = &AddImage(alert, "menus/perks_alert", {0, kOfferY}, kAlertSize);
     alert.SetActive(false);
     for (int pos = 0; pos < 2; ++pos) {
         auto& o = Child(panel, "Perk" + std::to_string(pos));
-        Img(o, "menus/perks_offer", {pos == 0 ? -kOfferX : kOfferX, kOfferY}, kOfferSize);
+        AddImage(o, "menus/perks_offer", {pos == 0 ? -kOfferX : kOfferX, kOfferY}, kOfferSize);
         auto& button = o.AddComponent<platform::Button>();
         auto& perk = o.AddComponent<Perk>();
         perk.LM = lm;
         perk.Menu = &m;
-        perk.Picture = &Img(Child(o, "Picture"), "", {-215, -3}, {120, 120});
+        perk.Picture = &AddImage(Child(o, "Picture"), "", {-215, -3}, {120, 120});
         perk.TitleText = &Text(o, "TitleText", 32, kInk, {75, -10}, {380, 100});
         Perk* pp = &perk;
         button.onClick.push_back([pp] { pp->PressButton(); });
@@ -150,7 +143,7 @@ PerksMenu& BuildPerksMenu(platform::Scene& scene, LordMaster* lm) {
     }
 
     auto& ok = Child(panel, "PerksOk");
-    Img(ok, "menus/battle_ok", {0, kOkY}, kOkSize);
+    AddImage(ok, "menus/battle_ok", {0, kOkY}, kOkSize);
     m.OkButton = &ok.AddComponent<platform::Button>();
     Text(ok, "Caption", 46, kLight, {0, 0}, {0, 0}, 0, "OK").Stretch();
     PerksMenu* mp = &m;

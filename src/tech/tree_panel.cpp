@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 #include "tech/param_panels.h"
 #include "tech/skill.h"
 #include "tech/equipment.h"
@@ -12,6 +13,8 @@
 
 namespace tech {
 namespace {
+
+using platform::parts::Child;
 
 using platform::Color;
 using platform::GameObject;
@@ -49,8 +52,6 @@ private:
     const TreeArt& art_;
     std::filesystem::path dir_;
 };
-
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.scene().CreateObject(name, &parent); }
 
 // An element anchored at a point of its parent (fractions, y down), of a fixed size in reference px.
 template <class T>
