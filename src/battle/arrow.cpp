@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/ui_parts.h"
 
 namespace battle {
 
@@ -17,6 +18,8 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
+
+using platform::parts::AddSprite;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kArcEnd = 0.99f;
@@ -264,15 +267,6 @@ void ArrowPool::OnDestroy() {
 // ---- templates
 
 namespace {
-
-platform::Sprite& AddSprite(GameObject& o, const char* art, Vec2 size, int order, Vec2 pivot = {0.5f, 0.5f}) {
-    auto& s = o.AddComponent<platform::Sprite>();
-    s.sprite = art;
-    s.size = size;
-    s.order = order;
-    s.pivot = pivot;
-    return s;
-}
 
 constexpr Vec2 kArrowSize{0.62f, 0.09f};
 constexpr int kFlyingOrder = 900;  // over the rows

@@ -26,20 +26,12 @@ using When = platform::AnimatorTransition::When;
 
 namespace {
 
+using platform::parts::AddSprite;
 using platform::parts::Child;
 
 constexpr int kRingOrder = -5;
 constexpr int kBarOrder = 40;
 constexpr float kBarWidth = 0.7f;
-
-platform::Sprite& AddSprite(GameObject& o, const std::string& art, Vec2 size, int order, Vec2 pivot = {0.5f, 0.5f}) {
-    auto& s = o.AddComponent<platform::Sprite>();
-    s.sprite = art;
-    s.size = size;
-    s.order = order;
-    s.pivot = pivot;
-    return s;
-}
 
 Curve Keys(std::initializer_list<Curve::Key> k) { return Curve{std::vector<Curve::Key>(k)}; }
 

@@ -12,14 +12,7 @@ namespace campaign::parts {
 
 using platform::parts::Child;
 
-inline platform::Sprite& AddSprite(platform::GameObject& o, const std::string& art, platform::Vec2 size, int order) {
-    auto& s = o.AddComponent<platform::Sprite>();
-    s.sprite = art;
-    s.size = size;
-    s.order = order;
-    return s;
-}
-
+using platform::parts::AddSprite;
 using platform::parts::AddImage;
 
 // A canvas in the world at its object's position: one reference pixel is 0.01 map units.
