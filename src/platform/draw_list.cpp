@@ -120,8 +120,17 @@ void Engine::BuildDrawList(DrawList& list) const {
     // A rig's parts follow one another: their parent's pose is worked out once for all of them.
     const GameObject* lastParent = nullptr;
     GameObject::Pose parentPose{};
-    scene.ForEachObjectOfType<Sprite>([&](const Sprite* s) {
-        if (!s->enabled || s->sprite.empty()) return;
+    // The sprites and their objects lie all over the heap: each is asked for a few sprites ahead,
+    // so the walk does not wait on memory at every one.
+    const std::vector<Sprite*>& sprites = scene.CachedObjectsOfType<Sprite>();
+    const size_t nSprites = sprites.size();
+    constexpr size_t kAheadSprite = 16, kAheadObject = 8;
+    for (size_t i = 0; i < std::min(nSprites, kAheadSprite); ++i) __builtin_prefetch(sprites[i]);
+    for (size_t i = 0; i < nSprites; ++i) {
+        if (i + kAheadSprite < nSprites) __builtin_prefetch(sprites[i + kAheadSprite]);
+        if (i + kAheadObject < nSprites) __builtin_prefetch(&sprites[i + kAheadObject]->gameObject());
+        const Sprite* s = sprites[i];
+        if (!s->enabled || s->sprite.empty()) continue;
         const GameObject& o = s->gameObject();
         const GameObject* parent = o.Parent();
         if (parent && parent != lastParent) {
@@ -132,10 +141,10 @@ void Engine::BuildDrawList(DrawList& list) const {
         float w = s->size.x * std::fabs(pose.scale.x), h = s->size.y * std::fabs(pose.scale.y);
         Rect b{pose.position.x - s->pivot.x * w, pose.position.y - s->pivot.y * h, w, h};
         float m = std::max(b.w, b.h);  // margin: rotation may swing the corners out
-        if (cam && !Overlaps({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, view)) return;
+        if (cam && !Overlaps({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, view)) continue;
         recs.push_back({s->order, s->Serial(), s, b, pose.rotation, s->flipX != (pose.scale.x < 0), groupOf(o),
                         Pending::DrawRec::Kind::Sprite});
-    });
+    }
     scene.ForEachObjectOfType<LineRenderer>([&](const LineRenderer* l) {
         if (!l->enabled) return;
         recs.push_back({l->order, l->Serial(), l, {}, 0, false, groupOf(l->gameObject()), Pending::DrawRec::Kind::Line});

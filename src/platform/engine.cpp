@@ -129,7 +129,7 @@ void Engine::Frame() {
     scene_->Tick(dt);  // pointer routing runs inside, after the fixed steps
     backend_->Audio().Advance(dt);
     BuildDrawList(frameList_);
-    backend_->Present(frameList_);
+    backend_->PresentAndKeep(frameList_);
 
     frameTimes_.push_back(dt);
     if (frameTimes_.size() > 120) frameTimes_.erase(frameTimes_.begin());

@@ -28,6 +28,10 @@ public:
     // (headless: a fixed duration).
     virtual float BeginFrame(std::vector<InputEvent>& events) = 0;
     virtual void Present(const DrawList& list) = 0;
+    // Present for a list the caller rebuilds next frame: a backend that keeps the list it drew
+    // may swap it in instead of copying, leaving its older list (whose storage the next build
+    // reuses) in `list`.
+    virtual void PresentAndKeep(DrawList& list) { Present(list); }
     virtual Vec2 ScreenSize() const = 0;  // pixels
     virtual AudioDevice& Audio() = 0;
     virtual void SetFrameRate(int fps) = 0;  // a request; headless ignores it

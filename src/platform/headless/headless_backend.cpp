@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <utility>
+
 namespace platform {
 
 HeadlessBackend::HeadlessBackend(Vec2 screenSize, float frameSeconds, std::filesystem::path audioFolder)
@@ -17,6 +19,11 @@ float HeadlessBackend::BeginFrame(std::vector<InputEvent>& events) {
 
 void HeadlessBackend::Present(const DrawList& list) {
     last_ = list;
+    ++presented_;
+}
+
+void HeadlessBackend::PresentAndKeep(DrawList& list) {
+    std::swap(last_, list);
     ++presented_;
 }
 

@@ -20,6 +20,7 @@ public:
 
     float BeginFrame(std::vector<InputEvent>& events) override;
     void Present(const DrawList& list) override;
+    void PresentAndKeep(DrawList& list) override;
     Vec2 ScreenSize() const override { return screen_; }
     AudioDevice& Audio() override { return audio_; }
     void SetFrameRate(int fps) override { requestedFps_ = fps; }

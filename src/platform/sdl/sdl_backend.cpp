@@ -452,12 +452,18 @@ void SdlBackend::Batch(SDL_Texture* texture, int blend, const SDL_FPoint (&corne
         batchTexture_ = texture;
         batchBlend_ = blend;
     }
-    const int base = static_cast<int>(batchVerts_.size());
-    batchVerts_.push_back({corners[0], color, {u0, v0}});
-    batchVerts_.push_back({corners[1], color, {u1, v0}});
-    batchVerts_.push_back({corners[2], color, {u1, v1}});
-    batchVerts_.push_back({corners[3], color, {u0, v1}});
-    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+    // Written in place: the buffers keep their room from frame to frame.
+    const size_t vb = batchVerts_.size(), ib = batchIndices_.size();
+    batchVerts_.resize(vb + 4);
+    batchIndices_.resize(ib + 6);
+    SDL_Vertex* v = batchVerts_.data() + vb;
+    v[0] = {corners[0], color, {u0, v0}};
+    v[1] = {corners[1], color, {u1, v0}};
+    v[2] = {corners[2], color, {u1, v1}};
+    v[3] = {corners[3], color, {u0, v1}};
+    const int base = static_cast<int>(vb);
+    int* ix = batchIndices_.data() + ib;
+    ix[0] = base, ix[1] = base + 1, ix[2] = base + 2, ix[3] = base, ix[4] = base + 2, ix[5] = base + 3;
 }
 
 void SdlBackend::Flush() {
@@ -625,6 +631,13 @@ void SdlBackend::Present(const DrawList& list) {
     Draw(list);
     SDL_RenderPresent(renderer_);
     last_ = list;  // element-wise assignment reuses the strings' storage from frame to frame
+    presented_ = true;
+}
+
+void SdlBackend::PresentAndKeep(DrawList& list) {
+    Draw(list);
+    SDL_RenderPresent(renderer_);
+    std::swap(last_, list);  // no copy: the engine rebuilds into the older list's storage
     presented_ = true;
 }
 

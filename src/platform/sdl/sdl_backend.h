@@ -34,6 +34,7 @@ public:
 
     float BeginFrame(std::vector<InputEvent>& events) override;
     void Present(const DrawList& list) override;
+    void PresentAndKeep(DrawList& list) override;
     Vec2 ScreenSize() const override;  // drawable pixels
     AudioDevice& Audio() override { return *audio_; }
     void SetFrameRate(int fps) override;

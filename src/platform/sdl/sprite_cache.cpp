@@ -514,12 +514,17 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
     const RasterChoice choice = art.choice;
     const TileGrid grid = TilesFor(choice);
     if (!grid.Tiled()) {
-        const bool exact = art.rasters.count({choice.bucket, kWhole}) != 0;
+        // The common case, every figure's part every frame: its raster at the chosen size.
+        if (auto hit = art.rasters.find({choice.bucket, kWhole}); hit != art.rasters.end()) {
+            hit->second.lastFrame = frame_;
+            out.push_back(WholePiece(hit->second));
+            return true;
+        }
         Raster* r = Whole(art, file, choice.bucket, maxSide_);
         if (!art.ok) return false;
-        if (!exact && !unlimited_) {
-            // Zooming out of tiled sizes: the tiles of a nearer size may stand in better than
-            // the nearest whole raster.
+        if (!unlimited_) {
+            // Not at the chosen size yet. Zooming out of tiled sizes: the tiles of a nearer size
+            // may stand in better than the nearest whole raster.
             int have = kMinBucket - 1;
             for (auto& [k, raster] : art.rasters)
                 if (k.second == kWhole && &raster == r) have = k.first;
