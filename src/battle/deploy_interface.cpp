@@ -97,7 +97,7 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     button.onClick.push_back([b = &box] { b->PressButton(); });
 
     GameObject& big = Child(root, "BigIcon");
-    Img(big, "ui/icon_inf", {0, -12}, {104, 104});
+    Img(big, "ui/icon_inf", {0, -24}, {92, 92});
     box.BigIconObj = &big;
     GameObject& little = Child(root, "LittleIcon");
     Img(little, "ui/icon_inf", {-54, -54}, {44, 44});
