@@ -63,7 +63,7 @@ step() {  # name, command...: one more pass or failure
 # report, for about two thirds of the build time of full debug info.
 run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DML_SANITIZE=ON -DML_WITH_BENCH=OFF
+  -DML_SANITIZE=ON -DML_WITH_BENCH=OFF -DML_WITH_SHOT_PROGRAMS=OFF
 soak() {  # build dir: the simulator with its invariant checks, a few hundred turns on every map
   local m h
   for m in 0 1 2; do
