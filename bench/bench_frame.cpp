@@ -8,6 +8,7 @@
 #include "campaign/province.h"
 #include "frontend/game.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/scene.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ void BM_CampaignFrameAllArmiesMarching(benchmark::State& state) {
     engine.Frame();  // start-up: armies register with their provinces
 
     // March every army back and forth between two far points; the targets swap before arrival,
-    // so nobody arrives and every frame moves every army.
-    struct March { campaign::Army* army; platform::Vec3 a, b; bool toB; };
+    // so every frame moves the armies. Marches still meet on the way and a battle on the map
+    // can end an army, so each is held by a reference that notices.
+    struct March { platform::ObjectRef<campaign::Army> army; platform::Vec3 a, b; bool toB; };
     std::vector<March> marches;
     for (auto* army : engine.CurrentScene()->FindObjectsOfType<campaign::Army>()) {
         const auto p = army->gameObject().Position();
@@ -38,6 +40,7 @@ void BM_CampaignFrameAllArmiesMarching(benchmark::State& state) {
     for (auto _ : state) {
         engine.Frame();
         for (auto& m : marches) {
+            if (!m.army) continue;
             const platform::Vec3 target = m.toB ? m.b : m.a;
             const auto pos = m.army->gameObject().Position();
             if ((pos - target).xy().SqrLength() < 1) {
