@@ -26,7 +26,6 @@ using platform::Vec2;
 namespace {
 constexpr float kRayLength = 25;
 constexpr float kFieldHalf = 13.5f;
-constexpr float kFieldLeftInset = 0.25f;
 // How far a unit may have walked since the row index was taken in this step.
 constexpr float kStepTravel = 0.5f;
 
@@ -35,12 +34,7 @@ Vec2 Flat(platform::Vec3 v) { return {v.x, v.y}; }
 
 // ---- start
 
-void MoveArcher::SetMinMax() {
-    const float coof = _tm ? _tm->CoofWH : 1.778f;
-    const float r = coof / 1.778f * kFieldHalf;
-    MaxX = r;
-    MinX = kFieldLeftInset - r;
-}
+float MoveArcher::FieldHalf() const { return kFieldHalf; }
 
 void MoveArcher::BattleStart() {
     if (_health) _levelInx = _health->LevelInx;

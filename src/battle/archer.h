@@ -35,7 +35,7 @@ public:
 
     void GetValueFromSkillTree() override;
     void FillModifStatWithLordGlobal() override;
-    void SetMinMax() override;
+    float FieldHalf() const override;
     // The nearest enemy of the archer's row within its radius (it becomes CurrentEnemy and the
     // shooting animation is asked for), or null with CurrentEnemy left as it was. The row is always
     // the archer's own; `inx` is not read.

@@ -102,10 +102,12 @@ void RemoveFrom(std::vector<platform::ObjectRef<MoveUnit>>& list, const MoveUnit
 
 void MoveSoldier::SetMinMax() {
     const float coof = _tm ? _tm->CoofWH : 1.778f;
-    const float r = coof / 1.778f * kFieldHalf;
+    const float r = coof / 1.778f * FieldHalf();
     MaxX = r;
     MinX = kFieldLeftInset - r;
 }
+
+float MoveSoldier::FieldHalf() const { return kFieldHalf; }
 
 void MoveSoldier::StartFromTemplate() {
     _tm = _tmBase;

@@ -118,7 +118,9 @@ public:
     void SetParametrPlusLord(float speed, float attack, float speedAttack, float defence);
     virtual void FillModifStatWithLordGlobal();
     virtual void GetValueFromSkillTree();
-    virtual void SetMinMax();
+    void SetMinMax();
+    // Half the field's width at 16:9, out to where this kind of unit leaves it.
+    virtual float FieldHalf() const;
     // The last part of the start: a soldier that was taken into a formation before its own start
     // takes the bonus now; otherwise, when its side has no formation standing, it asks the
     // formation builder for partners and hands them the formation.
