@@ -380,6 +380,7 @@ int RunHeadless(const Options& o, std::ostream& err) {
             Vec2{static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)},
             ScriptRunner::kFrameSeconds, AudioFolder(o));
         auto& backend = *backendOwner;
+        backend.SetDrawListsRead(false);  // the dump reads the scene, never the frames
         platform::Engine engine(std::move(backendOwner), seed, data, AssetsFolder(o));
         engine.SetLogQuiet(true);
         engine.Log(StartLine(seed, o, data));

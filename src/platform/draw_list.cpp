@@ -81,6 +81,12 @@ void ElementItems(const UIElement& e, bool world, float scale, int order, Emitte
 }
 }  // namespace
 
+void Engine::RefreshBarFills() const {
+    scene_->ForEachObjectOfType<Slider>([](Slider* s) {
+        if (Image* fill = s->fillImage.Get()) fill->fillAmount = s->Normalized();
+    });
+}
+
 DrawList Engine::BuildDrawList() const {
     DrawList list;
     BuildDrawList(list);
@@ -189,9 +195,7 @@ void Engine::BuildDrawList(DrawList& list) const {
     if (!std::is_sorted(tops.begin(), tops.end(), byTop)) std::sort(tops.begin(), tops.end(), byTop);
 
     // 3. Items, back to front (bars first show their current value in their fill image).
-    scene.ForEachObjectOfType<Slider>([](Slider* s) {
-        if (Image* fill = s->fillImage.Get()) fill->fillAmount = s->Normalized();
-    });
+    RefreshBarFills();
     Emitter out{list.items};
     auto emit = [&](const Pending::DrawRec& r) {
         if (r.kind == Pending::DrawRec::Kind::Sprite) {

@@ -128,8 +128,12 @@ void Engine::Frame() {
     UISystem(*scene_).Layout(ScreenSize());
     scene_->Tick(dt);  // pointer routing runs inside, after the fixed steps
     backend_->Audio().Advance(dt);
-    BuildDrawList(frameList_);
-    backend_->PresentAndKeep(frameList_);
+    if (backend_->WantsDrawList()) {
+        BuildDrawList(frameList_);
+        backend_->PresentAndKeep(frameList_);
+    } else {
+        RefreshBarFills();  // the one thing building the list changes in the scene
+    }
 
     frameTimes_.push_back(dt);
     if (frameTimes_.size() > 120) frameTimes_.erase(frameTimes_.begin());

@@ -38,6 +38,9 @@ public:
     virtual void SetFullscreen(bool on) = 0;
     virtual bool IsFullscreen() const = 0;
     virtual bool IsHeadless() const = 0;
+    // False when nobody looks at the frames (a simulated game): the engine then builds no draw
+    // list and presents nothing.
+    virtual bool WantsDrawList() const { return true; }
 };
 
 // Builds a scene's objects; registered by name ("StartScene", "_Scene_0").
@@ -93,6 +96,8 @@ public:
     // second form rebuilds `out` in place, reusing its storage.
     DrawList BuildDrawList() const;
     void BuildDrawList(DrawList& out) const;
+    // Bars show their current value in their fill image (BuildDrawList does it first).
+    void RefreshBarFills() const;
 
     // Application.
     void SetTargetFrameRate(int fps);

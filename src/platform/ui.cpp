@@ -83,9 +83,15 @@ bool HasCanvasAbove(const GameObject& o) {
 }  // namespace
 
 Canvas* UIElement::GetCanvas() const {
-    for (const GameObject* o = &gameObject(); o; o = o->Parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c;
-    return nullptr;
+    // Adding a component, re-parenting, showing, hiding or destroying anything bumps the
+    // generation, so a remembered canvas is the one a walk would find.
+    const Scene& s = gameObject().scene();
+    if (canvasScene_ == &s && canvasGeneration_ == s.Generation()) return canvas_;
+    canvas_ = nullptr;
+    for (const GameObject* o = &gameObject(); o && !canvas_; o = o->Parent()) canvas_ = o->GetComponent<Canvas>();
+    canvasScene_ = &s;
+    canvasGeneration_ = s.Generation();
+    return canvas_;
 }
 
 float UIElement::CanvasScale() const {

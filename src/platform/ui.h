@@ -45,7 +45,13 @@ public:
     float CanvasScale() const;
     // Anchors stretched over the whole parent.
     void Stretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; }
+    // The nearest canvas on this object or above; remembered until the scene changes shape.
     Canvas* GetCanvas() const;
+
+private:
+    mutable Canvas* canvas_ = nullptr;
+    mutable const Scene* canvasScene_ = nullptr;
+    mutable uint64_t canvasGeneration_ = 0;
 };
 
 // Text. Supports "<color=#rrggbb[aa]>...</color>" runs.

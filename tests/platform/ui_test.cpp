@@ -151,6 +151,41 @@ TEST_F(UITest, TapOnDisplayBarChangesNothing) {
     EXPECT_NEAR(it->size.x, bar.ScreenRect().w * 47 / 200, 1e-3f) << "the fill image shows the value";
 }
 
+TEST_F(UITest, RunWithoutReadersDrawsNothingButBarsStillTrackTheirValue) {
+    backend->SetDrawListsRead(false);
+    auto& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& bar = scene().CreateObject("Bar", &canvas).AddComponent<Slider>();
+    bar.maxValue = 4;
+    bar.value = 1;
+    auto& fill = scene().CreateObject("Fill", &bar.gameObject()).AddComponent<Image>();
+    fill.sprite = "ui/bar_fill";
+    bar.fillImage = &fill;
+    engine->Frame();
+    EXPECT_TRUE(backend->LastDrawList().items.empty());
+    EXPECT_FLOAT_EQ(fill.fillAmount, 0.25f);
+    backend->SetDrawListsRead(true);
+    engine->Frame();
+    EXPECT_FALSE(backend->LastDrawList().items.empty());
+}
+
+// The canvas an element remembers follows every change of shape above it.
+TEST_F(UITest, ElementFindsItsCanvasAfterTheTreeChanges) {
+    auto& a = scene().CreateObject("A");
+    auto& ca = a.AddComponent<Canvas>();
+    auto& mid = scene().CreateObject("Mid", &a);
+    auto& img = scene().CreateObject("I", &mid).AddComponent<Image>();
+    EXPECT_EQ(img.GetCanvas(), &ca);
+    auto& cm = mid.AddComponent<Canvas>();  // a nearer canvas added later
+    EXPECT_EQ(img.GetCanvas(), &cm);
+    auto& b = scene().CreateObject("B");
+    auto& cb = b.AddComponent<Canvas>();
+    img.gameObject().SetParent(&b);
+    EXPECT_EQ(img.GetCanvas(), &cb);
+    img.gameObject().SetParent(nullptr);
+    EXPECT_EQ(img.GetCanvas(), nullptr);
+}
+
 TEST_F(UITest, ScaleActsAboutThePivotOnTheWholeSubtree) {
     auto& canvas = scene().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();

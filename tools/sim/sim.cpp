@@ -71,6 +71,7 @@ class Game {
 public:
     Game(const GameSettings& s, int game) : settings_(s), game_(game), seed_(GameSeed(s.seed, game)), scratch_(game, seed_) {
         auto backend = std::make_unique<platform::HeadlessBackend>(platform::Vec2{1280, 720}, kFrameSeconds, s.audio);
+        backend->SetDrawListsRead(false);  // nobody looks at the frames
         engine_ = std::make_unique<platform::Engine>(std::move(backend), seed_, scratch_.path(), s.assets);
         engine_->SetLogQuiet(true);
         try {

@@ -1,6 +1,6 @@
 #pragma once
 // A backend without a window: fixed frame duration, events queued by tests or the script runner,
-// the last draw list kept for inspection.
+// the last draw list kept for inspection (unless turned off).
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -27,6 +27,10 @@ public:
     void SetFullscreen(bool on) override { fullscreen_ = on; }
     bool IsFullscreen() const override { return fullscreen_; }
     bool IsHeadless() const override { return true; }
+    bool WantsDrawList() const override { return drawListsRead_; }
+    // A run that never reads LastDrawList (scripted games, the simulator) turns drawing off:
+    // the game plays the same, LastDrawList stays empty.
+    void SetDrawListsRead(bool read) { drawListsRead_ = read; }
 
     HeadlessAudio& HeadlessAudioDevice() { return audio_; }
     const DrawList& LastDrawList() const { return last_; }
@@ -44,6 +48,7 @@ private:
     uint64_t presented_ = 0;
     int requestedFps_ = 60;
     bool fullscreen_ = false;
+    bool drawListsRead_ = true;
 };
 
 }  // namespace platform
