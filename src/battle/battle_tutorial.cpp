@@ -111,8 +111,8 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
                    "The arrow hides while someone stands at the row's entrance."},
         {"Morale", "Morale, top right, pays for every soldier you send and grows by itself.\n"
                    "A box greys over (\"Morale\") until you have enough for its soldier."},
-        {"Territory", "A soldier who walks off the far side pushes the territory bar your way.\n"
-                      "Push it to the end, or beat every enemy soldier, to win the battle."},
+        {"Territory", "Crossings win or lose the battle: every soldier who walks off the far side\n"
+                      "pushes the territory bar toward his side. Fill it, or beat every enemy, to win."},
     };
     for (int i = 0; i < 4; ++i) {
         const float y = kRowTop + i * kRowStep;

@@ -30,6 +30,11 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
         engine->Frame();
         ASSERT_TRUE(tm->IsTutorialTactic) << c.how;
         EXPECT_TRUE(tm->Tutorial->ActiveInHierarchy());
+        // Crossings decide battles: the panel says so.
+        auto* crossings = tm->Tutorial->Find("Panel/Territory/Text");
+        ASSERT_NE(crossings, nullptr);
+        EXPECT_NE(crossings->GetComponent<platform::Label>()->text.find("Crossings win or lose the battle"),
+                  std::string::npos);
         c.close();
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
         EXPECT_FALSE(tm->Tutorial->ActiveSelf()) << c.how;

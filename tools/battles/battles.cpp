@@ -1,0 +1,381 @@
+#include "battles.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "ai/ai.h"
+#include "battle/deploy_box.h"
+#include "battle/end_battle_menu.h"
+#include "battle/morale.h"
+#include "battle/move_arrow.h"
+#include "battle/move_unit.h"
+#include "battle/soldier_health.h"
+#include "battle/tactic_master.h"
+#include "campaign/army.h"
+#include "campaign/game_master.h"
+#include "campaign/pre_battle_menu.h"
+#include "frontend/game.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "tech/skill.h"
+#include "tech/tech_data.h"
+
+namespace battles {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kLetters[3] = {'i', 'a', 'c'};
+// One fixed step per frame, three battle steps per fixed step: the human side's policy looks at
+// the field every 0.06 s of battle time.
+constexpr float kFrameSeconds = platform::Scene::kFixedStep;
+constexpr int kBattleSpeed = 3;
+// The enemy's pacing: at most one soldier every 0.6 s (the human side's policies keep to it too).
+constexpr float kPacingSeconds = 0.6f;
+// Frames allowed between the end of the battle and the map coming back (results panel, summary).
+constexpr int kCloseFrames = 60 * 60;
+
+// A folder of its own for the game's save file, removed with the battle.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(uint64_t seed) {
+        static std::atomic<int> serial{0};
+        path_ = fs::temp_directory_path() / fmt::format("marchlands-battles-{}-{}-{:x}", ::getpid(), serial++, seed);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Field {
+    platform::Engine& engine;
+    battle::TacticMaster& tm;
+    std::vector<battle::BoxSettingTactic*> boxes;  // shown ones, by unit type (null: none)
+    std::vector<battle::Arrow*> arrows;            // by row
+    float timer = 0;                               // the human side's own pacing
+    int pendingType = -1;                          // a choice waiting for its price
+
+    battle::BoxSettingTactic* Box(int type) const {
+        return type >= 0 && type < static_cast<int>(boxes.size()) ? boxes[type] : nullptr;
+    }
+    int Reserve(int type) const {
+        const auto* b = Box(type);
+        return b ? std::max(b->Value, 0) : 0;
+    }
+    int ReserveTotal() const { return Reserve(0) + Reserve(1) + Reserve(2); }
+    int OnField() const { return battle::TacticMaster::SummArmy(tm.LevelAmountMyArmy); }
+    bool RowFree(int row) const {
+        return row >= 0 && row < static_cast<int>(arrows.size()) && arrows[row] && arrows[row]->IsShown() &&
+               !arrows[row]->_isPause;
+    }
+    // A type drawn in proportion to the reserve.
+    int RandomType() {
+        const int n = ReserveTotal();
+        if (n <= 0) return -1;
+        int pick = engine.Rng().Range(0, n - 1);
+        for (int t = 0; t < 3; ++t) {
+            if (pick < Reserve(t)) return t;
+            pick -= Reserve(t);
+        }
+        return -1;
+    }
+    // Sends one soldier of `type` into `row` through the box and the arrow; whether he went.
+    bool Send(int type, int row) {
+        auto* box = Box(type);
+        if (!box || box->Value <= 0 || box->IsGlass || !RowFree(row)) return false;
+        box->PressButton();
+        const int before = OnField();
+        arrows[row]->Press();
+        return OnField() > before;
+    }
+    // A free row: `preferred` when free, else one drawn among the free ones; -1 when none is.
+    int FreeRow(int preferred) {
+        if (RowFree(preferred)) return preferred;
+        std::vector<int> free;
+        for (int r = 0; r < battle::kRowCount; ++r)
+            if (RowFree(r)) free.push_back(r);
+        if (free.empty()) return -1;
+        return free[engine.Rng().Range(0, static_cast<int>(free.size()) - 1)];
+    }
+    bool Affordable(int type) const {
+        const auto* b = Box(type);
+        return b && b->Value > 0 && !b->IsGlass;
+    }
+};
+
+// The enemy's rule of choosing a type and a row, played for the human side.
+void StepMirror(Field& f) {
+    auto& tm = f.tm;
+    if (f.timer <= kPacingSeconds || f.ReserveTotal() <= 0) return;
+    if (!tm.MyMoraleScrpt || tm.MyMoraleScrpt->MoraleVal < tm.EnemyMoraleThreshold) return;
+    const auto& mine = tm.LevelAmountMyArmy;
+    const auto& theirs = tm.LevelAmountEnemyArmy;
+    int k = f.pendingType;
+    if (k < 0 || f.Reserve(k) <= 0) {
+        const int a = f.OnField();
+        k = a > 3 ? f.RandomType() : (f.Reserve(0) > 0 ? 0 : f.RandomType());
+    }
+    int c = 0, best = -1;
+    for (int j = 0; j < battle::kRowCount; ++j) {
+        const int d = theirs[j] - mine[j];
+        if (d > 0 && d > c) {
+            best = j;
+            c = 2 * theirs[j] - mine[j];
+        }
+    }
+    int row;
+    if (c <= 0) {
+        row = f.engine.Rng().Range(0, battle::kRowCount - 1);
+    } else {
+        row = best;
+        if (f.RowFree(best) && mine[best] >= 1 && f.Reserve(1) > 0) k = 1;
+    }
+    // A human soldier can only go when his price is covered: the choice waits for it.
+    f.pendingType = k;
+    if (!f.Affordable(k)) return;
+    row = f.FreeRow(row);
+    if (row < 0) return;
+    if (f.Send(k, row)) {
+        f.pendingType = -1;
+        f.timer = 0;
+    }
+}
+
+// As soon as the morale covers the next soldier: the type whose share of the soldiers sent so far
+// lags most behind its share of the army (melee before archers on a tie); melee into the row
+// where the enemy has most soldiers over ours (the middle row first on a tie), archers into a row
+// where one of our melee soldiers already stands, else as melee.
+void StepLine(Field& f, const int (&army)[3], int (&sent)[3]) {
+    auto& tm = f.tm;
+    if (f.timer <= kPacingSeconds || f.ReserveTotal() <= 0) return;
+    int k = -1;
+    double worst = 0;
+    const int total = army[0] + army[1] + army[2];
+    const int sentTotal = sent[0] + sent[1] + sent[2];
+    for (int t : {0, 2, 1}) {
+        if (f.Reserve(t) <= 0) continue;
+        const double lag = static_cast<double>(army[t]) / total * (sentTotal + 1) - sent[t];
+        if (k < 0 || lag > worst) {
+            k = t;
+            worst = lag;
+        }
+    }
+    if (k < 0 || !f.Affordable(k)) return;
+    static constexpr int kOrder[battle::kRowCount] = {2, 1, 3, 0, 4};
+    int row = -1, score = -1000;
+    for (int r : kOrder) {
+        if (!f.RowFree(r)) continue;
+        int s = tm.LevelAmountEnemyArmy[r] - tm.LevelAmountMyArmy[r];
+        if (k == 1) s = tm.LevelAmountMyArmy[r] > 0 ? 100 + s : s;
+        if (s > score) {
+            score = s;
+            row = r;
+        }
+    }
+    if (row < 0) return;
+    if (f.Send(k, row)) {
+        ++sent[k];
+        f.timer = 0;
+    }
+}
+
+// The next soldier only once none of ours stands on the field: into the row of the enemy soldier
+// nearest our side, else the middle row.
+void StepOneByOne(Field& f) {
+    auto& tm = f.tm;
+    if (f.OnField() > 0 || f.ReserveTotal() <= 0) return;
+    int k = -1;
+    for (int t = 0; t < 3 && k < 0; ++t)
+        if (f.Reserve(t) > 0) k = t;
+    if (!f.Affordable(k)) return;
+    int row = battle::kRowCount / 2;
+    float nearest = -1e9f;
+    for (const auto& [r, list] : tm.EnemyObjOnLevelDict)
+        for (auto* o : list)
+            if (o && !o->IsDestroyed() && o->Position().x > nearest) {
+                nearest = o->Position().x;
+                row = r;
+            }
+    row = f.FreeRow(row);
+    if (row >= 0) f.Send(k, row);
+}
+
+}  // namespace
+
+int Army::Value(const std::vector<int>& prices) const {
+    int v = 0;
+    for (int t = 0; t < 3; ++t) v += count[t] * (t < static_cast<int>(prices.size()) ? prices[t] : 0);
+    return v;
+}
+
+std::vector<int> Army::UnitsList() const {
+    std::vector<int> list;
+    for (int t = 0; t < 3; ++t) list.insert(list.end(), count[t], t);
+    return list;
+}
+
+std::string Army::Text() const {
+    std::string s;
+    for (int t = 0; t < 3; ++t)
+        if (count[t] > 0) s += (s.empty() ? "" : "+") + std::to_string(count[t]) + kLetters[t];
+    return s.empty() ? "0" : s;
+}
+
+Army ParseArmy(const std::string& text) {
+    Army a;
+    size_t i = 0;
+    auto fail = [&] { throw std::invalid_argument("an army is written like 20i, 8c or 6i+7a+3c, not \"" + text + "\""); };
+    while (i < text.size()) {
+        size_t j = i;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j == i || j >= text.size() || j - i > 4) fail();
+        const int n = std::stoi(text.substr(i, j - i));
+        const char* at = std::find(kLetters, kLetters + 3, text[j]);
+        if (at == kLetters + 3) fail();
+        a.count[at - kLetters] += n;
+        i = j + 1;
+        if (i < text.size()) {
+            if (text[i] != '+') fail();
+            ++i;
+            if (i == text.size()) fail();
+        }
+    }
+    if (a.Soldiers() == 0 || a.Soldiers() > 500) fail();
+    return a;
+}
+
+std::vector<int> Prices(const fs::path& assets) {
+    try {
+        return tech::LoadTechStart((assets / "tech" / "records.json").string()).CostWarrior;
+    } catch (const std::exception& e) {
+        throw DataError(e.what());
+    }
+}
+
+Interval Wilson(int k, int n) {
+    if (n <= 0) return {0, 1};
+    const double z = 1.959964, p = static_cast<double>(k) / n;
+    const double d = 1 + z * z / n;
+    const double c = (p + z * z / (2.0 * n)) / d;
+    const double h = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / d;
+    return {std::max(0.0, c - h), std::min(1.0, c + h)};
+}
+
+Outcome Fight(const Setup& s) {
+    ScratchFolder scratch(s.seed);
+    const float height = 1080;
+    auto backend = std::make_unique<platform::HeadlessBackend>(platform::Vec2{std::round(height * s.aspect), height},
+                                                               kFrameSeconds);
+    platform::Engine engine(std::move(backend), s.seed, scratch.path(), s.assets);
+    engine.SetLogQuiet(true);
+    try {
+        frontend::StartCampaign(engine, s.map, 1);
+    } catch (const std::exception& e) {
+        throw DataError(e.what());
+    }
+    engine.Frame();
+    platform::Scene& scene = *engine.CurrentScene();
+    auto* gm = scene.FindObjectOfType<campaign::GameMaster>();
+    auto* ai = scene.FindObjectOfType<ai::AI>(true);
+    auto* menu = scene.FindObjectOfType<campaign::BattleMenu>(true);
+    auto* tm = scene.FindObjectOfType<battle::TacticMaster>(true);
+    auto* sm = scene.FindObjectOfType<tech::SkillManager>(true);
+    if (!gm || !ai || !menu || !tm || !sm) throw DataError("the campaign scene has no battle to fight");
+    if (gm->IsTutorial) gm->CloseTutorial();
+    ai->Passive = true;
+    // Past the first battle's tutorial.
+    sm->ScriptableObjList[1]->NumBattles = 1;
+
+    campaign::Army* mine = nullptr;
+    campaign::Army* enemy = nullptr;
+    for (auto* a : scene.FindObjectsOfType<campaign::Army>()) {
+        if (a->PlayerOwn == 1 && !mine) mine = a;
+        if (a->PlayerOwn == 2 && !enemy) enemy = a;
+    }
+    if (!mine || !enemy) throw DataError("the map has no army of player 1 or player 2");
+    mine->UnitsList = s.human.UnitsList();
+    enemy->UnitsList = s.enemy.UnitsList();
+    mine->UpdateArmyStrenght();
+    enemy->UpdateArmyStrenght();
+    engine.Frame();
+
+    Outcome out;
+    campaign::Army* attack = s.humanAttacks ? mine : enemy;
+    campaign::Army* defence = s.humanAttacks ? enemy : mine;
+    menu->OpenEncounter(attack, defence);
+    const campaign::AutoPrediction forecast = menu->Forecast();
+    out.forecastHuman = forecast.attackerWins == s.humanAttacks;
+    menu->ManualBattle();
+    if (tm->Phase != battle::BattlePhase::Fought) throw DataError("the battle did not open");
+    tm->SetBattleSpeed(kBattleSpeed);
+    auto territory = tm->MakeTerritoryVal;
+    tm->MakeTerritoryVal = [&out, territory](int v) {
+        (v > 0 ? out.humanCrossings : out.enemyCrossings) += 1;
+        if (territory) territory(v);
+    };
+
+    Field f{engine, *tm, {}, {}};
+    f.boxes.assign(3, nullptr);
+    for (auto* o : tm->ListBox)
+        if (auto* b = o ? o->GetComponent<battle::BoxSettingTactic>() : nullptr)
+            if (o->ActiveSelf() && b->Index >= 0 && b->Index < 3) f.boxes[b->Index] = b;
+    f.arrows.assign(battle::kRowCount, nullptr);
+    for (auto* a : scene.FindObjectsOfType<battle::Arrow>())
+        if (a->Inx >= 0 && a->Inx < battle::kRowCount) f.arrows[a->Inx] = a;
+    int sent[3] = {0, 0, 0};
+
+    const double start = tm->BattleTime();
+    double last = start;
+    while (!tm->IsEndBattle) {
+        const double now = tm->BattleTime();
+        if (now - start > s.maxSeconds) break;
+        f.timer += static_cast<float>(now - last);
+        last = now;
+        switch (s.policy) {
+        case Policy::Mirror: StepMirror(f); break;
+        case Policy::Line: StepLine(f, s.human.count, sent); break;
+        case Policy::OneByOne: StepOneByOne(f); break;
+        }
+        engine.Frame();
+    }
+    out.seconds = static_cast<float>(tm->BattleTime() - start);
+    if (!tm->IsEndBattle) {
+        out.humanLeft = static_cast<int>(mine->UnitsList.size());
+        out.enemyLeft = static_cast<int>(enemy->UnitsList.size());
+        return out;
+    }
+    out.cause = tm->TextCasusEndBattle ? tm->TextCasusEndBattle->text : "";
+    const bool humanLost = mine->UnitsList.empty();
+    out.winner = humanLost ? 2 : 1;
+    // The closing sequence, the results panel and the summary, back to the map; the winner's
+    // soldiers may still fall in the closing seconds.
+    auto* results = scene.FindObjectOfType<battle::EndBattleMenu>(true);
+    auto* summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
+    platform::ObjectRef<campaign::Army> myRef(mine), enemyRef(enemy);
+    for (int i = 0; i < kCloseFrames && menu->IsPending(); ++i) {
+        if (results && results->IsShown())
+            results->PressOkButton();
+        else if (summary && summary->IsShown())
+            summary->PressOk();
+        engine.Frame();
+    }
+    out.humanLeft = myRef ? static_cast<int>(myRef->UnitsList.size()) : 0;
+    out.enemyLeft = enemyRef ? static_cast<int>(enemyRef->UnitsList.size()) : 0;
+    return out;
+}
+
+}  // namespace battles
