@@ -32,6 +32,7 @@
 #include "campaign/province.h"
 #include "campaign/recruit_menu.h"
 #include "campaign/scene_parts.h"
+#include "campaign/save_notice.h"
 #include "campaign/side_menu.h"
 #include "lords/lord_scene.h"
 #include "lords/perks_menu.h"
@@ -57,6 +58,7 @@ namespace {
 constexpr int kMapCount = 3;
 constexpr Color kSea{0.11f, 0.2f, 0.27f, 1};
 constexpr Color kText{0.23f, 0.18f, 0.13f, 1};  // ink on the parchment bar
+constexpr Color kBannerText{0.97f, 0.94f, 0.86f, 1};  // light text on the dark turn banner
 constexpr Vec2 kCloudSize{5.0f, 2.4f};
 constexpr float kCloudAlpha = 0.55f;
 
@@ -169,6 +171,17 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     gm.TextNumProv = &AddLabel(Child(bar, "TextNumProv"), 40, kText, {106, 0}, {140, 60}, -1);
     AddImage(Child(bar, "YearIcon"), "ui/year", {236, 0}, {54, 54});
     gm.TextNumTurn = &AddLabel(Child(bar, "TextNumTurn"), 40, kText, {390, 0}, {230, 60}, -1);
+
+    // Whose turn it is while a computer player moves: its flag and name on a dark plate.
+    auto& banner = Child(root, "TurnBanner");
+    auto& bannerImg = AddImage(banner, "frontend/notice", {0, 116}, {760, 84});
+    bannerImg.anchorMin = bannerImg.anchorMax = {0.5f, 0};
+    bannerImg.pivot = {0.5f, 0};
+    AddImage(Child(banner, "TurnFlag"), "ui/flag", {-330, 0}, {50, 60});
+    AddImage(Child(banner, "TurnFlagEmblem"), EmblemArt(2, "bar"), {-330, 0}, {50, 60});
+    gm.TextTurnBanner = &AddLabel(Child(banner, "TextTurnBanner"), 36, kBannerText, {30, 0}, {620, 60});
+    gm.TurnBanner = &banner;
+    banner.SetActive(false);
 
     auto& endTurn = Child(root, "EndTurn");
     auto& endImg = AddImage(endTurn, "ui/end_turn", {-40, -40}, {170, 170});
@@ -298,6 +311,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildTechnology(scene, gm, data->tech, canvas, side);
     BuildNextArmyButton(canvas, gm);
     BuildIdleWarning(canvas, gm, *side.panel);
+    BuildSaveNotice(canvas);
     saveSystem.SM = gm.SM;
     BuildTutorial(scene, gm);
     BuildChangeMenu(scene, gm);

@@ -13,6 +13,7 @@
 #include "campaign/line.h"
 #include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
+#include "campaign/save_notice.h"
 #include "campaign/side_menu.h"
 #include "lords/lord_master.h"
 #include "tech/skill.h"
@@ -30,8 +31,6 @@ using platform::Vec3;
 namespace {
 // Where the backdrop of map 0 lies when no map list says otherwise.
 constexpr Vec3 kBackdropDefault{-4.3f, 5.6f, 0};
-// First year of the campaign.
-constexpr int kFirstYear = 1184;
 }  // namespace
 
 void GameMaster::Start() {
@@ -172,7 +171,12 @@ void GameMaster::LoadGame() {
     // A file that cannot be loaded leaves the scene as it is; the front end tells the player.
     if (SaveSystem) {
         const auto outcome = SaveSystem->Load();
-        if (outcome.Refused() && levelManager) levelManager->SaveError = outcome.PlayerMessage();
+        if (outcome.Refused()) {
+            if (levelManager) levelManager->SaveError = outcome.PlayerMessage();
+            // Continued from the menu, the menu says so; otherwise the map does.
+            if (!levelManager || !levelManager->LoadedFromMenu())
+                if (auto* notice = scene().FindObjectOfType<SaveNotice>(true)) notice->LoadRefused(outcome.PlayerMessage());
+        }
     }
     if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraStart(MapInx);
     for (auto* cloud : scene().FindObjectsOfType<Cloud>()) cloud->SetCloudStart();
@@ -220,6 +224,23 @@ void GameMaster::SetFlags() {
     if (TextCoins) TextCoins->text = "<color=#c0c0c0ff>+</color>" + std::to_string(income);
     if (TextNumProv) TextNumProv->text = std::to_string(count) + "/" + std::to_string(_allNumProv);
     if (TextNumTurn) TextNumTurn->text = "A.D " + std::to_string(NumTurn + kFirstYear);
+    const std::string banner = TurnBannerText(Player);
+    if (TextTurnBanner) TextTurnBanner->text = banner;
+    if (TurnBanner) {
+        TurnBanner->SetActive(!banner.empty());
+        if (Player >= 0 && Player < static_cast<int>(PlayerColor.size()))
+            if (auto* flag = TurnBanner->Find("TurnFlag"))
+                if (auto* img = flag->GetComponent<platform::Image>()) img->color = PlayerColor[Player];
+        ShowEmblems(TurnBanner->Find("TurnFlagEmblem"), Player);
+    }
+}
+
+std::string GameMaster::TurnBannerText(int player) {
+    if (player <= 1) return {};
+    std::string emblem(EmblemOf(player));
+    if (emblem.empty()) return {};
+    emblem[0] = static_cast<char>(emblem[0] - 'a' + 'A');
+    return "The " + emblem + " lord's turn (computer)";
 }
 
 void GameMaster::RefreshMoneyText() {
@@ -296,7 +317,10 @@ void GameMaster::EndTurn() {
     }
 
     if (IsGameOver) return;
-    if (SaveSystem) SaveSystem->Save();
+    if (SaveSystem) {
+        const bool written = SaveSystem->Save();
+        if (auto* notice = scene().FindObjectOfType<SaveNotice>(true)) notice->AfterSave(written, SaveSystem->LastSaveFailure);
+    }
     if (CommonAndGlobal) CommonAndGlobal->MakeMyTurn();
     SetEndTurnControlsShown(true);
 }

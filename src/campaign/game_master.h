@@ -34,6 +34,9 @@ class Line;
 class Province;
 class SliderMenuAnimation;
 
+// The year of the first turn cycle ("A.D 1184").
+inline constexpr int kFirstYear = 1184;
+
 // The backdrop of one map: its art, the size it is drawn at and where it lies.
 struct BackdropLook {
     std::string sprite;
@@ -98,6 +101,12 @@ public:
     platform::GameObject* Loose = nullptr;
     std::vector<platform::Label*> TextGameOver;
     std::vector<platform::GameObject*> EndTurnFlagOffList;
+    // Under the status bar while a computer player moves: whose turn it is (the bar then shows
+    // that player's flag, treasury and provinces).
+    platform::GameObject* TurnBanner = nullptr;
+    platform::Label* TextTurnBanner = nullptr;
+    // "The Tower lord's turn (computer)" for a computer player; empty for the human player.
+    static std::string TurnBannerText(int player);
     // Look (art) of the purchase effect per unit type code.
     std::vector<std::string> MateriaEffectlList;
     // The lord button of the recruitment menu and the side menu's controller.

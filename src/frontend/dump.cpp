@@ -12,6 +12,7 @@
 #include "campaign/idle_warning.h"
 #include "campaign/next_army.h"
 #include "campaign/province.h"
+#include "campaign/save_notice.h"
 #include "campaign/side_menu.h"
 #include "frontend/fps_counter.h"
 #include "frontend/menu_dump.h"
@@ -82,6 +83,9 @@ json MakeDump(platform::Engine& engine) {
             d["idleWarning"] = {{"enabled", w->Enabled},
                                 {"shown", w->IsShown()},
                                 {"question", w->IsShown() && w->Text ? json(w->Text->text) : json(nullptr)}};
+        d["turnBanner"] = gm->TurnBanner && gm->TurnBanner->ActiveSelf() ? json(LabelText(gm->TextTurnBanner)) : json(nullptr);
+        if (const auto* n = scene->FindObjectOfType<campaign::SaveNotice>(true))
+            d["saveNotice"] = n->IsShown() ? json(n->Message()) : json(nullptr);
     }
     // The tech records of every player index, and the studied and available nodes of the tree.
     const auto* sm = scene ? scene->FindObjectOfType<tech::SkillManager>(true) : nullptr;

@@ -41,6 +41,8 @@ public:
     // the menu.
     void PuskGame();
     bool IsLoading() const { return _loading; }
+    // The campaign was loaded from the menu (which tells the player about a refused save itself).
+    bool LoadedFromMenu() const { return _loadedFromMenu; }
     // Hides the loading screen if one is set.
     void HideLoadBar();
     // The bar's value for a load progress: ceil(p x 100) + 7.

@@ -30,6 +30,9 @@ json Menu(platform::Scene& scene) {
             {"mapShown", mapShown},
             {"flags", std::move(flags)},
             {"creditsOpen", Shown(b->AutorsMain)},
+            {"replaceQuestion", b->IsAskingToReplace() && Shown(b->ReplaceQuestion) && b->TextReplaceQuestion
+                                    ? json(b->TextReplaceQuestion->text)
+                                    : json(nullptr)},
             {"saveError", b->TextSaveError && Shown(&b->TextSaveError->gameObject()) ? json(b->TextSaveError->text)
                                                                                      : json(nullptr)},
             {"version", b->TextVersion ? json(b->TextVersion->text) : json(nullptr)}};

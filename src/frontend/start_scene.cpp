@@ -5,11 +5,13 @@
 #include "audio/main_menu_sound.h"
 #include "audio/sound_scene.h"
 #include "campaign/campaign_scene.h"
+#include "campaign/game_master.h"
 #include "campaign/map_data.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_parts.h"
@@ -158,7 +160,9 @@ void Buttons::Start() {
 
 void Buttons::Update(float /*dt*/) {
     if (!engine().Input().KeyPressed(platform::Key::Escape)) return;
-    if (AutorsMain && AutorsMain->ActiveSelf())
+    if (IsAskingToReplace())
+        KeepSaved();
+    else if (AutorsMain && AutorsMain->ActiveSelf())
         GetAutorsHide();
     else if (ChangeMapMenu && ChangeMapMenu->ActiveSelf())
         BackMainMenuFromMapMenu();
@@ -191,8 +195,46 @@ void Buttons::ShowMap(int inx) {
 }
 
 void Buttons::StartGame() {
+    if (ReplaceQuestion && !IsAskingToReplace()) {
+        const std::string question = ReplaceQuestionText(engine().DataFolder());
+        if (!question.empty()) {
+            if (TextReplaceQuestion) TextReplaceQuestion->text = question;
+            ReplaceQuestion->SetActive(true);
+            return;
+        }
+    }
+    if (ReplaceQuestion) ReplaceQuestion->SetActive(false);
     if (auto* lm = Manager()) lm->PuskGame();
     if (ChangeMapMenu) ChangeMapMenu->SetActive(false);
+}
+
+bool Buttons::IsAskingToReplace() const { return ReplaceQuestion && ReplaceQuestion->ActiveSelf(); }
+
+void Buttons::ReplaceSaved() {
+    if (!IsAskingToReplace()) return;
+    StartGame();
+}
+
+void Buttons::KeepSaved() {
+    if (ReplaceQuestion) ReplaceQuestion->SetActive(false);
+    if (ChangeMapMenu) ChangeMapMenu->SetActive(false);
+}
+
+std::string ReplaceQuestionText(const std::filesystem::path& dataFolder) {
+    if (dataFolder.empty() || !save::SaveFileExists(dataFolder)) return {};
+    std::string which = "a campaign that cannot be read";
+    std::vector<uint8_t> bytes;
+    if (platform::ReadFile(save::SaveFilePath(dataFolder), bytes)) {
+        auto decoded = save::DecodeFile(bytes);
+        if (const auto* lists = std::get_if<save::SaveLists>(&decoded);
+            lists && lists->MapColorSave.size() >= 1 && !lists->KaznaList.empty()) {
+            const int map = lists->MapColorSave[0], turn = lists->KaznaList[0];
+            const std::string name = map >= 0 && map < kMapCount ? kMapNames[map] : "Map " + std::to_string(map);
+            which = name + ", A.D " + std::to_string(turn + campaign::kFirstYear);
+        }
+    }
+    return "You have a saved campaign: " + which +
+           ". A new campaign replaces it at the end of your first turn.";
 }
 
 void Buttons::BackMainMenuFromMapMenu() {
@@ -293,6 +335,16 @@ void BuildMapChoice(platform::Scene& scene, GameObject& canvas, Buttons& buttons
                                      [bp] { bp->StartGame(); })
                                .gameObject();
     AddButton(panel, "BackFromMapMenu", "Back", {-300, 400}, {360, 100}, bp, [bp] { bp->BackMainMenuFromMapMenu(); });
+    // Over the map choice: a saved campaign is kept or replaced.
+    GameObject& question = AddPanel(root, "ReplaceQuestion", {1200, 520});
+    GameObject& qpanel = *question.Find("Panel");
+    AddLabel(Child(qpanel, "Title"), "Replace the saved campaign?", 54, kInk, {0, -170}, {1080, 80});
+    buttons.TextReplaceQuestion = &AddLabel(Child(qpanel, "Question"), "", 38, kInk, {0, -40}, {1040, 150}, 0, false);
+    AddButton(qpanel, "KeepSaved", "Keep it", {-250, 160}, {400, 100}, bp, [bp] { bp->KeepSaved(); });
+    AddButton(qpanel, "ReplaceSaved", "Replace it", {250, 160}, {400, 100}, bp, [bp] { bp->ReplaceSaved(); });
+    question.SetActive(false);
+    buttons.ReplaceQuestion = &question;
+
     root.SetActive(false);
     buttons.ChangeMapMenu = &root;
     (void)scene;

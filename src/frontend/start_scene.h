@@ -2,6 +2,7 @@
 // The main menu scene "StartScene": continue (only while a save exists), a new campaign through
 // the map and flag choice, the credits, quit, and the version. Its buttons hand the choices to
 // the one LevelManager, which loads the campaign behind its loading screen.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     FirstFlagButtonOnButton* FirstFlag = nullptr;
     platform::Label* TextSaveError = nullptr;
     audio::MainMenuSound* Sound = nullptr;
+    // Asked before a new campaign when a saved one exists: keep it or replace it.
+    platform::GameObject* ReplaceQuestion = nullptr;
+    platform::Label* TextReplaceQuestion = nullptr;
 
     void Start() override;
     // Escape closes the credits or the map choice.
@@ -81,7 +85,11 @@ public:
     void ContinueGame();
     void ShowMap(int inx);
     void HideAllMap();
+    // Starts the chosen campaign; with a saved campaign in the data folder it asks first.
     void StartGame();
+    void ReplaceSaved();  // the question's "Replace it": the new campaign starts
+    void KeepSaved();     // "Keep it": back to the main menu, which offers to continue
+    bool IsAskingToReplace() const;
     void BackMainMenuFromMapMenu();
     void GetAutorsShow();
     void GetAutorsHide();
@@ -89,6 +97,10 @@ public:
     // The one LevelManager that carries the choices (the first one made).
     LevelManager* Manager() const;
 };
+
+// The question before a new campaign replaces the saved one in `dataFolder`, naming its map and
+// year; empty when there is no saved campaign.
+std::string ReplaceQuestionText(const std::filesystem::path& dataFolder);
 
 // The credits: the game, the libraries it is built on with their licences, the fonts.
 std::vector<std::string> CreditLines();

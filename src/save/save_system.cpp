@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -633,8 +634,20 @@ void SaveSystem::Apply(const SaveLists& d) {
     human.NumBattles = d.StatisticSave[4];
 }
 
+std::string SaveFailureReason(const std::string& error) {
+    // The platform's file errors end in strerror's text.
+    auto says = [&](int code) { return error.find(std::strerror(code)) != std::string::npos; };
+    if (says(EROFS) || says(EACCES) || says(EPERM)) return "the save folder cannot be written to";
+    if (says(ENOSPC) || says(EDQUOT)) return "the disk is full";
+    if (says(EFBIG)) return "the file system takes no file this large";
+    if (says(EISDIR)) return "a folder stands where the save file goes";
+    if (says(ENOTDIR) || says(ENOENT)) return "the save folder is missing";
+    return error;
+}
+
 bool SaveSystem::Save() {
     FindPartners();
+    LastSaveFailure.clear();
     if (!_gm) return false;
     const fs::path file = FilePath();
     if (file.empty()) {
@@ -645,11 +658,13 @@ bool SaveSystem::Save() {
     // What this writes must load again: a campaign the loader would refuse keeps the last good file.
     if (auto fault = Check(*this)) {
         engine().Log("Save not written: " + fault->Text());
+        LastSaveFailure = "the campaign could not be written in a form that loads again";
         return false;
     }
     std::string error;
     if (!WriteSaveFile(file, *this, &error)) {
         engine().Log("Save not written: " + error);
+        LastSaveFailure = SaveFailureReason(error);
         return false;
     }
     return true;

@@ -60,6 +60,10 @@ struct SaveLists {
     std::vector<int32_t> StatisticSave;
 };
 
+// A failed write's error (the platform's file error text) in the player's words: a read-only or
+// forbidden folder, a full disk, a folder in the file's place; anything else as it stands.
+std::string SaveFailureReason(const std::string& error);
+
 // Name of message n (1-based): "MapColorSave", ... "StatisticSave".
 const char* MessageName(int n);
 
@@ -111,8 +115,13 @@ public:
     };
 
     void Start() override;
-    // Writes the campaign; false (and a log line) when nothing was written.
+    // Writes the campaign; false (and a log line) when nothing was written. A failed write keeps
+    // the last good file and leaves the reason in LastSaveFailure; a save that succeeds or is
+    // skipped (no data folder) clears it.
     bool Save();
+    // Why the last save was not written, in the player's words ("the disk is full"); empty after
+    // a save that was written or skipped.
+    std::string LastSaveFailure;
     LoadOutcome Load();
     void DeleteFile();
 

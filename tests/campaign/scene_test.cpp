@@ -195,13 +195,20 @@ TEST_F(CampaignScene, PressingTheHumanArmyShowsItsMovesAndEndTurnCyclesThePlayer
 
     auto* button = scene().FindByName("EndTurn")->GetComponent<platform::Button>();
     const auto r = button->ScreenRect();
+    EXPECT_FALSE(gm->TurnBanner->ActiveInHierarchy()) << "no banner in the human turn";
     Press(r.Center());
+    // While a computer player moves, the banner under the status bar names it.
+    for (int i = 0; i < 60 && gm->Player == 1; ++i) engine->Frame();
+    ASSERT_EQ(gm->Player, 2);
+    EXPECT_TRUE(gm->TurnBanner->ActiveInHierarchy());
+    EXPECT_EQ(gm->TextTurnBanner->text, "The Tower lord's turn (computer)");
     // Every computer turn takes its 0.72 s.
     for (int i = 0; i < 600 && (gm->Player != 1 || gm->NumTurn == 0); ++i) engine->Frame();
     EXPECT_EQ(gm->Player, 1);
     EXPECT_EQ(gm->NumTurn, 1);
     EXPECT_EQ(gm->TextNumTurn->text, "A.D 1185");
     EXPECT_FALSE(human->IsMadeHisMove);
+    EXPECT_FALSE(gm->TurnBanner->ActiveInHierarchy()) << "gone when the turn is back";
 }
 
 class CampaignLayout : public CampaignScene, public ::testing::WithParamInterface<Vec2> {};

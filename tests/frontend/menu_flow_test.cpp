@@ -307,6 +307,47 @@ TEST(MainMenu, AnUnreadableSaveIsReportedInTheMenuWhichOffersANewCampaign) {
     fs::remove_all(folder);
 }
 
+// A new campaign started over a saved one asks first, naming the saved campaign's map and year:
+// keeping it goes back to the menu with the file as it was; replacing it starts the new campaign.
+TEST(MainMenu, ANewCampaignOverASavedOneAsksToKeepOrReplaceIt) {
+    const std::string name = "replace_save";
+    fs::path file;
+    {
+        Front played(name);
+        played.NewCampaign(1, 1);
+        played.GM()->CloseTutorial();
+        played.GM()->EndTurn();
+        for (int i = 0; i < 3000 && !(played.GM()->Player == 1 && played.GM()->NumTurn == 1); ++i) played.runner->Frames(1);
+        file = save::SaveFilePath(played.folder);
+        ASSERT_TRUE(fs::exists(file));
+    }
+    Front f(name, {1920, 1080}, /*keepFolder=*/true);
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string start = "press button NewGameButton\npress button MapButton2\npress button StartButton\n";
+    f.Run(start);
+    json d = f.Dump();
+    ASSERT_TRUE(d["menu"]["replaceQuestion"].is_string()) << "asked before anything starts";
+    EXPECT_EQ(d["menu"]["replaceQuestion"],
+              "You have a saved campaign: The Twin Dales, A.D 1185. A new campaign replaces it at the end of your first turn.");
+    f.runner->Frames(30);
+    EXPECT_EQ(f.S().Name(), "StartScene");
+
+    f.Run("press button KeepSaved\n");
+    d = f.Dump();
+    EXPECT_TRUE(d["menu"]["replaceQuestion"].is_null());
+    EXPECT_FALSE(d["menu"]["mapChoiceOpen"]);
+    EXPECT_TRUE(d["menu"]["continueShown"]);
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), saved);
+
+    f.Run(start + "press button ReplaceSaved\n");
+    f.UntilCampaign();
+    EXPECT_TRUE(f.Logged("NewGame"));
+    EXPECT_EQ(f.GM()->MapInx, 2);
+    fs::remove_all(f.folder);
+}
+
 // --- game over --------------------------------------------------------------------------------
 
 // Victory: the human army takes the last province a computer player holds. Defeat: the human

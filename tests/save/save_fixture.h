@@ -107,7 +107,7 @@ public:
     // treasuries, the tree panel, the camera, clouds, sounds and log).
     nlohmann::json State() const {
         nlohmann::json d = frontend::MakeDump(*engine);
-        for (const char* k : {"log", "sounds", "camera", "clouds", "selectedArmy", "selectedProvince", "lines", "levelManager"})
+        for (const char* k : {"log", "sounds", "camera", "clouds", "selectedArmy", "selectedProvince", "lines", "levelManager", "saveNotice"})
             d.erase(k);
         d["treasuries"].erase(0);
         if (d.contains("battle") && d["battle"].is_object()) d["battle"].erase("battleTime");  // scene time

@@ -2,10 +2,15 @@
 // as the player finds it, and the file's life (written each human turn, gone at game over).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sstream>
 
 #include "battle/tactic_master.h"
+#include "campaign/save_notice.h"
 #include "lords/lord_global.h"
 #include "save_fixture.h"
 
@@ -214,6 +219,60 @@ TEST(SaveGame, WrittenEachHumanTurnAndDeletedAtGameOver) {
     EXPECT_FALSE(fs::exists(folder.File()));
 }
 
+TEST(SaveGame, FailureReasonsInThePlayersWords) {
+    const struct {
+        int code;
+        const char* reason;
+    } cases[] = {{EROFS, "the save folder cannot be written to"},
+                 {EACCES, "the save folder cannot be written to"},
+                 {ENOSPC, "the disk is full"},
+                 {EISDIR, "a folder stands where the save file goes"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveFailureReason(std::string("/x/saveData.data: cannot replace: ") + std::strerror(c.code)), c.reason)
+            << c.code;
+    EXPECT_EQ(SaveFailureReason("/x/saveData.data: odd"), "/x/saveData.data: odd") << "anything else as it stands";
+}
+
+// An autosave that cannot be written is told on the map with its reason; the last good file stays
+// as it was, every later turn tries again, and the notice goes with the first save written.
+TEST(SaveGame, AFailedAutosaveIsToldOnTheMapUntilASaveIsWritten) {
+    TempFolder folder("failing");
+    Game played(folder.path, 0, 1);
+    auto notice = [&] { return frontend::MakeDump(*played.engine)["saveNotice"]; };
+    played.EndTurn();
+    ASSERT_TRUE(fs::exists(folder.File()));
+    EXPECT_TRUE(notice().is_null());
+    const auto good = ReadBytes(folder.File());
+
+    // No room for the file (a file size limit stands in for a full disk).
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    played.EndTurn();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_TRUE(notice().is_string());
+    EXPECT_EQ(notice().get<std::string>().rfind("The game could not be saved: ", 0), 0u) << notice();
+    EXPECT_NE(notice().get<std::string>().find("Your last good save is kept"), std::string::npos);
+    EXPECT_EQ(ReadBytes(folder.File()), good) << "the last good save is untouched";
+    EXPECT_TRUE(folder.Files("saveData.data.tmp").empty()) << "no temporary left behind";
+
+    // A folder in the file's place: tried again at the next turn, and still told.
+    fs::remove(folder.File());
+    fs::create_directories(folder.File() / "inside");
+    played.EndTurn();
+    EXPECT_EQ(notice(), campaign::SaveNotice::SaveFailedText("a folder stands where the save file goes"));
+    EXPECT_TRUE(fs::is_directory(folder.File() / "inside")) << "nothing in the folder is touched";
+
+    fs::remove_all(folder.File());
+    played.EndTurn();
+    EXPECT_TRUE(notice().is_null()) << "a save written clears the notice";
+    EXPECT_EQ(Decoded(folder.File()).KaznaList[0], played.gm->NumTurn);
+}
+
 // A campaign played for several turns (purchases, a lord, skills, marches, the computer players'
 // own studies, lords and map battles) continues as it stood, and plays on the same way.
 TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
@@ -314,6 +373,8 @@ TEST(SaveGame, ContinueFromTheCommandLine) {
               std::string::npos)
         << err;
     EXPECT_EQ(refused["turn"], 0);
+    EXPECT_EQ(refused["saveNotice"], err.substr(std::strlen("marchlands: "), err.size() - std::strlen("marchlands: ") - 1))
+        << "the map shows what the menu would";
     EXPECT_EQ(folder.Files("saveData-unreadable-").size(), 1u);
     EXPECT_FALSE(fs::exists(folder.File()));
 }
