@@ -49,6 +49,11 @@ public:
     // Row look-ahead slot, kept by the controller.
     int _rowSlot = -1;
     float _rowX = 0;  // x at the start of the step
+    // Row upkeep from one step to the next: the row it belongs in this step (-1: none), its place
+    // in the controller's list (which breaks ties of x), and the step these were set in.
+    int _rowWanted = -1;
+    uint32_t _rowOrder = 0;
+    uint64_t _rowStamp = 0;
 
     void Awake() override;
     void OnDestroy() override;

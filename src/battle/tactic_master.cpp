@@ -224,27 +224,58 @@ void TacticMaster::RemoveAtEndOfStep(GameObject& unit) {
 }
 
 void TacticMaster::SortRows() {
-    for (auto& row : _rows) row.clear();
+    // Each row is ordered by x, ties by the unit's place in `_units`. The rows are kept from the
+    // step before, so they are nearly in order already: only the units that left a row are taken
+    // out and the ones that joined it merged in.
+    const uint64_t stamp = ++_rowStamp;
     for (size_t i = 0; i < _units.size(); ++i) {
         MoveUnit::PrefetchForRows(_units, i);
         MoveUnit* u = _units[i];
-        if (!u || !u->IsBattleStarted() || !u->Health()) continue;
+        if (!u) continue;
+        u->_rowWanted = -1;
+        if (!u->IsBattleStarted() || !u->Health()) continue;
         const int r = u->Health()->LevelInx;
         if (r < 0 || r >= kRowCount) continue;
         u->_rowX = u->gameObject().Position().x;
-        _rows[r].push_back(u);
+        u->_rowWanted = r;
+        u->_rowOrder = static_cast<uint32_t>(i);
+        u->_rowStamp = stamp;
     }
-    for (auto& row : _rows) {
+    auto before = [](const MoveUnit* a, const MoveUnit* b) {
+        return a->_rowX != b->_rowX ? a->_rowX < b->_rowX : a->_rowOrder < b->_rowOrder;
+    };
+    for (int r = 0; r < kRowCount; ++r) {
+        auto& row = _rows[r];
+        // Stayers keep their place (and are marked); a unit new to the row joins below.
+        size_t kept = 0;
+        for (MoveUnit* u : row) {
+            if (u->_rowStamp != stamp || u->_rowWanted != r || u->_rowSlot == -2) continue;
+            u->_rowSlot = -2;  // seen in its row this step
+            row[kept++] = u;
+        }
+        row.resize(kept);
         // Nearly sorted from one step to the next: insertion sort is linear then.
         for (size_t i = 1; i < row.size(); ++i) {
             MoveUnit* u = row[i];
-            const float x = u->_rowX;
             size_t j = i;
-            while (j > 0 && row[j - 1]->_rowX > x) {
+            while (j > 0 && before(u, row[j - 1])) {
                 row[j] = row[j - 1];
                 --j;
             }
             row[j] = u;
+        }
+    }
+    for (auto& n : _rowNewcomers) n.clear();
+    for (MoveUnit* u : _units)
+        if (u && u->_rowStamp == stamp && u->_rowSlot != -2) _rowNewcomers[u->_rowWanted].push_back(u);
+    for (int r = 0; r < kRowCount; ++r) {
+        auto& row = _rows[r];
+        auto& joining = _rowNewcomers[r];
+        if (!joining.empty()) {
+            std::sort(joining.begin(), joining.end(), before);
+            const auto mid = static_cast<std::ptrdiff_t>(row.size());
+            row.insert(row.end(), joining.begin(), joining.end());
+            std::inplace_merge(row.begin(), row.begin() + mid, row.end(), before);
         }
         for (size_t i = 0; i < row.size(); ++i) row[i]->_rowSlot = static_cast<int>(i);
     }

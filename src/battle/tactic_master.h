@@ -231,6 +231,8 @@ public:
     void RegisterUnit(MoveUnit* unit);
     void UnregisterUnit(MoveUnit* unit);
     const std::vector<MoveUnit*>& Units() const { return _units; }
+    // The started units of row `row` by x at the start of the step, equal x in the order of Units().
+    const std::vector<MoveUnit*>& Row(int row) const { return _rows[row]; }
     // The first unit that a ray from `origin` along the row `row` toward `dir` (-1 or +1) meets
     // within `maxDistance`, apart from `self`; its distance to the hit point in `distance`.
     MoveUnit* FirstUnitAhead(int row, platform::Vec2 origin, float dir, float maxDistance, const MoveUnit* self,
@@ -256,7 +258,9 @@ private:
 
     std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
     std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started
-    std::array<std::vector<MoveUnit*>, kRowCount> _rows;  // per row, by x
+    std::array<std::vector<MoveUnit*>, kRowCount> _rows;  // per row, by x (ties: list order)
+    std::array<std::vector<MoveUnit*>, kRowCount> _rowNewcomers;  // SortRows scratch
+    uint64_t _rowStamp = 0;
     std::vector<platform::GameObject*> _removeAtEnd;
     double _battleTime = 0;
     int _chosenSpeed = 1;

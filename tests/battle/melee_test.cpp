@@ -45,6 +45,32 @@ TEST_F(MeleeTest, TwoSoldiersWalkMeetAndOneDiesAtTheBlows) {
 namespace battle::test {
 namespace {
 
+// The rows kept from step to step hold what a rebuild would: every started unit of the row,
+// by x, equal x in the order the units were made, through jumps, ties and changes of row.
+TEST_F(MeleeTest, RowsStayOrderedByXWithTiesInCreationOrder) {
+    Open2({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    std::vector<MoveSoldier*> all;
+    for (int i = 0; i < 24; ++i) all.push_back(Put(i % 2 ? 2 : 1, 0, i % kRowCount, 20.0f - i));  // falling x
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int step = 0; step < 60; ++step) {
+        Steps(1);
+        for (int r = 0; r < kRowCount; ++r) {
+            std::vector<MoveUnit*> expected;
+            for (MoveUnit* u : tm->Units())
+                if (u && u->IsBattleStarted() && u->Health()->LevelInx == r) expected.push_back(u);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const MoveUnit* a, const MoveUnit* b) { return a->_rowX < b->_rowX; });
+            ASSERT_EQ(tm->Row(r), expected) << "row " << r << " after step " << step;
+        }
+        // Jumps onto a coarse grid (many equal x) and a few changes of row.
+        for (MoveSoldier* u : all) {
+            if (next() % 3 == 0) u->gameObject().localPosition.x = static_cast<float>(next() % 9) - 4;
+            if (next() % 7 == 0) u->Health()->LevelInx = static_cast<int>(next() % kRowCount);
+        }
+    }
+}
+
 TEST_F(MeleeTest, ASoldierWaitsBehindAComradeAndWalksOnceTheGapOpens) {
     Open2({0, 0}, {0});
     MoveSoldier* front = Put(1, 0, 1, 2);
