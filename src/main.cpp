@@ -101,7 +101,7 @@ int RunWindowed(const frontend::Options& o) {
             frontend::StartMenu(engine);
             engine.Log("Menu built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         } else {
-            frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
+            frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty);
             if (o.passiveComputers)
                 if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
             engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");

@@ -58,7 +58,13 @@ const Army* Garrison(const Province& p) {
 int Soldiers(const Army& a) { return static_cast<int>(a.UnitsList.size()); }
 }  // namespace
 
+const char* DifficultyName(Difficulty d) { return d == Difficulty::Hard ? "Hard" : "Normal"; }
+
 void AI::Awake() { FindPartners(); }
+
+Difficulty AI::LevelOf(int player) const {
+    return std::find(HardPlayers.begin(), HardPlayers.end(), player) != HardPlayers.end() ? Difficulty::Hard : Level;
+}
 
 void AI::FindPartners() {
     if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
@@ -90,6 +96,7 @@ void AI::StartAI(int playerOwn) {
     IsEndAIMove = false;
     WrongListProvince.clear();
     PlayerOwn = playerOwn;
+    BoughtThisTurn = 0;
     if (Passive) {
         IsEndAIMove = true;
         return;
@@ -243,9 +250,10 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
     }
     if (candidate) return best;
 
+    const bool hard = LevelOf(PlayerOwn) == Difficulty::Hard;
     int bestDistance = kNoDistance;
     for (Province* o : own) {
-        const int d = GetValeBFS(o, 0);
+        const int d = hard ? DistanceToForeign(o, army->MyProvince) : GetValeBFS(o, 0);
         if (d < bestDistance) {
             best = o;
             bestDistance = d;
@@ -282,6 +290,24 @@ int AI::SecondBFS(int stage) {
     return SecondBFS(stage + 1);
 }
 
+int AI::DistanceToForeign(const Province* prov, const Province* from) const {
+    if (!prov) return kFar;
+    std::vector<const Province*> seen{from, prov}, level{prov};
+    for (int d = 0; !level.empty(); ++d) {
+        std::vector<const Province*> next;
+        for (const Province* p : level)
+            for (const Province* n : p->Neighbours) {
+                if (!n) continue;
+                if (!Owns(n)) return d;
+                if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+                seen.push_back(n);
+                next.push_back(n);
+            }
+        level = std::move(next);
+    }
+    return kFar;
+}
+
 void AI::AddWrongList(Province* prov) {
     if (prov && !InWrongList(prov)) WrongListProvince.push_back(prov);
 }
@@ -298,18 +324,49 @@ void AI::BuyArmy() {
         return;
     }
     if (!_gm) return;
+    tech::SkillArr* record = Record();
+    const bool hard = LevelOf(PlayerOwn) == Difficulty::Hard;
+    // Hard: the mix rule's unit, or the cheapest the treasury pays; with none, the purchases end.
+    auto affordable = [&](int type) {
+        if (!hard || !record || type >= static_cast<int>(record->CostWarrior.size()) ||
+            Treasury() >= record->CostWarrior[type])
+            return type;
+        return CheapestAffordable();
+    };
     _gm->CurrentProvince = MostDangerProvince;
     if (Army* first = MostDangerProvince->ArmyList.empty() ? nullptr : MostDangerProvince->ArmyList.front();
         first && !first->IsDead()) {
-        _gm->RecruitUnitAI(MadeChoiceWarrior(first->UnitsList), 1);
+        const int type = affordable(MadeChoiceWarrior(first->UnitsList));
+        if (type < 0) {
+            _isMoneyHave = false;
+            return;
+        }
+        const size_t before = first->UnitsList.size();
+        _gm->RecruitUnitAI(type, 1);
+        if (first->UnitsList.size() > before) ++BoughtThisTurn;
         return;
     }
-    const int type = MadeChoiceWarrior(_tempBuyArmyList);
+    const int type = affordable(MadeChoiceWarrior(_tempBuyArmyList));
+    if (type < 0) {
+        _isMoneyHave = false;
+        return;
+    }
     _tempBuyArmyList.push_back(type);
-    tech::SkillArr* record = Record();
+    ++BoughtThisTurn;
     if (record && type < static_cast<int>(record->CostWarrior.size()) && PlayerOwn >= 0 &&
         PlayerOwn < static_cast<int>(_gm->PlayerMoneyList.size()))
         _gm->PlayerMoneyList[PlayerOwn] -= record->CostWarrior[type];
+}
+
+int AI::CheapestAffordable() const {
+    const tech::SkillArr* record = Record();
+    if (!record) return -1;
+    int best = -1;
+    for (int type = kInfantry; type <= kCavalry && type < static_cast<int>(record->CostWarrior.size()); ++type) {
+        const int price = record->CostWarrior[type];
+        if (price <= Treasury() && (best < 0 || price < record->CostWarrior[best])) best = type;
+    }
+    return best;
 }
 
 int AI::MadeChoiceWarrior(const std::vector<int>& armyList) {

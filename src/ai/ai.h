@@ -22,6 +22,15 @@ class SkillManager;
 
 namespace ai {
 
+// How the computer players play. Normal plays by the rules below; Hard mends their two known
+// weaknesses: a purchase whose unit the treasury cannot pay buys the cheapest unit it can pay
+// (instead of trying the same unit again and again), and every army looks for its way to the
+// front on its own (the province marks of one army's search do not stop the next army's).
+enum class Difficulty { Normal = 0, Hard = 1 };
+inline constexpr int kDifficultyCount = 2;
+// "Normal", "Hard".
+const char* DifficultyName(Difficulty d);
+
 class AI : public platform::Component {
 public:
     int PlayerOwn = 0;
@@ -45,6 +54,12 @@ public:
     // Computer players that only pass their turns (decide nothing): for scripted checks of the
     // human player's controls, where the computer players would only get in the way.
     bool Passive = false;
+    // The difficulty of every computer player, and the players that play Hard whatever it is (for
+    // head-to-head studies of the two).
+    Difficulty Level = Difficulty::Normal;
+    std::vector<int> HardPlayers;
+    // Soldiers bought in the turn that ran (for the simulator's statistics).
+    int BoughtThisTurn = 0;
 
     // A computer turn is not passed before this much time has gone by since it started.
     static constexpr float kTurnMinSeconds = 0.72f;
@@ -87,6 +102,13 @@ public:
 
     // The tech record of the player whose turn runs, or null when the scene keeps none.
     tech::SkillArr* Record() const;
+    // The difficulty the player whose turn runs plays.
+    Difficulty LevelOf(int player) const;
+    // Hard: the cheapest of infantry, archers and cavalry the treasury can pay, or -1.
+    int CheapestAffordable() const;
+    // Hard: steps from `prov` (one of the player's) to the nearest foreign province over the
+    // player's own land, searched afresh, never through `from`; kFar when none is met.
+    int DistanceToForeign(const campaign::Province* prov, const campaign::Province* from) const;
 
 private:
     // Finds the partners that may have been created after this object.

@@ -120,6 +120,9 @@ void GameMaster::SetStartNewMap() {
         levelManager->HideLoadBar();
         MapInx = levelManager->MapInx;
         MyColorInx = levelManager->ColorInx;
+        if (AI)
+            AI->Level = levelManager->Difficulty == static_cast<int>(ai::Difficulty::Hard) ? ai::Difficulty::Hard
+                                                                                        : ai::Difficulty::Normal;
         if (MapInx >= 0 && MapInx < static_cast<int>(PodlojkaList.size())) {
             const BackdropLook& look = PodlojkaList[MapInx];
             if (backdrop) {

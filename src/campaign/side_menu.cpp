@@ -1,5 +1,6 @@
 #include "campaign/side_menu.h"
 
+#include "ai/ai.h"
 #include "audio/common_and_global.h"
 #include "audio/sound_on_off.h"
 #include "audio/sound_scene.h"
@@ -56,6 +57,8 @@ void SliderMenuAnimation::ShowHideMenu() {
     auto* anim = PanelMenu->GetComponent<platform::Animator>();
     if (!anim) return;
     const bool open = !anim->GetBool("ShowSlideMenu");
+    if (open && TextDifficulty && GM && GM->AI)
+        TextDifficulty->text = std::string("Opponents: ") + ai::DifficultyName(GM->AI->Level);
     anim->SetBool("ShowSlideMenu", open);
     if (GM) GM->IsSliderOpen = open;
 }
@@ -111,6 +114,11 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
     title.text = "Technology";
     title.anchorMin = title.anchorMax = {0, 0.5f};
     title.pivot = {0, 0.5f};
+    auto& difficulty = AddLabel(Child(header, "Difficulty"), 30, kInk, {520, 0}, {330, 60}, -1);
+    difficulty.text = "Opponents: Normal";
+    difficulty.anchorMin = difficulty.anchorMax = {0, 0.5f};
+    difficulty.pivot = {0, 0.5f};
+    controller.TextDifficulty = &difficulty;
 
     GameObject& treasury = Child(header, "Treasury");
     auto& plate = AddImage(treasury, "ui/badge", {-330, 0}, {250, 76});

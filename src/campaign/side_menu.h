@@ -6,6 +6,7 @@
 namespace platform {
 class Animator;
 class GameObject;
+class Label;
 }  // namespace platform
 
 namespace campaign {
@@ -16,6 +17,8 @@ class SliderMenuAnimation : public platform::Component {
 public:
     platform::GameObject* PanelMenu = nullptr;  // its animator has the flag "ShowSlideMenu"
     GameMaster* GM = nullptr;
+    // "Opponents: Normal" or "... Hard": the computer players' difficulty, written at each opening.
+    platform::Label* TextDifficulty = nullptr;
 
     // Opens a closed menu and closes an open one; the selection and the movement lines go.
     void ShowHideMenu();

@@ -35,9 +35,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     auto* mapOpt = app.add_option("--map", o.map, "Map to play, 0 to 2")->check(CLI::Range(0, 2));
     auto* colorOpt = app.add_option("--color", o.color, "Flag colour of the human player, 1 to 5")
         ->check(CLI::Range(1, 5));
+    std::string difficulty = "normal";
+    auto* difficultyOpt = app.add_option("--difficulty", difficulty, "Computer players of a new campaign: normal or hard")
+                              ->check(CLI::IsMember({"normal", "hard"}));
     app.add_flag("--continue", o.continueGame, "Continue the saved campaign of the data folder")
         ->excludes(mapOpt)
-        ->excludes(colorOpt);
+        ->excludes(colorOpt)
+        ->excludes(difficultyOpt);
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window (scripted)");
     uint64_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source");
@@ -78,6 +82,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return r;
     }
     if (seedOpt->count()) o.seed = seed;
+    o.difficulty = difficulty == "hard" ? 1 : 0;
     o.menu = menuFlag || (!o.headless && !o.continueGame && app.count("--map") == 0 && app.count("--color") == 0);
     if (!windowed.empty()) {
         auto size = ParseWindowSize(windowed);

@@ -9,6 +9,7 @@ namespace frontend {
 struct Options {
     int map = 0;     // 0..2
     int color = 1;   // 1..5
+    int difficulty = 0;  // of the computer players in a new campaign: 0 normal, 1 hard
     bool continueGame = false;  // continue the saved campaign instead of a new one
     bool headless = false;
     std::optional<uint64_t> seed;  // headless: 1 when not given; windowed: from the clock

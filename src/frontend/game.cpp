@@ -17,7 +17,8 @@ namespace frontend {
 
 namespace fs = std::filesystem;
 
-void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved, bool idleWarning) {
+void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved, bool idleWarning,
+                   int difficulty) {
     // The menu is registered too: the campaign's game over leads back to it.
     RegisterScenes(engine);
     platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
@@ -31,6 +32,7 @@ void StartCampaign(platform::Engine& engine, int map, int color, bool continueSa
     lm.StateGame = continueSaved ? 0 : 1;
     lm.MapInx = map;
     lm.ColorInx = color;
+    lm.Difficulty = difficulty;
     AddFpsCounter(scene);
     campaign::SetIdleWarning(scene, idleWarning);
 }

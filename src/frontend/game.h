@@ -13,8 +13,9 @@ namespace frontend {
 // continue the saved one), and adds the overlay. Throws what the scene's data loaders throw (a
 // message naming the file).
 // The idle-army warning starts on or off (`idleWarning`); its side-menu switch changes it for the run.
+// `difficulty`: that of the computer players in a new campaign (0 Normal, 1 Hard).
 void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved = false,
-                   bool idleWarning = false);
+                   bool idleWarning = false, int difficulty = 0);
 // What the campaign reported about a saved campaign it could not continue (empty if none).
 std::string SaveErrorOf(platform::Engine& engine);
 // Registers the scenes and opens the main menu with the overlay.

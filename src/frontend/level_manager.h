@@ -23,6 +23,7 @@ public:
     int StateGame = 1;  // 1 = new campaign, 0 = continue the saved one
     int MapInx = 0;
     int ColorInx = 1;
+    int Difficulty = 0;  // of the computer players: 0 Normal, 1 Hard (ai::Difficulty)
     // The menu of the current menu scene (set by its buttons at start-up) and the loading screen.
     platform::ObjectRef<platform::GameObject> _menuCanvas;
     platform::ObjectRef<platform::GameObject> _loadCanvas;
@@ -34,7 +35,7 @@ public:
     void Awake() override;
     // The progress bar follows the last progress read.
     void Update(float dt) override;
-    void StartNewGame() { StateGame = 1; MapInx = 0; }
+    void StartNewGame() { StateGame = 1; MapInx = 0; Difficulty = 0; }
     void StartContinueGame() { StateGame = 0; }
     int GetCurrentScore() const { return StateGame; }
     // Loads the campaign scene in the background behind the loading screen, then lets it replace

@@ -387,7 +387,7 @@ int RunHeadless(const Options& o, std::ostream& err) {
         if (o.menu)
             StartMenu(engine);
         else
-            StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn());
+            StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty);
         if (o.passiveComputers)
             if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
         ScriptRunner runner(engine, backend, o.script);

@@ -15,6 +15,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_parts.h"
+#include "ai/ai.h"
 #include "save/save_system.h"
 
 namespace frontend {
@@ -172,6 +173,19 @@ void Buttons::NewGame() {
     if (auto* lm = Manager()) lm->StartNewGame();
     if (ChangeMapMenu) ChangeMapMenu->SetActive(true);
     ShowMap(0);
+    ShowDifficulty();
+}
+
+void Buttons::ToggleDifficulty() {
+    if (auto* lm = Manager()) lm->Difficulty = (lm->Difficulty + 1) % ai::kDifficultyCount;
+    ShowDifficulty();
+}
+
+void Buttons::ShowDifficulty() {
+    const LevelManager* lm = Manager();
+    const auto level = lm && lm->Difficulty == static_cast<int>(ai::Difficulty::Hard) ? ai::Difficulty::Hard
+                                                                                     : ai::Difficulty::Normal;
+    if (TextDifficulty) TextDifficulty->text = ai::DifficultyName(level);
 }
 
 void Buttons::ContinueGame() {
@@ -335,6 +349,12 @@ void BuildMapChoice(platform::Scene& scene, GameObject& canvas, Buttons& buttons
                                      [bp] { bp->StartGame(); })
                                .gameObject();
     AddButton(panel, "BackFromMapMenu", "Back", {-300, 400}, {360, 100}, bp, [bp] { bp->BackMainMenuFromMapMenu(); });
+    // The computer players' difficulty: one button that switches between the two.
+    AddLabel(Child(panel, "DifficultyTitle"), "Opponents", 30, kInk, {-640, 318}, {250, 44});
+    auto& difficulty = AddButton(panel, "DifficultyButton", ai::DifficultyName(ai::Difficulty::Normal), {-640, 400},
+                                 {250, 100}, bp, [bp] { bp->ToggleDifficulty(); });
+    buttons.TextDifficulty = difficulty.gameObject().Find("Text")->GetComponent<platform::Label>();
+
     // Over the map choice: a saved campaign is kept or replaced.
     GameObject& question = AddPanel(root, "ReplaceQuestion", {1200, 520});
     GameObject& qpanel = *question.Find("Panel");

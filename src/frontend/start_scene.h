@@ -73,6 +73,8 @@ public:
     platform::GameObject* MenuCanvas = nullptr;
     FirstFlagButtonOnButton* FirstFlag = nullptr;
     platform::Label* TextSaveError = nullptr;
+    // The computer players' difficulty of the new campaign: the button's caption, "Normal" or "Hard".
+    platform::Label* TextDifficulty = nullptr;
     audio::MainMenuSound* Sound = nullptr;
     // Asked before a new campaign when a saved one exists: keep it or replace it.
     platform::GameObject* ReplaceQuestion = nullptr;
@@ -91,6 +93,9 @@ public:
     void KeepSaved();     // "Keep it": back to the main menu, which offers to continue
     bool IsAskingToReplace() const;
     void BackMainMenuFromMapMenu();
+    // Normal to Hard and back; the caption follows.
+    void ToggleDifficulty();
+    void ShowDifficulty();
     void GetAutorsShow();
     void GetAutorsHide();
     void QuitGame();

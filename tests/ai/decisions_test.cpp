@@ -156,6 +156,39 @@ TEST_F(GraphTest, AnInlandArmyWalksTowardsTheBorderThroughTheFirstNearestNeighbo
     EXPECT_EQ(ai->MakeMoveNeigborsProvince(second), mid2);
 }
 
+// At Hard each army searches with marks of its own: the second army of the turn marches too, the
+// first nearest neighbour still wins, and the border is found however far inland.
+TEST_F(GraphTest, AtHardEveryInlandArmyFindsItsOwnWayToTheBorder) {
+    ai->Level = Difficulty::Hard;
+    Province* rear = Prov("Rear", 2);
+    Province* mid1 = Prov("Mid1", 2);
+    Province* mid2 = Prov("Mid2", 2);
+    Province* front = Prov("Front", 2);
+    Link(rear, mid1);
+    Link(rear, mid2);
+    Link(mid1, front);
+    Link(mid2, front);
+    Link(front, Prov("Foe", 3));
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(rear, 4)), mid1);
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(rear, 4)), mid1) << "the first army's marks do not stop the second";
+
+    // The border eight steps from the army: beyond the reach of the Normal search.
+    std::vector<Province*> chain;
+    for (int i = 0; i < 9; ++i) {
+        chain.push_back(Prov("C" + std::to_string(i), 2));
+        if (i) Link(chain[i - 1], chain[i]);
+    }
+    Link(chain.back(), Prov("Far", 4));
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(chain[0], 4)), chain[1]);
+    EXPECT_EQ(ai->DistanceToForeign(chain[1], chain[0]), 7);
+    EXPECT_EQ(ai->DistanceToForeign(chain[0], chain[1]), 100) << "not through the province it comes from";
+    // A Normal player in the same turn keeps the shared marks.
+    ai->Level = Difficulty::Normal;
+    ai->WrongListProvince.clear();
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(rear, 4)), mid1);
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(rear, 4)), nullptr);
+}
+
 TEST_F(GraphTest, NoForeignLandWithinReachLeavesTheArmyWhereItIs) {
     // A chain of own provinces: the border lies seven steps away, beyond the search.
     std::vector<Province*> chain;

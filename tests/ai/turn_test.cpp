@@ -73,6 +73,61 @@ TEST_F(ComputerTurn, AReinforcedArmyStillMovesAndAttacksAWeakerNeighbour) {
     EXPECT_EQ(P("Middle")->PlayerOwn, 2) << "the encounter went to the stronger army";
 }
 
+// The same purchases with 10 coins more: at Normal the unaffordable cavalry is tried until the
+// limit; at Hard the cheapest unit the 105 coins pay (archers, 100) is bought instead, and once
+// nothing is affordable the purchases end. A Hard player named in HardPlayers plays Hard in a
+// Normal campaign.
+TEST_F(ComputerTurn, HardBuysTheCheapestAffordableUnitWhenTheMixRulesUnitIsTooDear) {
+    const std::vector<int> mixed{0, 0, 0, 0, 0, 0, 1, 1, 1, 2};
+    struct Case {
+        ai::Difficulty level;
+        std::vector<int> hardPlayers;
+        std::vector<int> units;
+        int left, attempts, bought;
+    };
+    std::vector<int> withArcher = mixed;
+    withArcher.push_back(1);
+    const Case cases[] = {
+        {ai::Difficulty::Normal, {}, mixed, 105, 51, 7},
+        {ai::Difficulty::Hard, {}, withArcher, 5, 9, 8},
+        {ai::Difficulty::Normal, {2}, withArcher, 5, 9, 8},
+        {ai::Difficulty::Normal, {3}, mixed, 105, 51, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ai::DifficultyName(c.level)) + " with " + std::to_string(c.hardPlayers.size()) +
+                     " Hard players");
+        Options opt;
+        opt.money = {0, 100, 980};
+        Build(opt);
+        ai->Level = c.level;
+        ai->HardPlayers = c.hardPlayers;
+        StartPlayer2();
+        EXPECT_EQ(ArmyIn("Eastmark")->UnitsList, c.units);
+        EXPECT_EQ(gm->PlayerMoneyList[2], c.left);
+        EXPECT_EQ(ai->_cnt, c.attempts);
+        EXPECT_EQ(ai->BoughtThisTurn, c.bought);
+    }
+}
+
+// A new army on 105 coins: Normal buys the mix rule's infantry at 110 and goes below zero; Hard
+// buys archers (100), the one unit it can pay.
+TEST_F(ComputerTurn, HardFoundsANewArmyOnlyWithWhatItCanPay) {
+    for (const auto& [level, units, left] : {std::tuple{ai::Difficulty::Normal, std::vector<int>{0, 3}, -5},
+                                             std::tuple{ai::Difficulty::Hard, std::vector<int>{1, 3}, 5}}) {
+        SCOPED_TRACE(ai::DifficultyName(level));
+        Options opt;
+        opt.money = {0, 100, 35};  // + 70 when the turn begins
+        Build(opt);
+        ai->Level = level;
+        P("North")->PlayerOwn = 2;
+        StartPlayer2();
+        Army* raised = ArmyIn("North");
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->UnitsList, units);
+        EXPECT_EQ(gm->PlayerMoneyList[2], left);
+    }
+}
+
 TEST_F(ComputerTurn, WithEveryProvinceInlandNothingIsBoughtAndTheReasonIsLogged) {
     Options opt;
     opt.armies = {{2, "Middle", std::vector<int>(30, 0)}};

@@ -19,6 +19,7 @@
 #include "campaign/game_master.h"
 #include "campaign/idle_warning.h"
 #include "campaign/province.h"
+#include "campaign/side_menu.h"
 #include "frontend/dump.h"
 #include "frontend/game.h"
 #include "frontend/level_manager.h"
@@ -220,6 +221,34 @@ TEST(MainMenu, NewCampaignThroughTheMenuOnEveryMapAndColour) {
             EXPECT_TRUE(d["tutorial"]["open"]) << "a new campaign opens with the tutorial";
             ASSERT_NE(f.HumanArmy(), nullptr);
         }
+}
+
+// The opponents' button switches Normal and Hard; a new campaign starts at Normal, the choice
+// reaches the computer players, and the side menu names it.
+TEST(MainMenu, TheOpponentsDifficultyIsChosenWithTheMapAndShownInTheSideMenu) {
+    Front f("difficulty");
+    auto caption = [&] {
+        auto* buttons = f.S().FindObjectOfType<frontend::Buttons>(true);
+        return buttons && buttons->TextDifficulty ? buttons->TextDifficulty->text : std::string("none");
+    };
+    f.Run("press button NewGameButton\n");
+    EXPECT_EQ(caption(), "Normal");
+    f.Run("press button DifficultyButton\n");
+    EXPECT_EQ(caption(), "Hard");
+    f.Run("press button DifficultyButton\n");
+    EXPECT_EQ(caption(), "Normal");
+    f.Run("press button DifficultyButton\npress button BackFromMapMenu\npress button NewGameButton\n");
+    EXPECT_EQ(caption(), "Normal") << "each new campaign starts at Normal";
+    f.Run("press button DifficultyButton\npress button MapButton1\npress button StartButton\n");
+    f.UntilCampaign();
+    auto* ai = f.S().FindObjectOfType<ai::AI>(true);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->Level, ai::Difficulty::Hard);
+    EXPECT_EQ(f.GM()->MapInx, 1);
+    auto* side = f.S().FindObjectOfType<campaign::SliderMenuAnimation>(true);
+    ASSERT_TRUE(side && side->TextDifficulty);
+    f.Run("press button TutorialClose\npress button SliderMenu\nwait 10 frames\n");
+    EXPECT_EQ(side->TextDifficulty->text, "Opponents: Hard");
 }
 
 // --- the tutorial -----------------------------------------------------------------------------

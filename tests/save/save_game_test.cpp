@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "ai/ai.h"
 #include "battle/tactic_master.h"
 #include "campaign/save_notice.h"
 #include "lords/lord_global.h"
@@ -44,6 +45,31 @@ TEST(SaveGame, NewCampaignOnEveryMapLoadsAndSavesTheSameBytes) {
         ASSERT_TRUE(continued.saves->Save());
         EXPECT_EQ(ReadBytes(folder.File()), first);
     }
+}
+
+// Hard computer players are a third entry of the map and colour list (a Normal campaign writes the
+// two entries it always did, so its file is unchanged); a continued campaign keeps them.
+TEST(SaveGame, HardOpponentsTravelInTheMapListAndNormalIsTheDefault) {
+    TempFolder folder("difficulty");
+    Game played(folder.path, 1, 2);
+    ASSERT_NE(played.gm->AI, nullptr);
+    EXPECT_EQ(played.gm->AI->Level, ai::Difficulty::Normal);
+    played.gm->AI->Level = ai::Difficulty::Hard;
+    ASSERT_TRUE(played.saves->Save());
+    EXPECT_EQ(Decoded(folder.File()).MapColorSave, (std::vector<int32_t>{1, 2, 1}));
+    const auto first = ReadBytes(folder.File());
+    {
+        Game continued(folder.path, 0, 1, /*continueSaved=*/true);
+        EXPECT_FALSE(continued.Logged("Save refused"));
+        EXPECT_EQ(continued.gm->AI->Level, ai::Difficulty::Hard);
+        ASSERT_TRUE(continued.saves->Save());
+        EXPECT_EQ(ReadBytes(folder.File()), first);
+        continued.gm->AI->Level = ai::Difficulty::Normal;
+        ASSERT_TRUE(continued.saves->Save());
+        EXPECT_EQ(Decoded(folder.File()).MapColorSave, (std::vector<int32_t>{1, 2}));
+    }
+    Game normal(folder.path, 0, 1, /*continueSaved=*/true);
+    EXPECT_EQ(normal.gm->AI->Level, ai::Difficulty::Normal);
 }
 
 // The lord's values and every record float come back bit for bit (values that have no short
