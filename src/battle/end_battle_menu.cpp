@@ -182,8 +182,6 @@ void EndBattleMenu::PressOkButton() {
 
 void EndBattleMenu::CallSetOffTacticMap() {
     if (_tm) _tm->SetOffTacticMap(ArmAttack.Get(), ArmDefence.Get());
-    // The campaign is lost when the battle took the human player's last province.
-    if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
 }
 
 // ---- snapshot

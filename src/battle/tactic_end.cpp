@@ -156,9 +156,8 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     if (ManualBattleEnd) ManualBattleEnd(attackArm, defendArmy);
     // The loser's record is gone with its army: the controller holds neither any more.
     MyArmy = EnemyArmy = nullptr;
-    if (_gm && _gm->AI) _gm->AI->OffIsBattleBool();
-    // The battle took the human player's last province: the campaign is lost.
-    if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
+    // The computer players go on, unless the outcome ended the campaign (which holds them).
+    if (_gm && _gm->AI && !_gm->IsGameOver) _gm->AI->OffIsBattleBool();
 }
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {

@@ -119,16 +119,25 @@ void Army::Arrive() {
         auto& list = MyProvince->ArmyList;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    MyProvince = CheckProvince();
-    if (_isDead) return;
-    UpdateArmyStrenght();
     if (IsMadeHisMove)
         ChangeColor();
     else
         ResetColor();
-    if (!MyProvince) return;
-    MyProvince->AddArmy(this);
-    if (_gm) _gm->SetFlags();
+    Settle();
+}
+
+void Army::Settle() {
+    // A merge or a lost battle destroys this army inside the lookup; its object lasts the frame.
+    GameMaster* gm = _gm;
+    MyProvince = CheckProvince();
+    if (!_isDead) {
+        UpdateArmyStrenght();
+        if (MyProvince) {
+            MyProvince->AddArmy(this);
+            if (gm) gm->SetFlags();
+        }
+    }
+    if (gm) gm->CheckCampaignEnd();
 }
 
 void Army::PuskMove(Vec3 cursorPos) {
@@ -237,22 +246,14 @@ void Army::Merge(Army& other) {
 Province* Army::StartEncounter(Army& defender) {
     // With the human player on either side the pre-battle menu takes the encounter: the attacker
     // waits where it arrived, in no province, until the battle's outcome is applied. Between two
-    // computer players (or in a scene without the menu) it is decided at once by strength; as
-    // after a fought battle, the campaign may end there: in victory when the human player's
-    // attack took the last computer province, in defeat when the human player holds none.
+    // computer players (or in a scene without the menu) it is decided at once by strength.
     const bool humanInvolved = PlayerOwn == 1 || defender.PlayerOwn == 1;
     if (humanInvolved)
         if (auto* menu = scene().FindObjectOfType<BattleMenu>(true)) {
             menu->OpenEncounter(this, &defender);
             return nullptr;
         }
-    GameMaster* gm = _gm;
-    Province* won = AutoBattle(&defender);
-    if (humanInvolved && gm) {
-        if (won) gm->CheckProvinceEnemysPlayer();
-        if (gm->CheckProvincePlayer() == 0) gm->MakeGameOver(0);
-    }
-    return won;
+    return AutoBattle(&defender);
 }
 
 bool Army::CheckTachUI() const {

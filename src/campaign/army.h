@@ -85,6 +85,11 @@ public:
     // there, or starts an encounter with a hostile one. The province it stands in afterwards, or
     // null when it stands in none (merged, or an encounter took it off the map).
     Province* CheckProvince();
+    // Where every road of an arrival comes back together: the army takes its place where it stands
+    // (the lookup above), the status bar follows, and the campaign may be over. A march that
+    // arrives, a winning attacker after its battle and an attacker whose enemy fell before the
+    // encounter opened all settle here.
+    void Settle();
     // An army of another owner stands where this one arrived. Returns the province this army
     // stands in afterwards, or null. For now the encounter is reported and the attacker goes back
     // to the province it came from.

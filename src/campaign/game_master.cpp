@@ -283,7 +283,9 @@ void GameMaster::EndTurn() {
     }
     EndTurnAfterBattle = false;
 
-    if (NumTurn > 2 && CheckProvincePlayer() == 0) MakeGameOver(0);
+    // A campaign whose state ended it without an encounter (a loaded one) ends here, after the
+    // first three cycles.
+    if (NumTurn > 2) CheckCampaignEnd();
 
     if (Player == 1) {
         if (CommonAndGlobal) CommonAndGlobal->MakeEndTurn();
@@ -376,8 +378,14 @@ int GameMaster::CheckProvincePlayer() const {
     return count;
 }
 
-void GameMaster::CheckProvinceEnemysPlayer() {
-    if (Player != 1) return;
+void GameMaster::CheckCampaignEnd() {
+    if (IsGameOver) return;
+    const int human = CheckProvincePlayer();
+    if (human < 0) return;  // no provinces at all
+    if (human == 0) {
+        MakeGameOver(0);
+        return;
+    }
     for (auto* p : scene().FindObjectsOfType<Province>())
         if (p->PlayerOwn > 1) return;
     MakeGameOver(1);

@@ -145,7 +145,10 @@ public:
     void ResetProvince();
     void ResetArmyAndProvinces();
     int CheckProvincePlayer() const;
-    void CheckProvinceEnemysPlayer();
+    // The one rule for the end of the campaign, run wherever a march or an encounter has been
+    // settled: defeat when the human player holds no province, victory when no computer player
+    // holds one (provinces of nobody count for neither). A map without provinces never ends.
+    void CheckCampaignEnd();
     // The end of the campaign: victory (winned >= 1) or defeat. Computer turns stop for good.
     void MakeGameOver(int winned);
     // Tutorial (opened once per new campaign) and the way back from the game-over screens.

@@ -128,11 +128,10 @@ void BattleMenu::OpenNext() {
         if (!attack || attack->IsDead()) continue;
         if (!defence || defence->IsDead()) {
             // The army it marched on fell in the battle before: the attacker takes what it finds.
-            attack->MyProvince = attack->CheckProvince();
-            if (attack->MyProvince && !attack->IsDead()) {
-                attack->MyProvince->AddArmy(attack);
-                attack->UpdateArmyStrenght();
-                if (_gm) _gm->SetFlags();
+            attack->Settle();
+            if (_gm && _gm->IsGameOver) {
+                _queue.clear();
+                return;
             }
             // The lookup may have opened another encounter, which holds the turn itself.
             if (IsOpen()) return;
@@ -264,10 +263,8 @@ void BattleMenu::ManualBattleEnd(Army* attackArmFromBattle, Army* defenceArmFrom
             ArmDefence->UpdateArmyStrenght();
         } else {
             ArmDefence->DestroyArmy();
-            ArmAttack->MyProvince = ArmAttack->CheckProvince();
-            if (ArmAttack->MyProvince) ArmAttack->MyProvince->AddArmy(ArmAttack);
-            ArmAttack->UpdateArmyStrenght();
-            if (_gm) _gm->CheckProvinceEnemysPlayer();
+            // The attacker takes the province; the campaign may end there.
+            ArmAttack->Settle();
         }
         if (_gm) _gm->SetFlags();
     }
@@ -279,7 +276,8 @@ void BattleMenu::HideMenu() {
     ArmAttack = ArmDefence = nullptr;
     _handedOver = false;
     // The battle controller lets the computer players go on after this call; an encounter that
-    // waited opens once it has, and holds them again.
+    // waited opens once it has, and holds them again. A finished campaign opens none.
+    if (_gm && _gm->IsGameOver) _queue.clear();
     if (!_queue.empty()) StartCoroutine(OpenNextLater());
 }
 
@@ -321,8 +319,6 @@ void BattleSummary::PressOk() {
     Army* defence = _defence;
     _attack = _defence = nullptr;
     if (TM) TM->SetOffTacticMap(attack, defence);
-    // The campaign is lost when the battle took the human player's last province.
-    if (_gm && _gm->CheckProvincePlayer() == 0) _gm->MakeGameOver(0);
 }
 
 // ---- snapshot

@@ -194,6 +194,7 @@ TEST_F(ComputerTurn, DefeatOnceTheHumanPlayerHoldsNothingFromTheFourthTurnOn) {
     Options opt;
     opt.armies = {{2, "Eastmark", {0, 0, 0}}};
     Build(opt);
+    ai->Passive = true;  // nothing is taken: only the end of a turn can see it
     for (int turn = 0; turn < 3; ++turn) {
         gm->EndTurn();
         UntilHumanTurn();
@@ -221,6 +222,36 @@ TEST_F(ComputerTurn, VictoryWhenTheHumanPlayerBeatsTheLastComputerArmy) {
     EXPECT_TRUE(gm->IsGameOver);
     EXPECT_TRUE(Logged("GameOver win"));
     EXPECT_TRUE(ai->IsBattleWithPlayer) << "computer turns stop for good";
+}
+
+// A march into an empty province decides the campaign as a battle does, in any turn.
+TEST_F(ComputerTurn, EveryCaptureWithoutABattleMayEndTheCampaign) {
+    struct Case {
+        const char* what;
+        Placement mover;
+        std::vector<std::pair<const char*, int>> owners;  // provinces held without an army
+        const char* to;
+        const char* line;  // the game over's log line, or null
+    };
+    const Case cases[] = {
+        {"the last computer province, left empty", {1, "Middle", {0}}, {{"North", 2}}, "North", "GameOver win"},
+        {"a computer province remains", {1, "Middle", {0}}, {{"North", 2}, {"Westmark", 3}}, "North", nullptr},
+        {"the human player's last province, unguarded", {2, "Eastmark", {0}}, {{"Middle", 1}}, "Middle",
+         "GameOver defeat"},
+    };
+    for (const auto& c : cases) {
+        Options opt;
+        opt.armies = {c.mover};
+        Build(opt);
+        for (const auto& [name, owner] : c.owners) P(name)->PlayerOwn = owner;
+        Army* a = ArmyIn(c.mover.province);
+        a->PuskMove(P(c.to)->CenterPosition());
+        MarchOut(a);
+        EXPECT_EQ(P(c.to)->PlayerOwn, c.mover.owner) << c.what;
+        EXPECT_EQ(gm->IsGameOver, c.line != nullptr) << c.what;
+        EXPECT_TRUE(!c.line || Logged(c.line)) << c.what;
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -130,18 +130,6 @@ TEST_F(EndTest, ClosingSequenceClearsTheFieldThenHandsBothArmiesBack) {
     EXPECT_FLOAT_EQ(cam->orthoSize, 3);  // the map's view again
 }
 
-TEST_F(EndTest, LosingTheLastProvinceInABattleEndsTheCampaignOnTheWayBack) {
-    for (bool holdsOne : {false, true}) {
-        Fight({0}, {0});
-        P("Westmark")->PlayerOwn = holdsOne ? 1 : 2;
-        P("Middle")->PlayerOwn = 2;
-        tm->EndBattle(1);
-        RunToMap();
-        EXPECT_EQ(gm->IsGameOver, !holdsOne) << holdsOne;
-        TearDown();
-    }
-}
-
 TEST_F(EndTest, TheHumanLordDyingInAWonBattleTakesItsRecordAlong) {
     Fight({0, 3}, {0});
     mine->LordGlobal = &lm->CreateLord(1);

@@ -14,7 +14,8 @@ class FoughtTest : public UiTest {
 protected:
     // The human army in Middle marches on the enemy in Eastmark and takes the battle.
     void FightFromMenu(std::vector<int> mine, std::vector<int> enemy) {
-        BuildUi(With({{1, "Middle", std::move(mine)}, {2, "Eastmark", std::move(enemy)}}));
+        // North keeps a computer province, so the campaign goes on after the battle.
+        BuildUi(With({{1, "Middle", std::move(mine)}, {2, "Eastmark", std::move(enemy)}, {3, "North", {0}}}));
         sm->ScriptableObjList[1]->NumBattles = 1;  // past the first battle's tutorial
         attacker = ArmyIn("Middle");
         defenderId = ArmyIn("Eastmark")->gameObject().Id();

@@ -11,7 +11,8 @@ using campaign::Army;
 using campaign::test::Options;
 
 TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince) {
-    BuildUi(With({{1, "Middle", {0, 0, 0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}}));
+    // North keeps a computer province, so the campaign goes on after the battle.
+    BuildUi(With({{1, "Middle", {0, 0, 0, 0, 1, 2}}, {2, "Eastmark", {0, 0, 0}}, {3, "North", {0}}}));
     Army* mine = ArmyIn("Middle");
     const uint64_t enemyId = ArmyIn("Eastmark")->gameObject().Id();
     March(mine, "Eastmark");
@@ -143,17 +144,22 @@ TEST_F(UiTest, WinningTheLastComputerProvinceEndsTheCampaignInVictory) {
 }
 
 TEST_F(UiTest, LosingTheLastProvinceEndsTheCampaignInDefeat) {
-    BuildUi(With({{1, "Middle", {0}}, {2, "Eastmark", {0, 0, 0, 0, 0}}}));
-    ai->Passive = true;
-    gm->EndTurn();
-    March(ArmyIn("Eastmark"), "Middle");
-    menu->AutoButton->Click();
-    RunToSummary();
-    EXPECT_EQ(Text(summary->TextWinner), "Defeat");
-    summary->OkButton->Click();
-    EXPECT_EQ(P("Middle")->PlayerOwn, 2);
-    EXPECT_TRUE(gm->IsGameOver);
-    EXPECT_TRUE(Logged("GameOver defeat"));
+    for (bool holdsAnother : {false, true}) {
+        BuildUi(With({{1, "Middle", {0}}, {2, "Eastmark", {0, 0, 0, 0, 0}}}));
+        if (holdsAnother) P("Westmark")->PlayerOwn = 1;
+        ai->Passive = true;
+        gm->EndTurn();
+        March(ArmyIn("Eastmark"), "Middle");
+        menu->AutoButton->Click();
+        RunToSummary();
+        EXPECT_EQ(Text(summary->TextWinner), "Defeat");
+        summary->OkButton->Click();
+        EXPECT_EQ(P("Middle")->PlayerOwn, 2);
+        EXPECT_EQ(gm->IsGameOver, !holdsAnother) << holdsAnother;
+        EXPECT_EQ(Logged("GameOver defeat"), !holdsAnother) << holdsAnother;
+        EXPECT_EQ(ai->IsBattleWithPlayer, !holdsAnother) << "a lost campaign holds the computer turns";
+        TearDown();
+    }
 }
 
 TEST_F(UiTest, ASecondEncounterWaitsForTheFirstAndHoldsTheTurnAgain) {
