@@ -368,39 +368,47 @@ void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
     }
 }
 
+HeadlessGame::HeadlessGame(const Options& o) : options_(o) {
+    const std::filesystem::path data = o.dataDir.empty() ? DefaultHeadlessDataFolder()
+                                                         : std::filesystem::path(o.dataDir);
+    EnsureFolder(data);
+    const uint64_t seed = o.seed.value_or(1);
+    auto backendOwner = std::make_unique<platform::HeadlessBackend>(
+        Vec2{static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)},
+        ScriptRunner::kFrameSeconds, AudioFolder(o));
+    backend_ = backendOwner.get();
+    backend_->SetDrawListsRead(false);  // the dump reads the scene, never the frames
+    engine_ = std::make_unique<platform::Engine>(std::move(backendOwner), seed, data, AssetsFolder(o));
+    auto& engine = *engine_;
+    engine.SetLogQuiet(true);
+    engine.Log(StartLine(seed, o, data));
+    if (o.menu)
+        StartMenu(engine);
+    else
+        StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty);
+    if (o.passiveComputers)
+        if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+    runner_ = std::make_unique<ScriptRunner>(engine, *backend_, o.script);
+    runner_->onScene = [o = options_](platform::Scene& scene) {
+        if (o.passiveComputers)
+            if (auto* ai = scene.FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+        if (o.menu) campaign::SetIdleWarning(scene, o.IdleWarningOn());
+    };
+    runner_->Frames(1);  // start-up of the scene
+    refusedSave = SaveErrorOf(engine);
+}
+
+std::string HeadlessGame::Dump() { return MakeDump(*engine_).dump(2) + "\n"; }
+
 int RunHeadless(const Options& o, std::ostream& err) {
     try {
         std::vector<ScriptCommand> script;
         if (!o.script.empty()) script = LoadScript(o.script);
-        const std::filesystem::path data = o.dataDir.empty() ? DefaultHeadlessDataFolder()
-                                                             : std::filesystem::path(o.dataDir);
-        EnsureFolder(data);
-        const uint64_t seed = o.seed.value_or(1);
-        auto backendOwner = std::make_unique<platform::HeadlessBackend>(
-            Vec2{static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)},
-            ScriptRunner::kFrameSeconds, AudioFolder(o));
-        auto& backend = *backendOwner;
-        backend.SetDrawListsRead(false);  // the dump reads the scene, never the frames
-        platform::Engine engine(std::move(backendOwner), seed, data, AssetsFolder(o));
-        engine.SetLogQuiet(true);
-        engine.Log(StartLine(seed, o, data));
-        if (o.menu)
-            StartMenu(engine);
-        else
-            StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty);
-        if (o.passiveComputers)
-            if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
-        ScriptRunner runner(engine, backend, o.script);
-        runner.onScene = [&o](platform::Scene& scene) {
-            if (o.passiveComputers)
-                if (auto* ai = scene.FindObjectOfType<ai::AI>(true)) ai->Passive = true;
-            if (o.menu) campaign::SetIdleWarning(scene, o.IdleWarningOn());
-        };
-        runner.Frames(1);  // start-up of the scene
-        if (std::string refused = SaveErrorOf(engine); !refused.empty()) err << "marchlands: " << refused << "\n";
-        runner.Run(script);
-        runner.Frames(o.quitAfterFrames);
-        if (!o.dump.empty()) WriteFileAtomically(o.dump, MakeDump(engine).dump(2) + "\n");
+        HeadlessGame game(o);
+        if (!game.refusedSave.empty()) err << "marchlands: " << game.refusedSave << "\n";
+        game.Runner().Run(script);
+        game.Runner().Frames(o.quitAfterFrames);
+        if (!o.dump.empty()) WriteFileAtomically(o.dump, game.Dump());
         return 0;
     } catch (const ScriptError& e) {
         err << "marchlands: " << e.what() << "\n";

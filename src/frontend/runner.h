@@ -3,6 +3,7 @@
 // pointer events pushed into the headless backend at the target's screen position.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,25 @@ private:
     std::string source_;
     int line_ = 0;
     const platform::Scene* lastScene_ = nullptr;
+};
+
+// A headless game ready to play: the engine on the headless backend with the options' campaign
+// (or menu) started and its first frame run. Throws what the headless program reports as status 1.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const Options& options);
+    platform::Engine& Engine() { return *engine_; }
+    ScriptRunner& Runner() { return *runner_; }
+    // The JSON snapshot of the game as `--dump` writes it.
+    std::string Dump();
+    // Why a saved campaign asked for was refused at start-up ("" when it was not).
+    std::string refusedSave;
+
+private:
+    Options options_;
+    platform::HeadlessBackend* backend_ = nullptr;  // owned by the engine
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<ScriptRunner> runner_;
 };
 
 // The whole headless program: returns the exit status (0 fine, 1 script or data error).
