@@ -319,11 +319,18 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     gm._lr = lords::BuildLordMaster(scene);
     battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
     battle::BuildDeploymentInterface(scene, tm, &gm);
-    BuildBattleMenu(scene, gm, &tm);
-    battle::EndBattleMenu& results = battle::BuildEndBattleMenu(scene, gm, tm);  // the results panel closes the battles
-    battle::ConnectPerksMenu(results, lords::BuildPerksMenu(scene, gm._lr), tm);  // then the human lord's perks
+    BuildEncounterMenus(scene, gm, tm);
     AddPressAreas(scene);
     progress = 1;
+}
+
+EncounterMenus BuildEncounterMenus(platform::Scene& scene, GameMaster& gm, battle::TacticMaster& tm) {
+    EncounterMenus m;
+    m.menu = &BuildBattleMenu(scene, gm, &tm);
+    m.results = &battle::BuildEndBattleMenu(scene, gm, tm);
+    m.perks = &lords::BuildPerksMenu(scene, gm._lr);
+    battle::ConnectPerksMenu(*m.results, *m.perks, tm);
+    return m;
 }
 
 void RegisterCampaignScene(platform::Engine& engine) { engine.RegisterScene(kCampaignSceneName, BuildCampaignScene); }

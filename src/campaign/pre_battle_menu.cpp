@@ -286,41 +286,6 @@ platform::Co BattleMenu::OpenNextLater() {
     if (!IsOpen() && !_handedOver) OpenNext();
 }
 
-// ---- the summary panel
-
-bool BattleSummary::IsShown() const { return Panel && Panel->ActiveSelf(); }
-
-void BattleSummary::Show(Army* attack, Army* defence, int attackBefore, int defenceBefore, const std::string& cause) {
-    _attack = attack;
-    _defence = defence;
-    const int a = Count(attack), d = Count(defence);
-    // The map's rule for the outcome: the longer list wins, a tie to the defender.
-    const Army* winner = a - d <= 0 ? defence : attack;
-    const bool humanWon = winner && winner->PlayerOwn == 1;
-    if (TextWinner) TextWinner->text = humanWon ? "Victory" : "Defeat";
-    if (TextCause) TextCause->text = cause;
-    if (TextWinnerSide)
-        TextWinnerSide->text = "Winner: " + SideName(winner) + (winner == attack ? " (attack)" : " (defence)");
-    if (TextSide1) TextSide1->text = "Attack: " + SideName(attack);
-    if (TextSide2) TextSide2->text = "Defence: " + SideName(defence);
-    if (TextSurvivors1) TextSurvivors1->text = fmt::format("Survivors: {}", a);
-    if (TextSurvivors2) TextSurvivors2->text = fmt::format("Survivors: {}", d);
-    if (TextDead1) TextDead1->text = fmt::format("Dead: {}", std::max(0, attackBefore - a));
-    if (TextDead2) TextDead2->text = fmt::format("Dead: {}", std::max(0, defenceBefore - d));
-    if (Panel) Panel->SetActive(true);
-    engine().Log(fmt::format("BattleSummary {} attacker {}/{} defender {}/{}", humanWon ? "Victory" : "Defeat", a,
-                             attackBefore, d, defenceBefore));
-}
-
-void BattleSummary::PressOk() {
-    if (!IsShown()) return;
-    Panel->SetActive(false);
-    Army* attack = _attack;
-    Army* defence = _defence;
-    _attack = _defence = nullptr;
-    if (TM) TM->SetOffTacticMap(attack, defence);
-}
-
 // ---- snapshot
 
 nlohmann::json BattleMenuToJson(const platform::Scene& scene) {
@@ -342,13 +307,6 @@ nlohmann::json BattleMenuToJson(const platform::Scene& scene) {
         d["forecast"] = {{"attackerWins", f.attackerWins}, {"survivorsMin", f.survivorsMin},
                          {"survivorsMax", f.survivorsMax}, {"text", text(bm->TextForecast)}};
     }
-    if (auto* s = bm->gameObject().GetComponent<BattleSummary>(); s && s->IsShown())
-        d["summary"] = {{"winner", text(s->TextWinner)},       {"cause", text(s->TextCause)},
-                        {"winnerSide", text(s->TextWinnerSide)},
-                        {"survivors", {text(s->TextSurvivors1), text(s->TextSurvivors2)}},
-                        {"dead", {text(s->TextDead1), text(s->TextDead2)}}};
-    else
-        d["summary"] = nullptr;
     return d;
 }
 
@@ -404,28 +362,6 @@ platform::Button& MakeButton(GameObject& parent, const char* name, const char* a
     return b;
 }
 
-void BuildSummary(GameObject& root, BattleSummary& s) {
-    auto& panel = Child(root, "BattleSummary");
-    auto& veil = AddImage(panel, "", {0, 0}, {0, 0}, kVeil);
-    veil.Stretch();
-    veil.raycastTarget = true;
-    auto& sheet = Child(panel, "Sheet");
-    AddImage(sheet, "menus/battle_summary", {0, 0}, {1240, 760});
-    s.Panel = &panel;
-    s.TextWinner = &Text(sheet, "TextWinner", 64, kInk, {0, -302}, {1000, 90});
-    s.TextCause = &Text(sheet, "TextCause", 36, kInk, {0, -214}, {1100, 56});
-    s.TextWinnerSide = &Text(sheet, "TextWinnerSide", 36, kInk, {0, -160}, {1100, 56});
-    s.TextSide1 = &Text(sheet, "TextSide1", 40, kInk, {-290, -60}, {560, 60});
-    s.TextSide2 = &Text(sheet, "TextSide2", 40, kInk, {290, -60}, {560, 60});
-    s.TextSurvivors1 = &Text(sheet, "TextSurvivors1", 38, kInk, {-290, 26}, {560, 56});
-    s.TextSurvivors2 = &Text(sheet, "TextSurvivors2", 38, kInk, {290, 26}, {560, 56});
-    s.TextDead1 = &Text(sheet, "TextDead1", 38, kInk, {-290, 100}, {560, 56});
-    s.TextDead2 = &Text(sheet, "TextDead2", 38, kInk, {290, 100}, {560, 56});
-    s.OkButton = &MakeButton(sheet, "BattleOk", "menus/battle_ok", {0, 270}, {300, 110}, "OK", kLight);
-    BattleSummary* sp = &s;
-    s.OkButton->onClick.push_back([sp] { sp->PressOk(); });
-    panel.SetActive(false);
-}
 }  // namespace
 
 BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::TacticMaster* tm) {
@@ -467,21 +403,9 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     bm.BattleButton->onClick.push_back([bmp] { bmp->ManualBattle(); });
     menu.SetActive(false);
 
-    auto& summary = root.AddComponent<BattleSummary>();
-    summary._gm = &gm;
-    summary.TM = tm;
-    BuildSummary(root, summary);
-
     if (tm) {
         tm->BM = &bm;
         tm->ManualBattleEnd = [bmp](Army* attack, Army* defence) { bmp->ManualBattleEnd(attack, defence); };
-        BattleSummary* sp = &summary;
-        tm->OpenEndBattleMenu = [sp, tm](Army* attack, Army* defence) {
-            const auto& attackBefore = tm->PrimalArmyAttackList;
-            const auto& defenceBefore = tm->PrimalArmyDefenceList;
-            sp->Show(attack, defence, static_cast<int>(attackBefore.size()), static_cast<int>(defenceBefore.size()),
-                     tm->TextCasusEndBattle ? tm->TextCasusEndBattle->text : std::string());
-        };
     }
     return bm;
 }

@@ -5,8 +5,7 @@
 // armies to the battle controller, resolved automatically or fought on the field; when the
 // controller hands the map back, the menu applies the outcome to the map.
 //
-// Also here: the unit-count box of the menus (`BoxValueSetter`, display part) and the summary
-// panel shown after a battle (winner, survivors and dead per side) whose OK returns to the map.
+// Also here: the unit-count box of the menus (`BoxValueSetter`, display part).
 #include <deque>
 #include <string>
 #include <utility>
@@ -106,41 +105,13 @@ private:
     bool _handedOver = false;
 };
 
-// The plain summary of a battle's end: who won and why, and per side the survivors and the dead.
-// Its OK button returns to the map through the battle controller.
-class BattleSummary : public platform::Component {
-public:
-    platform::GameObject* Panel = nullptr;
-    platform::Label* TextWinner = nullptr;
-    platform::Label* TextCause = nullptr;
-    platform::Label* TextWinnerSide = nullptr;  // "Winner: ..." with its role
-    platform::Label* TextSide1 = nullptr;
-    platform::Label* TextSide2 = nullptr;
-    platform::Label* TextSurvivors1 = nullptr;
-    platform::Label* TextSurvivors2 = nullptr;
-    platform::Label* TextDead1 = nullptr;
-    platform::Label* TextDead2 = nullptr;
-    platform::Button* OkButton = nullptr;
-    battle::TacticMaster* TM = nullptr;
-    GameMaster* _gm = nullptr;
-
-    // Shows the end of the battle between `attack` and `defence` (attacker first), with the
-    // soldiers each had when it opened.
-    void Show(Army* attack, Army* defence, int attackBefore, int defenceBefore, const std::string& cause);
-    void PressOk();
-    bool IsShown() const;
-
-private:
-    Army* _attack = nullptr;
-    Army* _defence = nullptr;
-};
-
-// The menu's and the summary's state for the scripted runs' snapshot (null without a menu).
+// The menu's state for the scripted runs' snapshot (null without a menu).
 nlohmann::json BattleMenuToJson(const platform::Scene& scene);
 
-// Builds the menu and the summary panel on their own screen canvas above the map's interface and
-// wires them to the controller and the battle controller (`tm` may be null in a scene without
-// battles; the buttons then do nothing).
+// Builds the menu on its own screen canvas above the map's interface and wires it to the controller
+// and the battle controller (`tm` may be null in a scene without battles; the buttons then do
+// nothing). The battle controller hands the map back through it; the results panel that closes a
+// battle is the battle's own (battle/end_battle_menu.h).
 BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::TacticMaster* tm);
 
 }  // namespace campaign

@@ -14,11 +14,7 @@ using nlohmann::json;
 
 class ResultsTest : public UiTest {
 protected:
-    void BuildResults(const campaign::test::Options& opt) {
-        BuildUi(opt);
-        results = &BuildEndBattleMenu(scene(), *gm, *tm);
-        engine->Frame();
-    }
+    void BuildResults(const campaign::test::Options& opt) { BuildUi(opt); }
     // One side's boxes as shown: type, survivors, dead.
     static json Boxes(std::initializer_list<std::array<int, 3>> rows) {
         json b = json::array();
@@ -33,7 +29,6 @@ protected:
         results->SetEndBattleMenu(attack, defence);
         return EndBattleMenuToJson(scene());
     }
-    EndBattleMenu* results = nullptr;
 };
 
 TEST_F(ResultsTest, WinnerShowsSurvivorsAndDeadPerTypeAndTheLoserAllDead) {
@@ -93,7 +88,6 @@ TEST_F(ResultsTest, AnAutomaticBattleEndsOnThePanelWithTheArmiesNumbersAndOkAppl
     menu->AutoButton->Click();
     for (int i = 0; i < 60 * 20 && !results->IsShown(); ++i) engine->Frame();
     ASSERT_TRUE(results->IsShown());
-    EXPECT_FALSE(summary->IsShown()) << "the results panel stands in for the summary";
     // The panel's numbers are the army's.
     std::map<int, int> kept;
     for (int t : mine->UnitsList) ++kept[t];

@@ -1,6 +1,6 @@
 // Fought battles from the pre-battle menu to the map: the player's soldiers go out through the
 // boxes and the row arrows, the battle ends by annihilation, by the territory bar or in defeat,
-// and the summary's OK applies the outcome.
+// and the results panel's OK applies the outcome.
 #include <gtest/gtest.h>
 
 #include "battle/ui_fixture.h"
@@ -24,14 +24,14 @@ protected:
         menu->BattleButton->Click();
         ASSERT_EQ(tm->Phase, BattlePhase::Fought);
     }
-    // Frames until the summary shows; every half second `send` may press arrows.
+    // Frames until the results panel shows; every half second `send` may press arrows.
     template <class Send>
     void FightOn(Send send, int maxSeconds = 240) {
-        for (int f = 0; f < maxSeconds * 60 && !summary->IsShown(); ++f) {
+        for (int f = 0; f < maxSeconds * 60 && !results->IsShown(); ++f) {
             if (f % 30 == 0 && !tm->IsEndBattle) send();
             engine->Frame();
         }
-        ASSERT_TRUE(summary->IsShown()) << "the battle did not end";
+        ASSERT_TRUE(results->IsShown()) << "the battle did not end";
     }
     // The row of the enemy's first soldier on the field, or -1.
     int EnemyRow() const {
@@ -50,11 +50,13 @@ TEST_F(FoughtTest, WonByAnnihilationTheAttackerTakesTheProvince) {
         if (r >= 0) ArrowOf(r)->Press();
     });
     EXPECT_EQ(Text(tm->TextCasusEndBattle), "Enemy army defeated");
-    EXPECT_EQ(Text(summary->TextWinner), "Victory");
-    EXPECT_EQ(Text(summary->TextDead2), "Dead: 1");
+    const auto r = Results();
+    EXPECT_EQ(r["defender"]["total"], "0");
+    EXPECT_EQ(Sum(r["defender"], "dead"), 1);
     const int kept = static_cast<int>(attacker->UnitsList.size());
-    EXPECT_EQ(Text(summary->TextSurvivors1), "Survivors: " + std::to_string(kept));
-    summary->OkButton->Click();
+    EXPECT_EQ(r["attacker"]["total"], std::to_string(kept));
+    EXPECT_EQ(Sum(r["attacker"], "alive"), kept);
+    results->OkButton->Click();
     engine->Frame();
     EXPECT_FALSE(Alive(defenderId));
     EXPECT_EQ(ArmyIn("Eastmark"), attacker);
@@ -80,7 +82,7 @@ TEST_F(FoughtTest, WonByTheTerritoryBarSoldiersComeBackAndGoAgain) {
     EXPECT_EQ(Text(tm->TextCasusEndBattle), "Victory - territory capture");
     EXPECT_EQ(tm->TerritoryValue(), 24);
     EXPECT_GE(sent, 12) << "three soldiers crossed again and again";
-    summary->OkButton->Click();
+    results->OkButton->Click();
     engine->Frame();
     EXPECT_EQ(ArmyIn("Eastmark"), attacker);
     EXPECT_EQ(attacker->UnitsList.size(), 3u) << "nobody fell";
@@ -90,11 +92,13 @@ TEST_F(FoughtTest, LostTheAttackerIsDestroyedAndTheDefenderHolds) {
     FightFromMenu({0}, {2, 2, 2, 2, 2});
     const uint64_t attackerId = attacker->gameObject().Id();
     FightOn([&] { ArrowOf(2)->Press(); });
-    EXPECT_EQ(Text(summary->TextWinner), "Defeat");
     const std::string cause = Text(tm->TextCasusEndBattle);
     EXPECT_TRUE(cause == "Your army is defeated" || cause == "Defeat - territory capture") << cause;
-    EXPECT_EQ(Text(summary->TextSurvivors1), "Survivors: 0");
-    summary->OkButton->Click();
+    const auto r = Results();
+    EXPECT_EQ(r["attacker"]["total"], "0");
+    EXPECT_EQ(Sum(r["attacker"], "dead"), 1);
+    EXPECT_NE(r["defender"]["total"], "0");
+    results->OkButton->Click();
     engine->Frame();
     EXPECT_FALSE(Alive(attackerId));
     EXPECT_TRUE(Alive(defenderId));
@@ -111,8 +115,7 @@ TEST_F(FoughtTest, TheSameSeedAndPressesGiveTheSameBattle) {
                 ArrowOf(b * 2 + 1)->Press();
             }
         });
-        std::string out = Text(tm->TextCasusEndBattle) + "|" + Text(summary->TextSurvivors1) + "|" +
-                          Text(summary->TextSurvivors2) + "|" + std::to_string(tm->BattleTime());
+        std::string out = Text(tm->TextCasusEndBattle) + "|" + Results().dump() + "|" + std::to_string(tm->BattleTime());
         TearDown();
         return out;
     };

@@ -1,6 +1,7 @@
 #pragma once
-// The battle fixture with the deployment interface and the pre-battle menu built as the campaign
-// scene builds them, and helpers to reach the menu's and the boxes' pieces.
+// The battle fixture with the deployment interface and the encounter's panels (the pre-battle
+// menu, the results panel, the perks menu) built as the campaign scene builds them, and helpers to
+// reach the menus' and the boxes' pieces.
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "battle/battle_fixture.h"
 #include "battle/deploy_box.h"
 #include "battle/deploy_interface.h"
+#include "battle/end_battle_menu.h"
 #include "battle/move_arrow.h"
+#include "campaign/campaign_scene.h"
 #include "campaign/pre_battle_menu.h"
 #include "platform/ui.h"
 
@@ -20,8 +23,9 @@ protected:
     void BuildUi(const campaign::test::Options& opt = {}) {
         BuildBattle(opt);
         layout = &BuildDeploymentInterface(scene(), *tm, gm);
-        menu = &campaign::BuildBattleMenu(scene(), *gm, tm);
-        summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
+        const campaign::EncounterMenus built = campaign::BuildEncounterMenus(scene(), *gm, *tm);
+        menu = built.menu;
+        results = built.results;
         engine->Frame();
     }
     static campaign::test::Options With(std::vector<campaign::test::Placement> armies) {
@@ -43,14 +47,22 @@ protected:
         a->PuskMove(P(province)->CenterPosition());
         MarchOut(a);
     }
-    // Frames until the summary panel shows (bounded).
-    void RunToSummary(int maxFrames = 60 * 240) {
-        for (int i = 0; i < maxFrames && !summary->IsShown(); ++i) engine->Frame();
+    // Frames until the results panel shows (bounded).
+    void RunToResults(int maxFrames = 60 * 240) {
+        for (int i = 0; i < maxFrames && !results->IsShown(); ++i) engine->Frame();
+    }
+    // The results panel as shown (its snapshot): per side the title, total and boxes.
+    nlohmann::json Results() const { return EndBattleMenuToJson(*engine->CurrentScene()); }
+    // Soldiers of one side of the results panel, alive or dead, over its boxes.
+    static int Sum(const nlohmann::json& side, const char* which) {
+        int n = 0;
+        for (const auto& b : side["boxes"]) n += std::stoi(b[which].get<std::string>());
+        return n;
     }
 
     DeployLayout* layout = nullptr;
     campaign::BattleMenu* menu = nullptr;
-    campaign::BattleSummary* summary = nullptr;
+    EndBattleMenu* results = nullptr;
 };
 
 }  // namespace battle::test

@@ -1,5 +1,5 @@
 // The pre-battle menu: an encounter with the human player opens it and holds the turn; the
-// automatic resolution through it ends on the summary panel, whose OK applies the outcome.
+// automatic resolution through it ends on the results panel, whose OK applies the outcome.
 #include <gtest/gtest.h>
 
 #include "battle/ui_fixture.h"
@@ -45,20 +45,21 @@ TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince)
 
     menu->AutoButton->Click();
     EXPECT_FALSE(menu->IsOpen());
-    RunToSummary();
-    ASSERT_TRUE(summary->IsShown());
+    RunToResults();
+    ASSERT_TRUE(results->IsShown());
     const int kept = static_cast<int>(mine->UnitsList.size());
     EXPECT_GE(kept, f.survivorsMin);
     EXPECT_LE(kept, f.survivorsMax);
-    EXPECT_EQ(Text(summary->TextWinner), "Victory");
-    EXPECT_EQ(Text(summary->TextWinnerSide), "Winner: Your Army (attack)");
-    EXPECT_EQ(Text(summary->TextSurvivors1), "Survivors: " + std::to_string(kept));
-    EXPECT_EQ(Text(summary->TextDead1), "Dead: " + std::to_string(6 - kept));
-    EXPECT_EQ(Text(summary->TextSurvivors2), "Survivors: 0");
-    EXPECT_EQ(Text(summary->TextDead2), "Dead: 3");
+    EXPECT_EQ(Text(tm->TextCasusEndBattle), "Victory");
+    const auto r = Results();
+    EXPECT_EQ(r["attacker"]["title"], "Your Army");
+    EXPECT_EQ(r["attacker"]["total"], std::to_string(kept));
+    EXPECT_EQ(Sum(r["attacker"], "dead"), 6 - kept);
+    EXPECT_EQ(r["defender"]["total"], "0");
+    EXPECT_EQ(Sum(r["defender"], "dead"), 3);
     EXPECT_TRUE(ai->IsBattleWithPlayer) << "held until the map is handed back";
 
-    summary->OkButton->Click();
+    results->OkButton->Click();
     engine->Frame();
     EXPECT_FALSE(Alive(enemyId));
     EXPECT_EQ(ArmyIn("Eastmark"), mine);
@@ -86,14 +87,18 @@ TEST_F(UiTest, ComputerAttackDuringItsTurnIsHeldUntilTheMapIsHandedBack) {
     EXPECT_EQ(gm->Player, 2) << "the computer turn waits for the encounter";
 
     menu->AutoButton->Click();
-    RunToSummary();
-    ASSERT_TRUE(summary->IsShown());
+    RunToResults();
+    ASSERT_TRUE(results->IsShown());
     Frames(120);
-    EXPECT_EQ(gm->Player, 2) << "and for the summary's OK";
-    EXPECT_EQ(Text(summary->TextSide1), "Attack: Enemy Army");
-    EXPECT_EQ(Text(summary->TextWinnerSide), "Winner: Your Army (defence)");
+    EXPECT_EQ(gm->Player, 2) << "and for the results panel's OK";
+    const auto r = Results();
+    EXPECT_EQ(r["attacker"]["title"], "Enemy Army");
+    EXPECT_EQ(r["attacker"]["total"], "0");
+    EXPECT_EQ(r["defender"]["title"], "Your Army");
+    EXPECT_EQ(r["defender"]["total"], std::to_string(mine->UnitsList.size()));
+    EXPECT_EQ(Text(tm->TextCasusEndBattle), "Victory");
     const uint64_t enemyId = enemy->gameObject().Id();
-    summary->OkButton->Click();
+    results->OkButton->Click();
     engine->Frame();
     EXPECT_FALSE(Alive(enemyId));
     EXPECT_EQ(ArmyIn("Middle"), mine);
@@ -137,8 +142,8 @@ TEST_F(UiTest, WinningTheLastComputerProvinceEndsTheCampaignInVictory) {
     BuildUi(With({{1, "Middle", {0, 0, 0, 0, 0, 0}}, {2, "Eastmark", {0}}}));
     March(ArmyIn("Middle"), "Eastmark");
     menu->AutoButton->Click();
-    RunToSummary();
-    summary->OkButton->Click();
+    RunToResults();
+    results->OkButton->Click();
     EXPECT_TRUE(gm->IsGameOver);
     EXPECT_TRUE(Logged("GameOver win"));
 }
@@ -151,9 +156,9 @@ TEST_F(UiTest, LosingTheLastProvinceEndsTheCampaignInDefeat) {
         gm->EndTurn();
         March(ArmyIn("Eastmark"), "Middle");
         menu->AutoButton->Click();
-        RunToSummary();
-        EXPECT_EQ(Text(summary->TextWinner), "Defeat");
-        summary->OkButton->Click();
+        RunToResults();
+        EXPECT_EQ(Text(tm->TextCasusEndBattle), "Defeat");
+        results->OkButton->Click();
         EXPECT_EQ(P("Middle")->PlayerOwn, 2);
         EXPECT_EQ(gm->IsGameOver, !holdsAnother) << holdsAnother;
         EXPECT_EQ(Logged("GameOver defeat"), !holdsAnother) << holdsAnother;
@@ -177,8 +182,8 @@ TEST_F(UiTest, ASecondEncounterWaitsForTheFirstAndHoldsTheTurnAgain) {
     EXPECT_EQ(menu->Waiting(), 1u);
 
     menu->AutoButton->Click();
-    RunToSummary();
-    summary->OkButton->Click();
+    RunToResults();
+    results->OkButton->Click();
     engine->Frame();
     ASSERT_TRUE(menu->IsOpen()) << "the waiting encounter opens";
     EXPECT_EQ(menu->ArmAttack, second);

@@ -112,7 +112,6 @@ def main():
     save("menus/battle_swords", crossed_swords())
     save("menus/battle_auto", button(440, 124, GOLD_LIGHT, GOLD, ident="auto"))
     save("menus/battle_fight", button(440, 124, RED_LIGHT, RED, ident="fight"))
-    save("menus/battle_summary", parchment_panel(1240, 760, 20, title_band=True))
     save("menus/battle_ok", button(300, 110, "#7d9a55", GREEN, ident="ok"))
     save("battle_ui/box_back", box_tile(170, 170))
     save("battle_ui/box_frame", box_frame(170, 170, False))

@@ -361,16 +361,12 @@ Outcome Fight(const Setup& s) {
     out.cause = tm->TextCasusEndBattle ? tm->TextCasusEndBattle->text : "";
     const bool humanLost = mine->UnitsList.empty();
     out.winner = humanLost ? 2 : 1;
-    // The closing sequence, the results panel and the summary, back to the map; the winner's
-    // soldiers may still fall in the closing seconds.
+    // The closing sequence and the results panel, back to the map; the winner's soldiers may
+    // still fall in the closing seconds.
     auto* results = scene.FindObjectOfType<battle::EndBattleMenu>(true);
-    auto* summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
     platform::ObjectRef<campaign::Army> myRef(mine), enemyRef(enemy);
     for (int i = 0; i < kCloseFrames && menu->IsPending(); ++i) {
-        if (results && results->IsShown())
-            results->PressOkButton();
-        else if (summary && summary->IsShown())
-            summary->PressOk();
+        if (results && results->IsShown()) results->PressOkButton();
         engine.Frame();
     }
     out.humanLeft = myRef ? static_cast<int>(myRef->UnitsList.size()) : 0;

@@ -144,7 +144,6 @@ private:
     bool ResolveEncounters() {
         auto* menu = Scene().FindObjectOfType<campaign::BattleMenu>(true);
         if (!menu || !menu->IsPending()) return false;
-        auto* summary = menu->gameObject().GetComponent<campaign::BattleSummary>();
         auto* results = Scene().FindObjectOfType<battle::EndBattleMenu>(true);
         Observe([&] {
             for (int frames = 0; menu->IsPending(); ++frames) {
@@ -153,8 +152,6 @@ private:
                     menu->AutoBattleButton();
                 else if (results && results->IsShown())
                     results->PressOkButton();
-                else if (summary && summary->IsShown())
-                    summary->PressOk();
                 engine_->Frame();
             }
         });
