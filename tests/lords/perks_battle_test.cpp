@@ -48,6 +48,9 @@ TEST(PerksBattle, WonWithTheLordAliveTwoPerksChosenStatsRaisedAndSaved) {
     for (auto* a : g.Armies(4)) a->UnitsList.assign(60, 0);
     g.runner->Frames(1);
     const int myCount = static_cast<int>(mine->UnitsList.size());
+    auto* tm = s.FindObjectOfType<battle::TacticMaster>(true);
+    ASSERT_NE(tm, nullptr);
+    tm->EnemyMoraleThreshold = 1000;  // the host never sends anyone: ours walk across the field
 
     g.Run(R"(wheel -30
 press army-in Kestmere
@@ -68,10 +71,9 @@ wait 1 s
 press button TacticTutorialClose
 wait 0.5 s
 )");
-    auto* tm = s.FindObjectOfType<battle::TacticMaster>(true);
     ASSERT_EQ(tm->Phase, battle::BattlePhase::Fought);
     ASSERT_TRUE(tm->IsAttack);
-    tm->EnemyMoraleThreshold = 1000;  // the host never sends anyone: ours walk across the field
+    ASSERT_EQ(tm->EnemyAmount, 60) << "nobody of the host came";
     // Every half second each soldier box (never the lord's) sends into every free row.
     for (int f = 0; f < 60 * 300 && !tm->IsEndBattle; f += 30) {
         for (size_t b = 0; b < tm->ListBox.size(); ++b) {
