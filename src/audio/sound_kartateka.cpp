@@ -31,17 +31,20 @@ platform::Co SoundKartateka::ToggleSoundGlobal() {
     platform::AudioSource* battle = CurrentTrackBackBattle;
     battle->volume = 0.09f;
     battle->Play();
+    // The map's music may come back before this fade is over (results confirmed at once after an
+    // automatic resolution): from then on the map track is left alone.
+    auto mapBack = [this] { return CommonAndGlobal && CommonAndGlobal->IsGlobal; };
     float c = 3;
     while (c > 0) {
         float t = engine().FrameDuration();
-        platform::AudioSource* map = CommonAndGlobal ? CommonAndGlobal->CurrentBackGlobal : nullptr;
+        platform::AudioSource* map = CommonAndGlobal && !mapBack() ? CommonAndGlobal->CurrentBackGlobal : nullptr;
         if (map && map->Volume() > 0) map->SetVolume(std::max(0.f, map->Volume() - t / 7));
         float r = map && map->Volume() > 0.16f ? t / 10 : t;
         if (battle->Volume() < _originBackVolume) battle->SetVolume(std::min(_originBackVolume, battle->Volume() + r));
         co_await platform::NextFrame{};
         c -= engine().FrameDuration();
     }
-    if (CommonAndGlobal) CommonAndGlobal->StopBackGlobal();
+    if (CommonAndGlobal && !mapBack()) CommonAndGlobal->StopBackGlobal();
 }
 
 void SoundKartateka::StopBack() {
@@ -69,7 +72,8 @@ platform::Co SoundKartateka::ToggleSoundEndBattle() {
         float t = engine().FrameDuration();
         if (battle && battle->Volume() > 0) battle->SetVolume(std::max(0.f, battle->Volume() - t / 9));
         float r = battle && battle->Volume() > 0.16f ? t / 15 : t;
-        if (endTrack->Volume() < _originEndBattleVolume)
+        // Once the map's music is back, the map's crossfade lowers the end track.
+        if (endTrack->Volume() < _originEndBattleVolume && !(CommonAndGlobal && CommonAndGlobal->IsGlobal))
             endTrack->SetVolume(std::min(_originEndBattleVolume, endTrack->Volume() + r));
         co_await platform::NextFrame{};
         c -= engine().FrameDuration();

@@ -39,10 +39,10 @@ constexpr Color kDead{0.66f, 0.12f, 0.09f, 1};
 constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 // Layout, reference pixels from the panel's centre (y down).
-constexpr Vec2 kPanelSize{1500, 880};
+constexpr Vec2 kPanelSize{1560, 940};
 constexpr float kColumnX = 390;
-constexpr Vec2 kBoxSize{150, 170};
-constexpr float kBoxGap = 14;
+constexpr Vec2 kBoxSize{160, 196};
+constexpr float kBoxGap = 12;
 // Above the battle's canvas and the encounter menus.
 constexpr int kCanvasOrder = 45;
 
@@ -62,6 +62,13 @@ int Count(const Army* a) { return a ? static_cast<int>(a->UnitsList.size()) : 0;
 
 }  // namespace
 
+std::string EndBattleMenu::CauseLine(const std::string& casus) {
+    if (casus == "Victory - territory capture") return "Territory captured";
+    if (casus == "Defeat - territory capture") return "Territory lost";
+    if (casus == "Victory" || casus == "Defeat") return "Resolved automatically";
+    return casus;
+}
+
 bool EndBattleMenu::IsShown() const { return Menu && Menu->ActiveSelf(); }
 
 void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
@@ -80,6 +87,11 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     if (TextTytle2) TextTytle2->text = humanAttacks ? "Enemy Army" : "Your Army";
     if (TextTotalStrnght1) TextTotalStrnght1->text = std::to_string(Count(attackArmy));
     if (TextTotalStrnght2) TextTotalStrnght2->text = std::to_string(Count(defArmy));
+    // Who won, as the battle ended it (with no controller: the side that kept soldiers).
+    const bool attackerWon = Count(attackArmy) > 0;
+    const bool humanWon = _tm ? _tm->MyArmyWon : attackerWon == humanAttacks;
+    if (TextResult) TextResult->text = humanWon ? "Victory" : "Defeat";
+    if (TextCause) TextCause->text = _tm && _tm->TextCasusEndBattle ? CauseLine(_tm->TextCasusEndBattle->text) : "";
     CheckWinner();
     engine().Log(fmt::format("EndBattleMenu attacker {}/{} defender {}/{}", Count(attackArmy),
                              _tm ? _tm->PrimalArmyAttackList.size() : 0, Count(defArmy),
@@ -204,7 +216,9 @@ nlohmann::json EndBattleMenuToJson(const platform::Scene& scene) {
                     {"total", total ? json(total->text) : json(nullptr)},
                     {"boxes", std::move(b)}};
     };
-    return {{"attacker", side(m->TextTytle1, m->TextTotalStrnght1, m->ListAttackBox)},
+    return {{"result", m->TextResult ? json(m->TextResult->text) : json(nullptr)},
+            {"cause", m->TextCause ? json(m->TextCause->text) : json(nullptr)},
+            {"attacker", side(m->TextTytle1, m->TextTotalStrnght1, m->ListAttackBox)},
             {"defender", side(m->TextTytle2, m->TextTotalStrnght2, m->ListDefencekBox)}};
 }
 
@@ -225,21 +239,27 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
     auto& frame = col.AddComponent<platform::UIElement>();
     frame.anchoredPosition = {cx, 0};
     frame.sizeDelta = {700, 760};
-    c.title = &Text(col, "TextTytle", 46, kInk, {0, -300}, {680, 70});
-    c.shield = &AddImage(Child(col, "ShieldImg"), "menus/battle_shield", {0, -160}, {130, 150});
-    Text(col, "SoldiersCaption", 30, kInk, {-40, -40}, {300, 50}, "Soldiers:");
-    c.total = &Text(col, "TextTotalStrnght", 40, kInk, {110, -40}, {120, 50});
+    c.title = &Text(col, "TextTytle", 40, kInk, {0, -256}, {680, 56});
+    c.shield = &AddImage(Child(col, "ShieldImg"), "menus/battle_shield", {0, -160}, {110, 128});
+    Text(col, "SoldiersCaption", 30, kInk, {-40, -62}, {300, 46}, "Soldiers:");
+    c.total = &Text(col, "TextTotalStrnght", 40, kInk, {110, -62}, {120, 46});
     const float w = kBoxes * kBoxSize.x + (kBoxes - 1) * kBoxGap;
     for (int i = 0; i < kBoxes; ++i) {
         auto& box = Child(col, ("Box" + std::to_string(i)).c_str());
-        AddImage(box, "menus/battle_box", {-w / 2 + kBoxSize.x / 2 + static_cast<float>(i) * (kBoxSize.x + kBoxGap), 110},
+        AddImage(box, "menus/battle_box", {-w / 2 + kBoxSize.x / 2 + static_cast<float>(i) * (kBoxSize.x + kBoxGap), 78},
                  kBoxSize);
-        AddImage(Child(box, "Icon"), "ui/icon_inf", {0, -24}, {92, 92});
+        AddImage(Child(box, "Icon"), "ui/icon_inf", {0, -42}, {86, 86});
         auto& setter = box.AddComponent<campaign::BoxValueSetter>();
-        // Survivors on the left, the dead on the right under a cross.
-        setter.TextValue = &Text(box, "TextValue", 34, kAlive, {-34, 52}, {70, 44});
-        Text(box, "DeadMark", 22, kDead, {8, 52}, {24, 44}, "x");
-        setter.TextValueDie = &Text(box, "TextValueDie", 34, kDead, {46, 52}, {64, 44});
+        // Two lines, each a count and its word: the survivors, then the dead.
+        auto line = [&box](const char* number, const char* word, const char* caption, float y, Color color) {
+            platform::Label& n = Text(box, number, 30, color, {-40, y}, {64, 38});
+            n.align = 1;
+            platform::Label& c = Text(box, word, 24, color, {34, y}, {76, 38}, caption);
+            c.align = -1;
+            return &n;
+        };
+        setter.TextValue = line("TextValue", "AliveWord", "alive", 28, kAlive);
+        setter.TextValueDie = line("TextValueDie", "DeadWord", "dead", 66, kDead);
         c.boxes.push_back(&box);
     }
     return c;
@@ -261,6 +281,8 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
     auto& panel = Child(menu, "Panel");
     AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
     m.Menu = &menu;
+    m.TextResult = &Text(panel, "TextResult", 64, kInk, {0, -372}, {1200, 80});
+    m.TextCause = &Text(panel, "TextCause", 32, kInk, {0, -312}, {1200, 44});
     const Column left = MakeColumn(panel, "Attacker", -kColumnX);
     const Column right = MakeColumn(panel, "Defender", kColumnX);
     m.TextTytle1 = left.title;
@@ -273,7 +295,7 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
     m.ListDefencekBox = right.boxes;
 
     auto& ok = Child(panel, "BattleOk");
-    AddImage(ok, "menus/battle_ok", {0, 340}, {300, 110});
+    AddImage(ok, "menus/battle_ok", {0, 340}, {300, 104});
     m.OkButton = &ok.AddComponent<platform::Button>();
     auto& caption = Text(ok, "Caption", 44, kLight, {0, 0}, {0, 0}, "OK");
     caption.Stretch();

@@ -7,6 +7,7 @@
 // human lord's perks menu first, when one is wired and the lord lived).
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,9 @@ class TacticMaster;
 class EndBattleMenu : public platform::Component {
 public:
     platform::GameObject* Menu = nullptr;
+    // Above both columns: "Victory" or "Defeat" for the human player, and why the battle ended.
+    platform::Label* TextResult = nullptr;
+    platform::Label* TextCause = nullptr;
     platform::Label* TextTytle1 = nullptr;
     platform::Label* TextTotalStrnght1 = nullptr;
     platform::Image* ShieldImg1 = nullptr;
@@ -60,6 +64,8 @@ public:
     void PressOkButton();
     void CallSetOffTacticMap();
     bool IsShown() const;
+    // The panel's line for the controller's cause-of-end text.
+    static std::string CauseLine(const std::string& casus);
 };
 
 // The panel's numbers for the scripted runs' snapshot: per side the title, the total and the boxes

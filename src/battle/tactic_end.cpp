@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "ai/ai.h"
+#include "audio/common_and_global.h"
 #include "audio/sound_kartateka.h"
 #include "battle/morale.h"
 #include "battle/move_unit.h"
+#include "battle/deploy_interface.h"
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
@@ -79,6 +81,7 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
 void TacticMaster::EndBattle(int defeatArmyInx) {
     if (IsEndBattle) return;
     IsEndBattle = true;
+    MyArmyWon = defeatArmyInx != 1;
     EnableArmyList();
     if (defeatArmyInx == 1) {
         if (SoundKartateka) SoundKartateka->StartEndBattleSound(1);
@@ -100,7 +103,10 @@ void TacticMaster::EndBattle(int defeatArmyInx) {
     MyLordHealth = -1;
     EnemyLordHealth = -1;
     if (Phase == BattlePhase::Fought) Phase = BattlePhase::Closing;
-    if (IsAttack)
+    // Nobody stands on the field after an automatic resolution: its results open at once.
+    if (!_fought)
+        OpenResults(IsAttack);
+    else if (IsAttack)
         EndBattleMyArmyAttack();
     else
         EndBattleMyEnemyAttack();
@@ -137,6 +143,10 @@ platform::Co TacticMaster::ClosingSequence(bool myArmyAttack) {
     co_await platform::WaitSeconds{kFirstWait};
     DestroyUnitsOnField();
     co_await platform::WaitSeconds{kSecondWait};
+    OpenResults(myArmyAttack);
+}
+
+void TacticMaster::OpenResults(bool myArmyAttack) {
     Phase = BattlePhase::Menu;
     campaign::Army* attacker = myArmyAttack ? MyArmy : EnemyArmy;
     campaign::Army* defender = myArmyAttack ? EnemyArmy : MyArmy;
@@ -158,12 +168,17 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     MyArmy = EnemyArmy = nullptr;
     // The computer players go on, unless the outcome ended the campaign (which holds them).
     if (_gm && _gm->AI && !_gm->IsGameOver) _gm->AI->OffIsBattleBool();
+    // The map's music comes back with its crossfade from the end-of-battle track, unless the
+    // campaign has just ended (its end screen has no music).
+    if (!(_gm && _gm->IsGameOver) && SoundKartateka && SoundKartateka->CommonAndGlobal)
+        SoundKartateka->CommonAndGlobal->ResumeBack();
 }
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
     if (!Attack || !Defence) return;
     _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
     _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
     GetScreenSize();
     ApplyBackground(1);
     MadePrimalCopyArmyList(Attack, Defence);
@@ -183,6 +198,11 @@ void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defenc
     EnemyIndex = EnemyArmy->PlayerOwn;
     Phase = BattlePhase::Auto;
     _fought = false;
+    // The field of the encounter (without its deployment interface) stands behind the results,
+    // in both sides' colours, rather than an empty screen.
+    ShowField(true, false);
+    const auto [mine, enemy] = SideColors();
+    OpenDeployment(*this, mine, enemy);
     if (SoundKartateka) SoundKartateka->StartBack();
     CreateBoxTypeArmy(MyArmy);
     const float a = StrengthOf(Attack);

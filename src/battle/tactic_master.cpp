@@ -399,6 +399,14 @@ float TacticMaster::MoraleCostOf(int type) const {
 
 int TacticMaster::EnemyDisplayIndex() const { return EnemyIndex; }
 
+std::pair<platform::Color, platform::Color> TacticMaster::SideColors() const {
+    platform::Color mine = platform::Color::White(), enemy = platform::Color::White();
+    if (_gm && _gm->PlayerColor.size() > 1) mine = _gm->PlayerColor[1];
+    if (_gm && EnemyIndex >= 0 && EnemyIndex < static_cast<int>(_gm->PlayerColor.size()))
+        enemy = _gm->PlayerColor[EnemyIndex];
+    return {mine, enemy};
+}
+
 void TacticMaster::ApplyBackground(int inxSprite) {
     if (!BG_spriteRender) return;
     if (inxSprite >= 0 && inxSprite < static_cast<int>(BGListSprites.size()))
@@ -407,9 +415,9 @@ void TacticMaster::ApplyBackground(int inxSprite) {
     BG_spriteRender->gameObject().localScale = {s, s, 1};
 }
 
-void TacticMaster::ShowField(bool shown) {
+void TacticMaster::ShowField(bool shown, bool withInterface) {
     if (BattleField) BattleField->SetActive(shown);
-    if (BattleCanvas) BattleCanvas->SetActive(shown);
+    if (BattleCanvas) BattleCanvas->SetActive(shown && withInterface);
     if (shown) {
         _mapInterfaceShown.clear();
         for (GameObject* o : MapInterface)
@@ -445,6 +453,8 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     if (!Attack || !Defence) return;
     _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
     _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    // The cause of the last battle's end is not this battle's.
+    if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
     GetScreenSize();
     ApplyBackground(inxSprite);
     IsFormationFill = false;
@@ -466,10 +476,7 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
         MyArmy = Defence;
     }
     EnemyIndex = EnemyArmy->PlayerOwn;
-    platform::Color c1 = platform::Color::White(), c2 = platform::Color::White();
-    if (_gm && _gm->PlayerColor.size() > 1) c1 = _gm->PlayerColor[1];
-    if (_gm && EnemyIndex >= 0 && EnemyIndex < static_cast<int>(_gm->PlayerColor.size()))
-        c2 = _gm->PlayerColor[EnemyIndex];
+    const auto [c1, c2] = SideColors();
     Phase = BattlePhase::Fought;
     _fought = true;
     ShowField(true);

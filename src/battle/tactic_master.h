@@ -101,6 +101,8 @@ public:
     std::vector<std::string> VisLevelObjDict;
     BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
     bool IsEndBattle = false;
+    // The human side won the battle that ended last.
+    bool MyArmyWon = false;
     Morale* MyMoraleScrpt = nullptr;
     ModifOnLordField* MyModifLordOnField = nullptr;
     Morale* EnemyMoraleScrpt = nullptr;
@@ -248,7 +250,12 @@ public:
     int ChosenSpeed() const { return _chosenSpeed; }
 
 private:
-    void ShowField(bool shown);
+    // Shows or hides the field; `withInterface` false keeps the boxes, bars and buttons hidden.
+    void ShowField(bool shown, bool withInterface = true);
+    // The human side's and the enemy's colours of the current battle.
+    std::pair<platform::Color, platform::Color> SideColors() const;
+    // Opens the end-of-battle panel (or goes back to the map without one), attacker first.
+    void OpenResults(bool myArmyAttack);
     void ApplyBackground(int inxSprite);
     void PlaceSides();
     void SortRows();

@@ -168,6 +168,28 @@ TEST_F(SoundScene, AutomaticResolutionRunsBothCrossfadesSideBySide) {
     EXPECT_FALSE(map->IsGlobal);
 }
 
+TEST_F(SoundScene, MapMusicBackWhileTheAutomaticCrossfadesStillRunKeepsPlaying) {
+    Build();
+    LongMapTracks();
+    map->StartBackMusik();
+    Run(0.5f);
+    lib->StartBack();
+    lib->StartEndBattleSound(2);
+    auto* battle = lib->CurrentTrackBackBattle;
+    auto* endTrack = lib->CurrentTrackEndBattle;
+    // The results of an automatic resolution are confirmed at once.
+    Run(0.5f);
+    map->ResumeBack();
+    auto* mapTrack = map->CurrentBackGlobal;
+    Run(3.2f);
+    EXPECT_TRUE(mapTrack->IsPlaying()) << "the end of the map-to-battle fade left the map's new track alone";
+    EXPECT_FLOAT_EQ(mapTrack->Volume(), 0.45f);
+    EXPECT_TRUE(map->IsGlobal);
+    EXPECT_FALSE(battle->IsPlaying());
+    EXPECT_FALSE(endTrack->IsPlaying());
+    EXPECT_FLOAT_EQ(endTrack->Volume(), 0.6f);
+}
+
 TEST_F(SoundScene, GameOverEndsMapMusicForGood) {
     Build();
     map->StartBackMusik();

@@ -148,6 +148,25 @@ TEST_F(EndTest, AWonBattleWithTheLordAliveKeepsIt) {
     EXPECT_TRUE(tm->IsMyLordLiveAfterBattle);
 }
 
+TEST_F(EndTest, TheLastBattlesCauseIsGoneWhenTheNextBattleOpens) {
+    campaign::test::Options o = Two({0, 0, 0, 0, 0, 0}, {0});
+    o.armies.push_back({2, "North", {0}});
+    o.armies.push_back({2, "Westmark", {0}});
+    BuildBattle(o);
+    mine = ArmyIn("Middle");
+    // After an automatic resolution, and after a fought battle.
+    tm->StartAutoBatle(mine, ArmyIn("Eastmark"));
+    ASSERT_EQ(tm->TextCasusEndBattle->text, "Victory");
+    RunToMap();
+    Open(mine, ArmyIn("North"));
+    EXPECT_EQ(tm->TextCasusEndBattle->text, "");
+    Leave(2, 0, true);
+    ASSERT_EQ(tm->TextCasusEndBattle->text, "Enemy army defeated");
+    RunToMap();
+    Open(mine, ArmyIn("Westmark"));
+    EXPECT_EQ(tm->TextCasusEndBattle->text, "");
+}
+
 // ---- automatic resolution
 
 TEST_F(EndTest, AutomaticResolutionGoesToTheDefenderOnEqualStrength) {
@@ -159,7 +178,7 @@ TEST_F(EndTest, AutomaticResolutionGoesToTheDefenderOnEqualStrength) {
     EXPECT_TRUE(mine->UnitsList.empty());
     EXPECT_EQ(tm->TextCasusEndBattle->text, "Defeat");
     EXPECT_TRUE(Logged("AttaclStr: 3   DefStr:3"));
-    EXPECT_FALSE(tm->BattleField->ActiveSelf());  // nothing deployed, no field
+    EXPECT_TRUE(tm->Units().empty());  // nothing deployed
 }
 
 TEST_F(EndTest, AutomaticLossesFollowTheSurplusAndTheDraw) {

@@ -37,8 +37,12 @@ TEST_F(ResultsTest, WinnerShowsSurvivorsAndDeadPerTypeAndTheLoserAllDead) {
     Army* enemy = ArmyIn("Eastmark");
     // The human attacker kept 6 of 10: 4 infantry of 6, 2 archers of 4; the enemy brought four
     // types, all lost.
+    tm->MyArmyWon = true;
+    tm->TextCasusEndBattle->text = "Victory - territory capture";
     const json r = Open(mine, enemy, {0, 0, 1, 0, 1, 0, 1, 0, 0, 1}, {2, 0, 3, 1, 0});
     ASSERT_FALSE(r.is_null());
+    EXPECT_EQ(r["result"], "Victory");
+    EXPECT_EQ(r["cause"], "Territory captured");
     EXPECT_EQ(r["attacker"]["title"], "Your Army");
     EXPECT_EQ(r["attacker"]["total"], "6");
     EXPECT_EQ(r["attacker"]["boxes"], Boxes({{0, 4, 2}, {1, 2, 2}}));
@@ -56,7 +60,11 @@ TEST_F(ResultsTest, HumanDefenderLosesAndAWinnersLostTypeAndItsLordShow) {
     Army* mine = ArmyIn("Middle");
     // The attacker lost its archer and one infantryman; its lord was taken off by the automatic
     // draw and put back at the end of its list.
+    tm->MyArmyWon = false;
+    tm->TextCasusEndBattle->text = "Your army is defeated";
     const json r = Open(enemy, mine, {3, 0, 0, 1}, {0, 2});
+    EXPECT_EQ(r["result"], "Defeat");
+    EXPECT_EQ(r["cause"], "Your army is defeated");
     EXPECT_EQ(r["attacker"]["title"], "Enemy Army");
     EXPECT_EQ(r["attacker"]["total"], "2");
     EXPECT_EQ(r["attacker"]["boxes"], Boxes({{0, 1, 1}, {1, 0, 1}, {3, 1, 0}}));
@@ -86,8 +94,10 @@ TEST_F(ResultsTest, AnAutomaticBattleEndsOnThePanelWithTheArmiesNumbersAndOkAppl
     March(mine, "Eastmark");
     ASSERT_TRUE(menu->IsOpen());
     menu->AutoButton->Click();
-    for (int i = 0; i < 60 * 20 && !results->IsShown(); ++i) engine->Frame();
+    // At once, over the encounter's field without its deployment interface: never a bare screen.
     ASSERT_TRUE(results->IsShown());
+    EXPECT_TRUE(tm->BattleField->ActiveSelf());
+    EXPECT_FALSE(tm->BattleCanvas->ActiveSelf());
     // The panel's numbers are the army's.
     std::map<int, int> kept;
     for (int t : mine->UnitsList) ++kept[t];
@@ -101,9 +111,12 @@ TEST_F(ResultsTest, AnAutomaticBattleEndsOnThePanelWithTheArmiesNumbersAndOkAppl
         EXPECT_EQ(b["dead"], std::to_string(brought.at(t) - kept[t])) << t;
     }
     EXPECT_EQ(r["defender"]["boxes"], Boxes({{0, 0, 3}}));
+    EXPECT_EQ(r["result"], "Victory");
+    EXPECT_EQ(r["cause"], "Resolved automatically");
 
     results->OkButton->Click();
     engine->Frame();
+    EXPECT_FALSE(tm->BattleField->ActiveSelf());
     EXPECT_FALSE(Alive(enemyId));
     EXPECT_EQ(ArmyIn("Eastmark"), mine);
     EXPECT_FALSE(menu->IsPending());

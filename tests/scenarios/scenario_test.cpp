@@ -459,6 +459,12 @@ TEST(Scenario, AFoughtBattleThroughTheMenuBoxesAndArrowsEndsTheSameForTheSameSee
     EXPECT_EQ(a.dump["battle"]["casus"], "Your army is defeated");
     EXPECT_TRUE(ArmiesOf(a.dump, 1).empty());
     EXPECT_EQ((*Province(a.dump, "Kaelstead"))["owner"], 4);
+    // Back on the map, its music starts again after the end-of-battle track.
+    long lastMapTrack = -1;
+    for (const auto& snd : a.dump["sounds"])
+        if (snd["clip"].get<std::string>().rfind("music/map_", 0) == 0) lastMapTrack = snd["ms"].get<long>();
+    ASSERT_GE(FirstMs(a.dump, "music/defeat"), 0);
+    EXPECT_GT(lastMapTrack, FirstMs(a.dump, "music/defeat"));
     const auto b = Play("fought_battle.script", 5, 0, 1, true);
     EXPECT_EQ(a.dump["armies"], b.dump["armies"]);
     EXPECT_EQ(a.dump["log"], b.dump["log"]);
