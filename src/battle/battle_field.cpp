@@ -184,8 +184,8 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     ec.pivot = {0, 0};
     tm.EnemyArmyText = &ec;
 
-    GameObject& casus = Child(canvas, "TextCasusEndBattle");
-    auto& cl = AddLabel(casus, 64, kParchment, {0, -60}, {1400, 90});
+    GameObject& endReason = Child(canvas, "TextCasusEndBattle");
+    auto& cl = AddLabel(endReason, 64, kParchment, {0, -60}, {1400, 90});
     tm.TextCasusEndBattle = &cl;
 
     GameObject& speed = Child(canvas, "BattleSpeed");

@@ -152,14 +152,14 @@ void BoxSettingTactic::SetValBoxLord(float val) {
     if (val <= 0) CloudyEnabled("Died");
 }
 
-void BoxSettingTactic::ShowExpaUp(float expaEarned) {
+void BoxSettingTactic::ShowExpaUp(float experienceEarned) {
     TacticMaster* tm = Master();
     const lords::LordGlobal* lord = tm && tm->MyArmy ? tm->MyArmy->LordGlobal : nullptr;
     if (!lord) return;
     float h = lord->SumExpirMax;
     const float e = lord->ExpirenceMax, f = lord->coofIncrease;
     int l = lord->ExpirenceLvl;
-    float x = _expaTot + expaEarned;
+    float x = _expaTot + experienceEarned;
     // A threshold that cannot grow would never let the count end.
     if (h <= 0 || e * f <= 0) return;
     while (x >= h) {

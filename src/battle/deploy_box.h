@@ -77,7 +77,7 @@ public:
     void ShowBar();
     void HideBar();
     void SetValBoxLord(float val);
-    void ShowExpaUp(float expaEarned);
+    void ShowExpaUp(float experienceEarned);
     void RefreshSliderAndText(int nowMorale);
     void CloudyEnabled(const std::string& wordGlass);
     void CloudyDisabled();

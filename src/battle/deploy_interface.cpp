@@ -135,9 +135,9 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     GameObject& expa = Child(root, "Expa");
     expa.AddComponent<platform::UIElement>().Stretch();
     box.Expa = &expa;
-    GameObject& expaBar = Child(expa, "ExpaBarLord");
-    Bar(expaBar, {0, 64}, {136, 9}, {0.85f, 0.66f, 0.2f, 1});
-    box.ExpaBarLord = &expaBar;
+    GameObject& experienceBar = Child(expa, "ExpaBarLord");
+    Bar(experienceBar, {0, 64}, {136, 9}, {0.85f, 0.66f, 0.2f, 1});
+    box.ExpaBarLord = &experienceBar;
     GameObject& levelWord = Child(expa, "LevelWord");
     Text(levelWord, 20, kInk, {-58, 28}, {40, 26}, -1).text = "Lv";
     GameObject& level = Child(expa, "LevelLord");
@@ -324,8 +324,8 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm,
         const auto boxes = BoxesOf(*tmp);
         if (i >= 0 && i < static_cast<int>(boxes.size()) && boxes[i]) boxes[i]->IncreamentArmy(1);
     };
-    tm.OnLordExpa = [tmp](float expa) {
-        if (tmp->LordBox) tmp->LordBox->ShowExpaUp(expa);
+    tm.OnLordExperience = [tmp](float experience) {
+        if (tmp->LordBox) tmp->LordBox->ShowExpaUp(experience);
     };
     tm.OnLordHealth = [tmp](float percent) {
         if (tmp->LordBox) tmp->LordBox->SetValBoxLord(percent);

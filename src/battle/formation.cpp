@@ -86,14 +86,14 @@ std::vector<MoveSoldier*> Formation::StartCalculate(float posX, int level, int o
         if (Care() == 0) {
             FormationList.clear();
         } else {
-            warriorrGO->GetSpriteFromFormation(Marker(kFormationCare), kFormationCare);
+            warriorrGO->GetSpriteFromFormation(Marker(kFormationSquare), kFormationSquare);
             found = true;
         }
     }
     if (f >= 2 && !found) {
         if (type == 0 && Falanga() == 1) {
             engine().Log("Formation!!! Falanga" + std::to_string(ownSoldier));
-            warriorrGO->GetSpriteFromFormation(Marker(kFormationFalanga), kFormationFalanga);
+            warriorrGO->GetSpriteFromFormation(Marker(kFormationPhalanx), kFormationPhalanx);
             found = true;
         } else {
             FormationList.clear();
@@ -103,7 +103,7 @@ std::vector<MoveSoldier*> Formation::StartCalculate(float posX, int level, int o
                 return {};
             }
             engine().Log("Formation!!! FS" + std::to_string(ownSoldier));
-            warriorrGO->GetSpriteFromFormation(Marker(kFormationFlangStrike), kFormationFlangStrike);
+            warriorrGO->GetSpriteFromFormation(Marker(kFormationFlankStrike), kFormationFlankStrike);
             found = true;
         }
     }

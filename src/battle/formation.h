@@ -28,9 +28,9 @@ class MoveSoldier;
 class MoveUnit;
 class TacticMaster;
 
-inline constexpr int kFormationCare = 0;
-inline constexpr int kFormationFalanga = 1;
-inline constexpr int kFormationFlangStrike = 2;
+inline constexpr int kFormationSquare = 0;
+inline constexpr int kFormationPhalanx = 1;
+inline constexpr int kFormationFlankStrike = 2;
 inline constexpr int kFormationKinds = 3;
 
 class Formation : public platform::Component {

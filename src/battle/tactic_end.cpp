@@ -256,7 +256,7 @@ void TacticMaster::RemoveFromListArmy(int inx, std::vector<int>& armyList, int /
 void TacticMaster::ExpaUp(float expa, int palyerOwn) {
     if (palyerOwn == 1) {
         MyLordExpEarned += expa;
-        if (OnLordExpa) OnLordExpa(MyLordExpEarned);
+        if (OnLordExperience) OnLordExperience(MyLordExpEarned);
     } else {
         EnemLordExp += expa;
     }

@@ -154,7 +154,7 @@ public:
     std::function<void(int val)> MakeTerritoryVal;
     // The territory bar's value (0 to 24), for the snapshot.
     std::function<int()> TerritoryValue;
-    std::function<void(float expaEarned)> OnLordExpa;
+    std::function<void(float experienceEarned)> OnLordExperience;
     std::function<void(float percent)> OnLordHealth;
 
     // Battle steps per engine fixed step: 1, 2 or 3, 0 while paused.

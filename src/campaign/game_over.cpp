@@ -36,7 +36,7 @@ struct ScreenLook {
 };
 constexpr ScreenLook kWin{"Win", "Victory!", "No rival lord holds a province any more. The marches are yours.",
                           "frontend/victory"};
-constexpr ScreenLook kLoose{"Loose", "Defeat", "Your last province has fallen. Your banner is lowered.",
+constexpr ScreenLook kDefeat{"Loose", "Defeat", "Your last province has fallen. Your banner is lowered.",
                             "frontend/defeat"};
 
 // One screen: picture, title, line, five figures with their names, the button back to the menu.
@@ -100,7 +100,7 @@ void BuildGameOver(platform::Scene& scene, GameMaster& gm) {
     canvas.AddComponent<platform::Canvas>().sortOrder = 60;
     gm.TextGameOver.clear();
     gm.Win = &BuildScreen(canvas, gm, kWin);
-    gm.Loose = &BuildScreen(canvas, gm, kLoose);
+    gm.Loose = &BuildScreen(canvas, gm, kDefeat);
 }
 
 }  // namespace campaign

@@ -62,9 +62,9 @@ void LordGlobal::SetName(const std::string& newName, int currentPlayer) {
     SetParametrs();
 }
 
-std::string LordGlobal::ParametrListError(const std::vector<float>& p) {
-    if (p.size() != static_cast<size_t>(kParametrCount))
-        return fmt::format("holds {} values instead of {}", p.size(), kParametrCount);
+std::string LordGlobal::ParameterListError(const std::vector<float>& p) {
+    if (p.size() != static_cast<size_t>(kParameterCount))
+        return fmt::format("holds {} values instead of {}", p.size(), kParameterCount);
     for (size_t i = 0; i < p.size(); ++i)
         if (!std::isfinite(p[i])) return fmt::format("value {} is not a finite number", i);
     const double level = std::ceil(static_cast<double>(p[12]));
@@ -77,7 +77,7 @@ std::string LordGlobal::ParametrListError(const std::vector<float>& p) {
 }
 
 bool LordGlobal::SetNameAndParametrLoad(const std::string& newName, int playerOwn, const std::vector<float>& p) {
-    if (!ParametrListError(p).empty()) return false;
+    if (!ParameterListError(p).empty()) return false;
     FindPartners();
     NameLord = newName;
     gameObject().name = ObjectName(newName);
@@ -92,9 +92,9 @@ bool LordGlobal::SetNameAndParametrLoad(const std::string& newName, int playerOw
     return true;
 }
 
-std::vector<float> LordGlobal::GetParametrList() const {
+std::vector<float> LordGlobal::GetParameterList() const {
     std::vector<float> p;
-    p.reserve(kParametrCount);
+    p.reserve(kParameterCount);
     for (int i = 0; i < kStatCount; ++i) p.push_back(StatByIndex(i));
     p.push_back(static_cast<float>(ExpirenceLvl));
     p.push_back(ExpirenceNow);

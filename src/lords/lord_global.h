@@ -26,7 +26,7 @@ class PerksMenu;
 inline constexpr int kStatCount = 12;
 inline constexpr int kPersonalStatCount = 5;
 // Length of the saved parameter list: the 12 stats, level, and the five experience values.
-inline constexpr int kParametrCount = 18;
+inline constexpr int kParameterCount = 18;
 // The owner index of the human player.
 inline constexpr int kHumanPlayer = 1;
 
@@ -89,10 +89,10 @@ public:
     void SetName(const std::string& newName, int currentPlayer);
     const std::string& GetName() const { return NameLord; }
     // A saved lord: name, owner and the 18 values (level rounded up); nothing is raised. A list
-    // that ParametrListError refuses changes nothing and returns false.
+    // that ParameterListError refuses changes nothing and returns false.
     bool SetNameAndParametrLoad(const std::string& newName, int playerOwn, const std::vector<float>& parametrList);
     // The 18 values in save order.
-    std::vector<float> GetParametrList() const;
+    std::vector<float> GetParameterList() const;
 
     // Raises stat `inx` by a random multiple of 0.01 in its range and returns the raise
     // (0 and no change outside 0..11).
@@ -128,7 +128,7 @@ public:
     // Why a saved parameter list cannot be a lord's (empty when it can): wrong length, values that
     // are not finite, a growth factor below 1, a level span below 1, a level outside 1..100000, or
     // experience beyond what play can reach. Such values would stop the level loop from ending.
-    static std::string ParametrListError(const std::vector<float>& parametrList);
+    static std::string ParameterListError(const std::vector<float>& parametrList);
 
 private:
     float* StatField(int inx);

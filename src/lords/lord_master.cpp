@@ -44,7 +44,7 @@ LordGlobal& LordMaster::CreateLord(int currentPlayer) {
 }
 
 LordGlobal* LordMaster::CreateLordLoad(int playerOwn, const std::string& name, const std::vector<float>& parametrList) {
-    if (std::string fault = LordGlobal::ParametrListError(parametrList); !fault.empty()) {
+    if (std::string fault = LordGlobal::ParameterListError(parametrList); !fault.empty()) {
         engine().Log("Lord '" + name + "' not restored: its values " + fault);
         return nullptr;
     }

@@ -36,7 +36,7 @@ public:
         currentArmy.LordGlobal = &lord;
         return lord;
     }
-    // A saved lord with its name as saved. A parameter list that LordGlobal::ParametrListError
+    // A saved lord with its name as saved. A parameter list that LordGlobal::ParameterListError
     // refuses creates nothing: null, and a log line naming the lord and the fault.
     LordGlobal* CreateLordLoad(int playerOwn, const std::string& name, const std::vector<float>& parametrList);
     template <class ArmyT>

@@ -331,7 +331,7 @@ Province* SaveSystem::FindProvByName(const std::string& nameProv) const {
 }
 
 std::vector<float> SaveSystem::GetParamLord(const lords::LordGlobal& lg) const {
-    std::vector<float> p = lg.GetParametrList();
+    std::vector<float> p = lg.GetParameterList();
     // A human lord whose experience is still being counted up is saved with all of it: the
     // levels it brings are taken at the lord's next count.
     if (lg.IsCounting() && p.size() > 13) p[13] = std::max(p[13], lg.CountTarget());
@@ -492,7 +492,7 @@ std::optional<LoadError> SaveSystem::Check(const SaveLists& d) const {
         if (d.LordName[i].empty() || d.LordName[i] == kNoLordName)
             return Err(7, Entry(i), fmt::format("a lord named \"{}\"", d.LordName[i]));
         if (d.LordsParametr[i].empty()) return Err(8, Entry(i), "a lord without its values");
-        if (std::string fault = lords::LordGlobal::ParametrListError(d.LordsParametr[i]); !fault.empty())
+        if (std::string fault = lords::LordGlobal::ParameterListError(d.LordsParametr[i]); !fault.empty())
             return Err(8, Entry(i), "the lord's values: " + fault);
     }
 

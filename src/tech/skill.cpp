@@ -204,9 +204,9 @@ void SkillButton::Update(float dt) {
 
 // ---------------------------------------------------------------- SkillManager
 
-void SkillManager::Start() { IniciaceAll(); }
+void SkillManager::Start() { InitialiseAll(); }
 
-void SkillManager::IniciaceAll() {
+void SkillManager::InitialiseAll() {
     if (_initialised) return;
     _initialised = true;
     // The records outlive the scene: they sit on a persistent holder, made by the first scene.

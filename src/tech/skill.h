@@ -126,7 +126,7 @@ public:
     void Start() override;
     // Finds or makes the records, re-initialises each of them and starts every node. Idempotent
     // within a scene; Start runs it.
-    void IniciaceAll();
+    void InitialiseAll();
 
     void BuyButton();
     void AllRefresh();

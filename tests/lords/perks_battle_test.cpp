@@ -167,7 +167,7 @@ wait 0.5 s
         }
     }
 
-    const std::vector<float> saved = lord->GetParametrList();
+    const std::vector<float> saved = lord->GetParameterList();
     g.EndTurn();
     const SaveLists lists = Decoded(folder.File());
     bool found = false;

@@ -45,7 +45,7 @@ TEST_F(LordTest, SameSeedSameLords) {
         for (int p : {1, 2, 3}) {
             LordGlobal& lord = lm->CreateLord(p);
             lord.CheckExpaEnemyLord(80);
-            lists.push_back(lord.GetParametrList());
+            lists.push_back(lord.GetParameterList());
             names.push_back(lord.GetName());
         }
         return std::make_pair(lists, names);
@@ -55,7 +55,7 @@ TEST_F(LordTest, SameSeedSameLords) {
 }
 
 TEST_F(LordTest, SavedLordComesBackAsSavedWithItsLevelRoundedUp) {
-    std::vector<float> list(kParametrCount);
+    std::vector<float> list(kParameterCount);
     for (int i = 0; i < kStatCount; ++i) list[i] = 0.01f * static_cast<float>(i + 1);
     list[12] = 2.2f;   // level
     list[13] = 9;      // experience
@@ -71,14 +71,14 @@ TEST_F(LordTest, SavedLordComesBackAsSavedWithItsLevelRoundedUp) {
     EXPECT_EQ(lord->gameObject().name, "Lord [Enemy_Saved Name]");
     EXPECT_EQ(lord->PlayerOwn, 3);
     EXPECT_EQ(lord->ExpirenceLvl, 3);
-    std::vector<float> back = lord->GetParametrList();
+    std::vector<float> back = lord->GetParameterList();
     EXPECT_EQ(back[12], 3.0f);
     back[12] = list[12];
     EXPECT_EQ(back, list) << "nothing raised, every value in its place";
 }
 
 TEST_F(LordTest, SavedValuesThatCouldHangTheLevelLoopAreRefused) {
-    std::vector<float> good = lm->CreateLord(2).GetParametrList();
+    std::vector<float> good = lm->CreateLord(2).GetParameterList();
     struct Case { const char* what; int entry; float value; };
     const Case cases[] = {
         {"span 0", 14, 0},          {"growth below 1", 15, 0.5f},  {"level 0", 12, 0},
@@ -87,13 +87,13 @@ TEST_F(LordTest, SavedValuesThatCouldHangTheLevelLoopAreRefused) {
     for (const auto& c : cases) {
         std::vector<float> bad = good;
         bad[c.entry] = c.value;
-        EXPECT_FALSE(LordGlobal::ParametrListError(bad).empty()) << c.what;
+        EXPECT_FALSE(LordGlobal::ParameterListError(bad).empty()) << c.what;
         FakeArmy army;
         EXPECT_EQ(lm->CreateLordLoad(army, 2, "Enemy_Bad", bad), nullptr) << c.what;
         EXPECT_EQ(army.LordGlobal, nullptr);
     }
     good.pop_back();
-    EXPECT_NE(LordGlobal::ParametrListError(good).find("17 values"), std::string::npos);
+    EXPECT_NE(LordGlobal::ParameterListError(good).find("17 values"), std::string::npos);
     EXPECT_NE(engine->LogLines().back().find("Enemy_Bad"), std::string::npos);
 }
 

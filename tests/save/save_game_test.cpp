@@ -87,7 +87,7 @@ TEST(SaveGame, FloatsRoundTripBitForBit) {
     army->LordGlobal->SelfDefence = 1e-40f;  // subnormal
     (*played.sm->Record(3)->SkillParamGrantList[2])[4] = -0.0f;
     (*played.sm->Record(1)->SkillParamGrantList[0])[1] = 3.4028235e38f;
-    const std::vector<float> want = army->LordGlobal->GetParametrList();
+    const std::vector<float> want = army->LordGlobal->GetParameterList();
     ASSERT_TRUE(played.saves->Save());
 
     Game continued(folder.path, 0, 1, true);
@@ -95,7 +95,7 @@ TEST(SaveGame, FloatsRoundTripBitForBit) {
     for (auto* a : continued.Armies(1))
         if (a->LordGlobal) lord = a->LordGlobal;
     ASSERT_NE(lord, nullptr);
-    const std::vector<float> got = lord->GetParametrList();
+    const std::vector<float> got = lord->GetParameterList();
     ASSERT_EQ(got.size(), want.size());
     EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(float)), 0);
     const float negZero = (*continued.sm->Record(3)->SkillParamGrantList[2])[4];
