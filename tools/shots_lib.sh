@@ -19,13 +19,22 @@
 #                            $out/save_SHOT_SIZE. GAME_OPTIONs are the rest (--script, --seed, ...).
 #                            Fails if the game fails, writes no picture or misses art.
 #   shots_picture SHOT SIZE PNG LOG
-#                            fails if PNG is missing or empty, or LOG reports missing art.
+#                            fails if PNG is missing or empty, LOG reports missing art, or a text of
+#                            the picture fails shots_texts.
 #   shots_measure PNG        sets colours, pixels and share (% of the pixels in the most common colour).
 #   shots_expect SHOT SIZE MIN_COLOURS MAX_SHARE
 #                            after shots_measure: fails with fewer than MIN_COLOURS colours, or when
 #                            the most common colour covers more than MAX_SHARE %.
 #   shots_changed A.png B.png
 #                            prints the % of pixels of A that differ from B by more than a 6% fuzz.
+#   shots_texts SHOT SIZE PNG
+#                            every text of the picture (the game writes PNG's stem .texts.json,
+#                            .behind.png and .mask.png beside it) through tools/textcheck: at least
+#                            4.5:1 against what lies behind it, and inside its label, its frame and
+#                            the screen; fails with the faults listed.
+#   shots_sizes              the four shapes every script looks at: 1920x1080 (16:9), 2340x1080
+#                            (19.5:9, a phone), 1024x768 (4:3, a tablet) and 1080x2340 (a phone held
+#                            upright; the game shows a letterboxed landscape picture).
 #
 # A script then loops over its sizes and views, e.g.
 #   shots_game map 1280x720 --map 0 --color 1 --quit-after-frames 3
@@ -33,6 +42,7 @@
 
 shots_name="shots"
 shots_timeout=180
+shots_sizes="1920x1080 2340x1080 1024x768 1080x2340"
 
 fail() { echo "$shots_name: FAILED: $*" >&2; exit 1; }
 
@@ -43,6 +53,7 @@ shots_init() {
   build="${1:-}"
   [ -n "$build" ] || fail "usage: tools/$shots_name.sh BUILD_DIR [OUT_DIR]"
   game="$build/src/marchlands"
+  textcheck="$build/tools/textcheck/marchlands-textcheck"
   scripts="$root/tests/scenarios/shots"
   command -v xvfb-run >/dev/null || fail "xvfb-run is not installed (Debian package xvfb)"
   command -v convert >/dev/null || fail "ImageMagick's convert is not installed (Debian package imagemagick)"
@@ -70,6 +81,7 @@ shots_picture() {
   local name="$1" size="$2" png="$3" log="$4"
   [ -s "$png" ] || fail "$name at $size: no screenshot"
   ! grep -q "art: missing\|art: cannot" "$log" || { grep "art:" "$log" | sort -u >&2; fail "$name at $size: art is missing"; }
+  [ -z "${shots_check_texts:-}" ] || shots_texts "$name" "$size" "$png"
 }
 
 shots_game() {
@@ -102,4 +114,13 @@ shots_changed() {
   changed="$(compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }')"
   total=$(( $(convert "$1" -format '%w*%h' info:) ))
   echo $(( changed * 100 / total ))
+}
+
+shots_texts() {
+  local name="$1" size="$2" png="$3" report
+  local texts="${png%.png}.texts.json"
+  [ -x "$textcheck" ] || fail "no program at $textcheck (build the 'marchlands-textcheck' target first)"
+  [ -s "$texts" ] || fail "$name at $size: no text report beside the screenshot"
+  report="$("$textcheck" "$texts")" || { echo "$report" >&2; fail "$name at $size: texts fail the contrast or frame check"; }
+  echo "$report" | tail -n 1
 }

@@ -279,7 +279,8 @@ std::vector<std::string> CreditLines() {
         "nlohmann/json: MIT licence    {fmt}: MIT licence    CLI11: BSD 3-clause licence",
         "Tested with GoogleTest (BSD 3-clause) and Google Benchmark (Apache 2.0)",
         "",
-        "Text in the DejaVu fonts (Bitstream Vera licence; the DejaVu changes are public domain)",
+        "Text in the DejaVu fonts: Bitstream Vera licence,",
+        "the DejaVu changes are public domain",
     };
 }
 
@@ -377,7 +378,7 @@ void BuildCredits(GameObject& canvas, Buttons& buttons) {
     const auto lines = CreditLines();
     for (size_t i = 0; i < lines.size(); ++i)
         AddLabel(Child(panel, "Line" + std::to_string(i)), lines[i], i == 3 ? 40 : 32, kInk,
-                 {0, -240 + 58.0f * static_cast<float>(i)}, {1400, 52}, 0, i == 0 || i == 3);
+                 {0, -240 + 54.0f * static_cast<float>(i)}, {1400, 52}, 0, i == 0 || i == 3);
     Buttons* bp = &buttons;
     AddButton(panel, "CloseCredits", "Back", {0, 330}, {360, 100}, bp, [bp] { bp->GetAutorsHide(); });
     root.SetActive(false);
@@ -463,7 +464,7 @@ platform::Co BuildStartScene(platform::Scene& scene, float& progress) {
     errorObj.SetActive(false);
 
     GameObject& version = Child(main, "TextVersion");
-    controller.TextVersion = &AddLabel(version, "", 30, kParchText, {-30, -20}, {300, 50}, 1, false);
+    controller.TextVersion = &AddLabel(version, "", 30, kInk, {-30, -20}, {300, 50}, 1, false);
     controller.TextVersion->anchorMin = controller.TextVersion->anchorMax = {1, 1};
     controller.TextVersion->pivot = {1, 1};
 

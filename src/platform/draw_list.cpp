@@ -87,6 +87,50 @@ void Engine::RefreshBarFills() const {
     });
 }
 
+std::optional<TextFrame> Engine::TextFrameOf(uint64_t objectId) const {
+    const GameObject* o = scene_ ? scene_->FindById(objectId) : nullptr;
+    const auto* label = o ? o->GetComponent<UIElement>() : nullptr;
+    if (!label) return std::nullopt;
+    const Canvas* canvas = label->GetCanvas();
+    const bool world = canvas && canvas->mode == Canvas::Mode::World;
+    TextFrame out;
+    out.world = world;
+    const Vec2 screen = backend_ ? backend_->ScreenSize() : Vec2{};
+    out.rect = {0, 0, screen.x, screen.y};
+    out.name = "screen";
+    bool found = false;
+    for (const GameObject* at = o; at && !found; at = at->Parent()) {
+        const Image* img = at->GetComponent<Image>();
+        if (!img || !img->enabled || (img->sprite.empty() && img->color.a < 0.05f)) continue;
+        out.rect = img->ScreenRect();
+        out.name = at->name;
+        found = true;
+    }
+    if (!found && world) {
+        // No panel: the world canvas itself.
+        const auto* rect = canvas->gameObject().GetComponent<UIElement>();
+        if (!rect) return std::nullopt;
+        out.rect = rect->ScreenRect();
+        out.name = canvas->gameObject().name;
+    }
+    // What takes a press at the label's centre.
+    const Rect r = label->ScreenRect();
+    Vec2 centre = r.Center();
+    if (world) {
+        const Camera* cam = MainCamera();
+        if (!cam) return out;
+        centre = cam->WorldToScreen(centre);
+    }
+    const auto hits = UISystem(*scene_).RaycastAll(centre);
+    if (!hits.empty()) {
+        const GameObject* top = &hits.front()->gameObject();
+        bool own = false;
+        for (const GameObject* at = o; at && !own; at = at->Parent()) own = at == top;
+        if (!own) out.coveredBy = top->name;
+    }
+    return out;
+}
+
 DrawList Engine::BuildDrawList() const {
     DrawList list;
     BuildDrawList(list);

@@ -16,6 +16,7 @@ Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed, std::filesystem:
         std::filesystem::create_directories(dataFolder_, ec);
     }
     scene_ = MakeScene("");
+    backend_->SetTextFrameLookup([this](uint64_t id) { return TextFrameOf(id); });
 }
 
 Engine::~Engine() {

@@ -21,6 +21,19 @@
 namespace platform {
 
 // What SDL and headless each implement.
+// The panel a text label sits in, for the screenshot's text check: the nearest object at or above
+// the label that draws an Image (its own plate, a button, a panel). `world`: the rectangle is in
+// map units (a world canvas), else in screen pixels.
+// `coveredBy`: the interface element that takes presses at the label's centre when it is neither
+// the label nor one of its ancestors (a dialog's veil, a panel over it): the label lies beneath
+// and is not there to be read.
+struct TextFrame {
+    Rect rect{};
+    bool world = false;
+    std::string name;
+    std::string coveredBy;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -41,6 +54,9 @@ public:
     // False when nobody looks at the frames (a simulated game): the engine then builds no draw
     // list and presents nothing.
     virtual bool WantsDrawList() const { return true; }
+    // The engine hands over how to find a drawn label's frame (by GameObject id); a backend that
+    // reports its texts (screenshots) asks it.
+    virtual void SetTextFrameLookup(std::function<std::optional<TextFrame>(uint64_t objectId)> /*lookup*/) {}
 };
 
 // Builds a scene's objects; registered by name ("StartScene", "_Scene_0").
@@ -96,6 +112,8 @@ public:
     // second form rebuilds `out` in place, reusing its storage.
     DrawList BuildDrawList() const;
     void BuildDrawList(DrawList& out) const;
+    // The frame of the label on object `objectId` (see TextFrame); empty for an unknown object.
+    std::optional<TextFrame> TextFrameOf(uint64_t objectId) const;
     // Bars show their current value in their fill image (BuildDrawList does it first).
     void RefreshBarFills() const;
 

@@ -15,6 +15,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/sdl_audio.h"
@@ -243,6 +247,75 @@ TEST(SdlBackend, BatchedSpritesDrawThePictureOfOneCopyEach) {
     EXPECT_LT(static_cast<double>(total) / (a->w * a->h), 0.5) << "mean difference per pixel";
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
+    fs::remove_all(tmp);
+}
+
+// A window held upright shows a 16:9 picture across its width between black bars: the engine sees
+// the picture's size, presses arrive within it, and the screenshot (the whole window) reports each
+// text where it landed, with its frame.
+TEST(SdlBackend, APortraitWindowShowsALetterboxedLandscapePicture) {
+    fs::path tmp = TempDir("portrait");
+    {
+        SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 180, 320);
+        ASSERT_EQ(backend.ScreenSize(), (Vec2{180, 101}));
+        ASSERT_EQ(backend.PictureOrigin(), (Vec2{0, 109}));
+        backend.SetTextFrameLookup([](uint64_t id) -> std::optional<TextFrame> {
+            if (id != 7) return std::nullopt;
+            return TextFrame{{5, 5, 120, 60}, false, "Plate", ""};
+        });
+        DrawList list;
+        list.clear = {1, 0, 0, 1};
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.screenSpace = true;
+        text.asset = "HH";
+        text.pos = {10, 10};
+        text.size = {80, 30};
+        text.fontSize = 20;
+        text.color = Color::White();
+        text.objectId = 7;
+        list.items.push_back(text);
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.x = 90;
+        press.button.y = 160;
+        SDL_PushEvent(&press);
+        std::vector<InputEvent> events;
+        bool pressed = false;
+        for (int i = 0; i < 3; ++i) {
+            events.clear();
+            backend.BeginFrame(events);
+            for (const auto& e : events)
+                if (e.type == InputEvent::Type::PointerDown) {
+                    pressed = true;
+                    EXPECT_EQ(e.position, (Vec2{90, 51})) << "within the picture";
+                }
+            backend.Present(list);
+        }
+        EXPECT_TRUE(pressed);
+        ASSERT_TRUE(backend.SaveScreenshot(tmp / "shot.png"));
+    }
+    SDL_Surface* shot = IMG_Load((tmp / "shot.png").string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 180);
+    EXPECT_EQ(shot->h, 320);
+    EXPECT_TRUE(Near(PixelAt(shot, 150, 50), {0, 0, 0}, "the bar above"));
+    EXPECT_TRUE(Near(PixelAt(shot, 150, 270), {0, 0, 0}, "the bar below"));
+    EXPECT_TRUE(Near(PixelAt(shot, 150, 200), {255, 0, 0}, "the picture"));
+    SDL_FreeSurface(shot);
+    std::ifstream in(tmp / "shot.texts.json");
+    const auto doc = nlohmann::json::parse(in);
+    ASSERT_EQ(doc["texts"].size(), 1u);
+    const auto& t = doc["texts"][0];
+    EXPECT_EQ(t["text"], "HH");
+    EXPECT_EQ(t["label"], nlohmann::json({10, 119, 80, 30}));
+    EXPECT_EQ(t["frame"], nlohmann::json({5, 114, 120, 60}));
+    EXPECT_EQ(t["frameName"], "Plate");
+    const float inkY = t["ink"][1], inkH = t["ink"][3];
+    EXPECT_GT(inkY, 119);
+    EXPECT_LT(inkY + inkH, 149);
+    for (const char* f : {"shot.behind.png", "shot.mask.png"}) EXPECT_TRUE(fs::exists(tmp / f)) << f;
     fs::remove_all(tmp);
 }
 

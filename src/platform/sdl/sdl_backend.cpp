@@ -14,6 +14,8 @@
 #include <string_view>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/sdl/draw_math.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/markup.h"
@@ -24,6 +26,17 @@
 namespace platform::sdl {
 
 namespace fs = std::filesystem;
+
+// One text as a screenshot drew it, in window pixels.
+struct SdlBackend::TextRecord {
+    std::string text;
+    std::vector<Color> colors;  // every colour its runs are drawn in, alpha applied
+    Rect ink, label;
+    std::optional<Rect> frame;
+    std::string frameName;
+    std::string coveredBy;  // the interface element lying over it, when one does
+    float fontPx = 0;
+};
 
 namespace {
 
@@ -134,8 +147,14 @@ void SdlBackend::UpdateSize() {
     if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
         SDL_GetWindowSize(window_, &pw, &ph);
     SDL_GetWindowSize(window_, &ww, &wh);
-    pixels_ = {static_cast<float>(std::max(pw, 1)), static_cast<float>(std::max(ph, 1))};
-    pointScale_ = {ww > 0 ? pixels_.x / static_cast<float>(ww) : 1, wh > 0 ? pixels_.y / static_cast<float>(wh) : 1};
+    output_ = {static_cast<float>(std::max(pw, 1)), static_cast<float>(std::max(ph, 1))};
+    pointScale_ = {ww > 0 ? output_.x / static_cast<float>(ww) : 1, wh > 0 ? output_.y / static_cast<float>(wh) : 1};
+    pixels_ = output_;
+    origin_ = {};
+    if (output_.y > output_.x) {  // portrait: a landscape picture across the width
+        pixels_.y = std::max(1.0f, std::round(output_.x / kLetterboxAspect));
+        origin_.y = std::floor((output_.y - pixels_.y) / 2);
+    }
 }
 
 Vec2 SdlBackend::ScreenSize() const { return pixels_; }
@@ -149,7 +168,9 @@ void SdlBackend::SetBatching(bool on) {
     sprites_->SetAtlas(on);
 }
 
-Vec2 SdlBackend::PointToPixel(float x, float y) const { return {x * pointScale_.x, y * pointScale_.y}; }
+Vec2 SdlBackend::PointToPixel(float x, float y) const {
+    return {x * pointScale_.x - origin_.x, y * pointScale_.y - origin_.y};
+}
 
 void SdlBackend::SetFrameRate(int fps) { fps_ = fps; }
 
@@ -260,8 +281,8 @@ float SdlBackend::BeginFrame(std::vector<InputEvent>& events) {
                 ie.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
                           : e.type == SDL_FINGERUP   ? InputEvent::Type::TouchUp
                                                      : InputEvent::Type::TouchMove;
-                ie.position = {std::clamp(e.tfinger.x, 0.0f, 1.0f) * pixels_.x,
-                               std::clamp(e.tfinger.y, 0.0f, 1.0f) * pixels_.y};
+                ie.position = {std::clamp(e.tfinger.x, 0.0f, 1.0f) * output_.x - origin_.x,
+                               std::clamp(e.tfinger.y, 0.0f, 1.0f) * output_.y - origin_.y};
                 ie.fingerId = static_cast<int64_t>(e.tfinger.fingerId);
                 events.push_back(ie);
                 break;
@@ -566,7 +587,7 @@ void SdlBackend::DrawRect(const DrawItem& item) {
 }
 
 void SdlBackend::DrawText(const DrawItem& item) {
-    if (item.asset.empty()) return;
+    if (item.asset.empty() || skipTexts_) return;
     View view{camCenter_, camOrtho_, pixels_};
     ScreenQuad q = Quad(DrawItem{item.kind, item.screenSpace, {}, item.pos, item.size}, view);
     if (OffScreen(q, pixels_)) return;
@@ -578,7 +599,9 @@ void SdlBackend::DrawText(const DrawItem& item) {
     if (!item.screenSpace) size = std::max(1, static_cast<int>(std::lround(std::pow(1.1f, std::round(std::log(px) / std::log(1.1f))))));
     float scale = px / static_cast<float>(size);
     int wrap = q.w > 0 ? static_cast<int>(q.w / scale) : 0;
-    auto tex = texts_->Get(item.asset, size, item.color, item.bold, item.align, wrap);
+    // The glyph mask: the same words and layout in plain white.
+    auto tex = textMask_ ? texts_->Get(StripColorMarkup(item.asset, item.color), size, Color::White(), item.bold, item.align, wrap)
+                         : texts_->Get(item.asset, size, item.color, item.bold, item.align, wrap);
     if (!tex) {
         if (StripColorMarkup(item.asset, item.color).find_first_not_of(" \n") != std::string::npos)
             DrawMissing(q.x, q.y, std::max(q.w, 8.0f), std::max(q.h, 8.0f));
@@ -588,13 +611,41 @@ void SdlBackend::DrawText(const DrawItem& item) {
     float x = item.align < 0 ? q.x : item.align > 0 ? q.x + q.w - tw : q.x + (q.w - tw) / 2;
     float y = q.y + (q.h - th) / 2;
     if (scale == 1) x = std::round(x), y = std::round(y);  // whole pixels keep glyphs sharp
-    SDL_Color c = ToSdl(item.color);
+    SDL_Color c = textMask_ ? SDL_Color{255, 255, 255, 255} : ToSdl(item.color);
     if (tex->tinted) SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     else SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
     SDL_FRect dst{x, y, tw, th};
     SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
     ++stats_.quads, ++stats_.calls;
+    if (textRecords_ && tex->inkW > 0) {
+        TextRecord r;
+        r.text = StripColorMarkup(item.asset, item.color);
+        for (const TextRun& run : ParseColorMarkup(item.asset, item.color)) {
+            Color c = run.color;
+            c.a *= run.color == item.color ? 1.0f : item.color.a;  // the label's alpha tints every run
+            if (std::find(r.colors.begin(), r.colors.end(), c) == r.colors.end()) r.colors.push_back(c);
+        }
+        const Vec2 o = origin_;
+        r.ink = {x + static_cast<float>(tex->inkX) * scale + o.x, y + static_cast<float>(tex->inkY) * scale + o.y,
+                 static_cast<float>(tex->inkW) * scale, static_cast<float>(tex->inkH) * scale};
+        r.label = {q.x + o.x, q.y + o.y, q.w, q.h};
+        r.fontPx = px;
+        if (textFrameOf_) {
+            if (auto f = textFrameOf_(item.objectId)) {
+                DrawItem box;
+                box.kind = DrawItem::Kind::Rect;
+                box.screenSpace = !f->world;
+                box.pos = {f->rect.x, f->rect.y};
+                box.size = {f->rect.w, f->rect.h};
+                ScreenQuad fq = Quad(box, view);
+                r.frame = Rect{fq.x + o.x, fq.y + o.y, fq.w, fq.h};
+                r.frameName = f->name;
+                r.coveredBy = f->coveredBy;
+            }
+        }
+        textRecords_->push_back(std::move(r));
+    }
 }
 
 void SdlBackend::Draw(const DrawList& list) {
@@ -607,10 +658,24 @@ void SdlBackend::Draw(const DrawList& list) {
     clipOn_ = false;
     SDL_Color bg = ToSdl(list.clear);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (origin_.x != 0 || origin_.y != 0) {  // the bars of a letterboxed picture stay black
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    }
+    SDL_Rect picture{static_cast<int>(origin_.x), static_cast<int>(origin_.y), static_cast<int>(pixels_.x),
+                     static_cast<int>(pixels_.y)};
+    SDL_RenderSetViewport(renderer_, &picture);
+    if (origin_.x != 0 || origin_.y != 0) SDL_RenderFillRect(renderer_, nullptr);
     stats_ = {};
     stats_.items = list.items.size();
+    if (textMask_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, nullptr);
+    }
     for (const DrawItem& item : list.items) {
+        if (textMask_ && item.kind != DrawItem::Kind::Text) continue;
         SetClip(item);
         if (item.kind != DrawItem::Kind::Sprite) Flush();
         switch (item.kind) {
@@ -641,23 +706,87 @@ void SdlBackend::PresentAndKeep(DrawList& list) {
     presented_ = true;
 }
 
+namespace {
+// The whole drawable (bars included) as a 24-bit surface, or null (logged).
+SDL_Surface* ReadWindow(SDL_Renderer* renderer, Vec2 output) {
+    int w = static_cast<int>(output.x), h = static_cast<int>(output.y);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0) return s;
+    Log(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return nullptr;
+}
+
+nlohmann::json RectJson(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+}  // namespace
+
 bool SdlBackend::SaveScreenshot(const fs::path& path) {
     if (!presented_) {
         Log("screenshot: no frame has been presented yet");
         return false;
     }
     sprites_->SetUnlimited(true);
+    // What lies behind the texts: the same frame with every text left out.
+    skipTexts_ = true;
     Draw(last_);
+    skipTexts_ = false;
+    SDL_Surface* behind = ReadWindow(renderer_, output_);
+    std::vector<TextRecord> records;
+    textRecords_ = &records;
+    Draw(last_);
+    textRecords_ = nullptr;
+    const Stats shotStats = stats_;  // what the picture itself cost, for LastStats
+    SDL_Surface* s = ReadWindow(renderer_, output_);
+    textMask_ = true;
+    Draw(last_);
+    textMask_ = false;
+    stats_ = shotStats;
+    SDL_Surface* mask = ReadWindow(renderer_, output_);
     sprites_->SetUnlimited(false);
-    int w = static_cast<int>(pixels_.x), h = static_cast<int>(pixels_.y);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    bool ok = s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
-    if (!ok) {
-        Log(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
-    } else if (IMG_SavePNG(s, path.string().c_str()) != 0) {
+    bool ok = s != nullptr;
+    if (ok && IMG_SavePNG(s, path.string().c_str()) != 0) {
         Log("screenshot: cannot write " + path.string() + ": " + IMG_GetError());
         ok = false;
     }
+    fs::path stem = path;
+    stem.replace_extension();
+    if (ok && behind) {
+        const fs::path behindPath = stem.string() + ".behind.png";
+        const fs::path maskPath = stem.string() + ".mask.png";
+        if (IMG_SavePNG(behind, behindPath.string().c_str()) != 0 || !mask ||
+            IMG_SavePNG(mask, maskPath.string().c_str()) != 0)
+            Log("screenshot: cannot write " + behindPath.string() + " or its mask: " + IMG_GetError());
+        nlohmann::json texts = nlohmann::json::array();
+        for (const TextRecord& r : records) {
+            nlohmann::json colors = nlohmann::json::array();
+            for (const Color& c : r.colors) colors.push_back({c.r, c.g, c.b, c.a});
+            texts.push_back({{"text", r.text},
+                             {"colors", std::move(colors)},
+                             {"ink", RectJson(r.ink)},
+                             {"label", RectJson(r.label)},
+                             {"frame", r.frame ? RectJson(*r.frame) : nlohmann::json(nullptr)},
+                             {"frameName", r.frameName},
+                             {"coveredBy", r.coveredBy.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.coveredBy)},
+                             {"fontPx", r.fontPx}});
+        }
+        nlohmann::json doc = {{"window", {output_.x, output_.y}},
+                              {"picture", RectJson({origin_.x, origin_.y, pixels_.x, pixels_.y})},
+                              {"screenshot", path.filename().string()},
+                              {"behind", behindPath.filename().string()},
+                              {"mask", maskPath.filename().string()},
+                              {"texts", std::move(texts)}};
+        const fs::path jsonPath = stem.string() + ".texts.json";
+        if (std::FILE* f = std::fopen(jsonPath.c_str(), "w")) {
+            const std::string text = doc.dump(1);
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        } else {
+            Log("screenshot: cannot write " + jsonPath.string());
+        }
+    }
+    if (behind) SDL_FreeSurface(behind);
+    if (mask) SDL_FreeSurface(mask);
     if (s) SDL_FreeSurface(s);
     SDL_RenderPresent(renderer_);
     return ok;

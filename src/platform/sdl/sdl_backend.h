@@ -3,6 +3,8 @@
 // engine's draw lists (SVG sprites, textured lines, rectangles, text) and SDL_mixer sound.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +44,19 @@ public:
     bool IsFullscreen() const override { return fullscreen_; }
     bool IsHeadless() const override { return false; }
 
-    // Draws the last presented list again and writes it as a PNG; false (logged) on failure.
+    // Draws the last presented list again and writes it as a PNG of the whole window; false
+    // (logged) on failure. Beside it go the same frame drawn without its texts (NAME.behind.png),
+    // the texts alone in white on black (NAME.mask.png) and every drawn text (NAME.texts.json: its words, colours, inked rectangle, its label's
+    // rectangle and its frame's, in window pixels), which tools/textcheck measures.
     bool SaveScreenshot(const std::filesystem::path& path);
+    void SetTextFrameLookup(std::function<std::optional<TextFrame>(uint64_t)> lookup) override {
+        textFrameOf_ = std::move(lookup);
+    }
+    // A window taller than wide shows the game letterboxed: a 16:9 picture across its width,
+    // centred, with bars above and below. ScreenSize() is that picture's size; pointer positions
+    // are given within it.
+    static constexpr float kLetterboxAspect = 16.0f / 9.0f;
+    Vec2 PictureOrigin() const { return origin_; }
     bool HasSoundDevice() const { return realAudio_; }
     bool HasVsync() const { return vsync_; }
     // SDL's name of the renderer in use ("opengl", "software", ...).
@@ -97,7 +110,15 @@ private:
     float camOrtho_ = 5;
     Vec2 pixels_{1, 1};   // drawable size
     Vec2 pointScale_{1, 1};  // drawable pixels per window point
+    Vec2 output_{1, 1};      // the whole drawable, bars included
+    Vec2 origin_{};          // top-left of the picture within the drawable
     bool clipOn_ = false;
+    // Screenshots: a pass without texts (what lies behind them), and one that notes each text.
+    struct TextRecord;
+    bool skipTexts_ = false;
+    bool textMask_ = false;  // only the texts, white on black: where their glyphs lie
+    std::vector<TextRecord>* textRecords_ = nullptr;
+    std::function<std::optional<TextFrame>(uint64_t)> textFrameOf_;
     bool fullscreen_ = false, vsync_ = false, realAudio_ = false;
     bool paceAnyway_ = false;  // vsync is claimed but frames run far faster than asked
     int fps_ = 60;

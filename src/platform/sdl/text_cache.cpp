@@ -129,6 +129,18 @@ std::optional<TextCache::Texture> TextCache::Render(const std::string& text, int
         }
         y += skip;
     }
+    // Where the glyphs lie within the block (line spacing and side bearings left out).
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    if (SDL_LockSurface(block) == 0) {
+        for (int py = 0; py < height; ++py) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(block->pixels) + py * block->pitch);
+            for (int px = 0; px < width; ++px) {
+                if ((row[px] >> 24) < 0x20) continue;
+                x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+            }
+        }
+        SDL_UnlockSurface(block);
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, block);
     SDL_FreeSurface(block);
     if (!t) {
@@ -136,7 +148,9 @@ std::optional<TextCache::Texture> TextCache::Render(const std::string& text, int
         return std::nullopt;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return Texture{t, width, height, false};
+    Texture out{t, width, height, false};
+    if (x1 >= x0 && y1 >= y0) out.inkX = x0, out.inkY = y0, out.inkW = x1 - x0 + 1, out.inkH = y1 - y0 + 1;
+    return out;
 }
 
 size_t TextCache::BudgetBytes() const {

@@ -26,6 +26,8 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool tinted = false;  // plain text: drawn white, coloured at draw time
+        // The inked part of the texture (pixels with visible alpha), in texture pixels.
+        int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
     };
     // The label texture; empty when the font is missing (logged once) or the text is blank.
     // `align` places lines within the block. `wrapWidth` <= 0: no wrapping.

@@ -1,0 +1,203 @@
+// marchlands-textcheck FILE.texts.json...
+//
+// For every text a screenshot drew (listed in FILE.texts.json by the game), checks:
+//   - contrast: at the pixels where its glyphs are solid (the mask), the drawn colour against the
+//     same pixel drawn without any text is at least --min-contrast (4.5:1) for all but the worst
+//     --spill share (10 %) of those pixels (WCAG's relative luminance);
+//   - frame: its inked rectangle lies inside its label's rectangle, inside its frame (the nearest
+//     panel, plate or button behind it) and inside the picture, within --slack pixels.
+// A text beneath a dialog or panel (the game names what takes the presses over its centre) is
+// left out; one whose glyphs are drawn over by something else (the same pixels with and without
+// it) is a fault. Prints one line per fault and a summary per screenshot; exit status 1 when
+// a fault was found, 2 when a file cannot be read.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+bool Load(const fs::path& path, Picture& out) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return false;
+    out.w = s->w;
+    out.h = s->h;
+    out.rgb.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 3);
+    for (int y = 0; y < s->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 3,
+                    out.rgb.begin() + static_cast<ptrdiff_t>(y) * s->w * 3);
+    SDL_FreeSurface(s);
+    return true;
+}
+
+double Linear(int v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(Rgb c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
+double Contrast(Rgb a, Rgb b) {
+    double la = Luminance(a), lb = Luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+Box BoxOf(const json& j) { return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()}; }
+bool Inside(const Box& in, const Box& out, double slack) {
+    return in.x >= out.x - slack && in.y >= out.y - slack && in.x + in.w <= out.x + out.w + slack &&
+           in.y + in.h <= out.y + out.h + slack;
+}
+std::string Show(const Box& b) { return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", b.x, b.y, b.w, b.h); }
+
+struct Options {
+    double minContrast = 4.5;
+    double spill = 0.10;
+    double slack = 2;
+};
+
+// Faults of one screenshot's texts; -1 when its files cannot be read.
+int CheckShot(const fs::path& jsonPath, const Options& o) {
+    json doc;
+    try {
+        std::ifstream in(jsonPath);
+        doc = json::parse(in);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "textcheck: %s: %s\n", jsonPath.c_str(), e.what());
+        return -1;
+    }
+    const fs::path dir = jsonPath.parent_path();
+    Picture shot, behind, mask;
+    for (auto [pic, key] : {std::pair{&shot, "screenshot"}, {&behind, "behind"}, {&mask, "mask"}}) {
+        if (!Load(dir / doc[key].get<std::string>(), *pic)) {
+            std::fprintf(stderr, "textcheck: %s: cannot read %s: %s\n", jsonPath.c_str(),
+                         doc[key].get<std::string>().c_str(), IMG_GetError());
+            return -1;
+        }
+    }
+    if (shot.w != behind.w || shot.h != behind.h || shot.w != mask.w || shot.h != mask.h) {
+        std::fprintf(stderr, "textcheck: %s: the pictures differ in size\n", jsonPath.c_str());
+        return -1;
+    }
+    const std::string name = jsonPath.filename().string();
+    const Box picture = BoxOf(doc["picture"]);
+    int faults = 0, measured = 0, beneath = 0;
+    double lowest = 1e9;
+    std::string lowestText;
+    auto fault = [&](const std::string& text, const std::string& what) {
+        ++faults;
+        std::printf("textcheck: %s: \"%s\": %s\n", name.c_str(), text.c_str(), what.c_str());
+    };
+    for (const json& t : doc["texts"]) {
+        const std::string text = t["text"];
+        if (text.find_first_not_of(" \n") == std::string::npos) continue;
+        // Beneath a dialog or a panel that takes the presses there: not there to be read.
+        if (t.contains("coveredBy") && t["coveredBy"].is_string()) {
+            ++beneath;
+            continue;
+        }
+        const Box ink = BoxOf(t["ink"]), label = BoxOf(t["label"]);
+        if (!Inside(ink, label, o.slack)) fault(text, "leaves its label: ink " + Show(ink) + ", label " + Show(label));
+        if (t["frame"].is_array()) {
+            const Box frame = BoxOf(t["frame"]);
+            if (!Inside(ink, frame, o.slack))
+                fault(text, "leaves its frame " + t["frameName"].get<std::string>() + ": ink " + Show(ink) + ", frame " +
+                                Show(frame));
+        }
+        if (!Inside(ink, picture, 0)) fault(text, "leaves the screen: ink " + Show(ink));
+
+        // Solid glyph pixels within the picture.
+        std::vector<double> ratios;
+        int covered = 0;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::max(ink.x, picture.x))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::max(ink.y, picture.y))));
+        const int x1 = std::min(shot.w, static_cast<int>(std::ceil(std::min(ink.x + ink.w, picture.x + picture.w))));
+        const int y1 = std::min(shot.h, static_cast<int>(std::ceil(std::min(ink.y + ink.h, picture.y + picture.h))));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb m = mask.At(x, y);
+                if (std::min({m.r, m.g, m.b}) < 200) continue;
+                const Rgb p = shot.At(x, y), b = behind.At(x, y);
+                if (std::abs(p.r - b.r) + std::abs(p.g - b.g) + std::abs(p.b - b.b) <= 3) ++covered;
+                ratios.push_back(Contrast(p, b));
+            }
+        if (ratios.empty()) continue;
+        if (covered * 10 >= static_cast<int>(ratios.size()) * 9) {
+            fault(text, "is drawn over: its glyphs do not show");
+            continue;
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = ratios[static_cast<size_t>(o.spill * static_cast<double>(ratios.size() - 1))];
+        ++measured;
+        if (ratio < lowest) lowest = ratio, lowestText = text;
+        if (ratio < o.minContrast) fault(text, fmt::format("contrast {:.2f}:1 (at least {:.1f}:1) at {}", ratio, o.minContrast, Show(ink)));
+    }
+    std::printf("textcheck: %s: %zu texts, %d beneath a dialog or panel, %d measured, lowest contrast %.2f:1 (\"%s\"), %d faults\n",
+                name.c_str(), doc["texts"].size(), beneath, measured, measured ? lowest : 0.0, lowestText.c_str(), faults);
+    return faults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&] {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "textcheck: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return std::stod(argv[++i]);
+        };
+        if (a == "--min-contrast") o.minContrast = value();
+        else if (a == "--spill") o.spill = value();
+        else if (a == "--slack") o.slack = value();
+        else if (a == "--help" || a == "-h") {
+            std::printf("usage: marchlands-textcheck [--min-contrast 4.5] [--spill 0.1] [--slack 2] FILE.texts.json...\n");
+            return 0;
+        } else files.emplace_back(a);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "textcheck: no FILE.texts.json given\n");
+        return 2;
+    }
+    int faults = 0;
+    for (const auto& f : files) {
+        const int n = CheckShot(f, o);
+        if (n < 0) return 2;
+        faults += n;
+    }
+    if (faults > 0) std::printf("textcheck: %d faults\n", faults);
+    return faults > 0 ? 1 : 0;
+}
