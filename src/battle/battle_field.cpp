@@ -31,6 +31,7 @@ constexpr int kBackdropOrder = -200;
 constexpr int kCanvasOrder = 20;
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
+constexpr float kSpeedFont = 40, kPausedFont = 30;
 
 platform::Label& AddLabel(GameObject& o, float size, Color color, Vec2 pos, Vec2 box, int align = 0) {
     auto& l = o.AddComponent<platform::Label>();
@@ -99,13 +100,28 @@ Morale& BuildMorale(GameObject& canvas, int player) {
 
 void BattleSpeedButton::Press() {
     if (!_tm) return;
-    _tm->SetBattleSpeed(_tm->ChosenSpeed() % 3 + 1);
+    if (_tm->BattleSpeed == 0)
+        _tm->TogglePause();
+    else
+        _tm->SetBattleSpeed(_tm->ChosenSpeed() % 3 + 1);
 }
 
 void BattleSpeedButton::Update(float) {
     auto* label = dynamic_cast<platform::Label*>(Text);
     if (!_tm || !label) return;
-    label->text = _tm->BattleSpeed == 0 ? "||" : std::to_string(_tm->BattleSpeed) + "x";
+    const bool paused = _tm->BattleSpeed == 0;
+    label->text = paused ? "Paused" : std::to_string(_tm->BattleSpeed) + "x";
+    label->fontSize = paused ? kPausedFont : kSpeedFont;
+}
+
+void BattlePauseButton::Press() {
+    if (_tm) _tm->TogglePause();
+}
+
+void BattlePauseButton::Update(float) {
+    auto* label = dynamic_cast<platform::Label*>(Text);
+    if (!_tm || !label) return;
+    label->text = _tm->BattleSpeed == 0 ? "Resume" : "Pause";
 }
 
 TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) {
@@ -195,19 +211,38 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     si.anchorMin = si.anchorMax = {0, 1};
     si.pivot = {0, 1};
     si.anchoredPosition = {40, -40};
-    si.sizeDelta = {130, 66};
+    si.sizeDelta = {150, 66};
     auto& sb = speed.AddComponent<platform::Button>();
     auto& sbc = speed.AddComponent<BattleSpeedButton>();
     sbc._tm = &tm;
     GameObject& speedText = Child(speed, "Text");
     auto& st = speedText.AddComponent<platform::Label>();
     st.Stretch();
-    st.fontSize = 40;
+    st.fontSize = kSpeedFont;
     st.bold = true;
     st.color = kParchment;
     st.text = "1x";
     sbc.Text = &st;
     sb.onClick.push_back([b = &sbc] { b->Press(); });
+
+    GameObject& pause = Child(canvas, "BattlePause");
+    auto& pi = pause.AddComponent<platform::Image>();
+    pi.sprite = "battle/button";
+    pi.anchorMin = pi.anchorMax = {0, 1};
+    pi.pivot = {0, 1};
+    pi.anchoredPosition = {206, -40};
+    pi.sizeDelta = {176, 66};
+    auto& pb = pause.AddComponent<platform::Button>();
+    auto& pbc = pause.AddComponent<BattlePauseButton>();
+    pbc._tm = &tm;
+    auto& pt = Child(pause, "Text").AddComponent<platform::Label>();
+    pt.Stretch();
+    pt.fontSize = 34;
+    pt.bold = true;
+    pt.color = kParchment;
+    pt.text = "Pause";
+    pbc.Text = &pt;
+    pb.onClick.push_back([b = &pbc] { b->Press(); });
 
     BuildBattleTutorial(tm);
 

@@ -28,11 +28,22 @@ struct FieldParts {
 
 TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts);
 
-// Speed button text: "1x", "2x", "3x", "||" while paused.
+// Speed button text: "1x", "2x", "3x", and "Paused" while paused. A press steps to the next
+// speed; while paused it resumes at the chosen one.
 class BattleSpeedButton : public platform::Component {
 public:
     TacticMaster* _tm = nullptr;
     platform::Component* Text = nullptr;  // the button's label
+    void Press();
+    void Update(float dt) override;
+};
+
+// Pause button beside it: "Pause" while the battle runs, "Resume" while it is paused (Enter does
+// the same).
+class BattlePauseButton : public platform::Component {
+public:
+    TacticMaster* _tm = nullptr;
+    platform::Component* Text = nullptr;
     void Press();
     void Update(float dt) override;
 };

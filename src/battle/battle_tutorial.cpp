@@ -1,5 +1,6 @@
 #include "battle/battle_tutorial.h"
 
+#include <iterator>
 #include <string>
 
 #include "battle/move_arrow.h"
@@ -22,9 +23,10 @@ using platform::parts::Child;
 
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
-constexpr Vec2 kPanelSize{1340, 720};
-constexpr float kRowTop = -196;   // centre of the first explanation row, from the panel's centre
-constexpr float kRowStep = 110;
+constexpr float kPanelWidth = 1340;
+constexpr float kHeadHeight = 128;  // the title band above the rows
+constexpr float kRowStep = 104;     // one explanation row
+constexpr float kFootHeight = 148;  // the "Fight!" button below them
 constexpr float kIconX = -540;
 constexpr float kTextX = 80;      // centre of the text column
 constexpr Vec2 kTextBox{1060, 100};
@@ -95,48 +97,69 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
     di.raycastTarget = false;
 
     GameObject& panel = Child(root, "Panel");
-    auto& pi = Img(panel, "battle/panel", {0, -20}, kPanelSize);
+    auto& pi = Img(panel, "battle/panel", {0, -20}, {kPanelWidth, 0});
     pi.raycastTarget = true;
     GameObject& title = Child(panel, "Title");
-    Text(title, "Your first battle", 50, kInk, {0, -284}, {1200, 66}, 0, true);
+    Text(title, "Your first battle", 50, kInk, {0, 0}, {1200, 66}, 0, true);
 
+    // One row per explanation, the picture on the left; the panel grows with the rows.
+    enum class Picture { Box, Arrow, Morale, Territory, Pause };
     struct Row {
         const char* name;
+        Picture picture;
         const char* text;
     };
     const Row rows[] = {
-        {"ChooseType", "Tap a box along the bottom to choose a soldier (keys 1 to 4).\n"
-                       "The number is how many are left; the bar under him, his price in morale."},
-        {"Launch", "Tap the arrow at the right end of a row to send him into that row.\n"
-                   "The arrow hides while someone stands at the row's entrance."},
-        {"Morale", "Morale, top right, pays for every soldier you send and grows by itself.\n"
-                   "A box greys over (\"Morale\") until you have enough for its soldier."},
-        {"Territory", "Crossings win or lose the battle: every soldier who walks off the far side\n"
-                      "pushes the territory bar toward his side. Fill it, or beat every enemy, to win."},
+        {"ChooseType", Picture::Box,
+         "Tap a box along the bottom to choose a soldier (keys 1 to 4).\n"
+         "The number is how many are left; the bar under him, his price in morale."},
+        {"Launch", Picture::Arrow,
+         "Tap the arrow at the right end of a row to send him into that row.\n"
+         "The arrow hides while someone stands at the row's entrance."},
+        {"Morale", Picture::Morale,
+         "Morale, top right, pays for every soldier you send and grows by itself.\n"
+         "A box greys over (\"Morale\") until you have enough for its soldier."},
+        {"Territory", Picture::Territory,
+         "Crossings win or lose the battle: every soldier who walks off the far side\n"
+         "pushes the territory bar toward his side. Fill it, or beat every enemy, to win."},
+        {"Pause", Picture::Pause,
+         "Pause (bottom left, or Enter) stops the battle and Resume goes on;\n"
+         "the speed button beside it runs the battle at 1x, 2x or 3x."},
     };
-    for (int i = 0; i < 4; ++i) {
-        const float y = kRowTop + i * kRowStep;
+    const int count = static_cast<int>(std::size(rows));
+    const float height = kHeadHeight + static_cast<float>(count) * kRowStep + kFootHeight;
+    pi.sizeDelta = {kPanelWidth, height};
+    const float top = -height / 2;
+    title.GetComponent<platform::Label>()->anchoredPosition.y = top + 66;
+    for (int i = 0; i < count; ++i) {
+        const float y = top + kHeadHeight + (static_cast<float>(i) + 0.5f) * kRowStep;
         GameObject& row = Child(panel, rows[i].name);
         row.AddComponent<platform::UIElement>().Stretch();
         GameObject& icon = Child(row, "Icon");
-        switch (i) {
-        case 0: {
+        switch (rows[i].picture) {
+        case Picture::Box: {
             Img(icon, "battle_ui/box_back", {kIconX, y}, {100, 100});
             GameObject& figure = Child(icon, "Figure");
             Img(figure, "ui/icon_inf", {0, -4}, {78, 78});
             break;
         }
-        case 1: tutorial.ArrowIcon = &Img(icon, "battle_ui/row_arrow", {kIconX, y}, {120, 84}); break;
-        case 2: {
+        case Picture::Arrow: tutorial.ArrowIcon = &Img(icon, "battle_ui/row_arrow", {kIconX, y}, {120, 84}); break;
+        case Picture::Morale: {
             icon.AddComponent<platform::UIElement>().Stretch();
             Text(Child(icon, "Word"), "47/120", 28, {0.55f, 0.4f, 0.1f, 1}, {kIconX, y - 22}, {160, 36}, 0, true);
             MiniBar(icon, "Bar", {kIconX, y + 16}, {150, 18}, 0.4f, {0.85f, 0.66f, 0.2f, 1});
             break;
         }
-        default: {
+        case Picture::Territory: {
             icon.AddComponent<platform::UIElement>().Stretch();
             MiniBar(icon, "Bar", {kIconX, y}, {160, 20}, 0.7f, {0.85f, 0.66f, 0.2f, 1});
             Img(Child(icon, "Frame"), "battle_ui/territory_frame", {kIconX, y}, {180, 40});
+            break;
+        }
+        case Picture::Pause: {
+            icon.AddComponent<platform::UIElement>().Stretch();
+            Img(Child(icon, "Button"), "battle/button", {kIconX, y}, {150, 60});
+            Text(Child(icon, "Word"), "Pause", 30, kParchment, {kIconX, y}, {150, 60}, 0, true);
             break;
         }
         }
@@ -147,7 +170,7 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
     GameObject& close = Child(panel, "TacticTutorialClose");
     auto& ci = close.AddComponent<platform::Image>();
     ci.sprite = "battle/button";
-    ci.anchoredPosition = {0, 266};
+    ci.anchoredPosition = {0, -top - kFootHeight / 2 - 6};
     ci.sizeDelta = {300, 96};
     auto& cb = close.AddComponent<platform::Button>();
     cb.onClick.push_back([t = &tutorial] { t->Close(); });
@@ -159,7 +182,7 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
     ct.color = kParchment;
     ct.text = "Fight!";
     GameObject& hint = Child(panel, "KeyHint");
-    Text(hint, "Esc", 26, {0.45f, 0.38f, 0.3f, 1}, {230, 271}, {100, 40}, -1, false);
+    Text(hint, "Esc", 26, {0.45f, 0.38f, 0.3f, 1}, {230, -top - kFootHeight / 2 - 1}, {100, 40}, -1, false);
 
     tm.Tutorial = &root;
     root.SetActive(false);

@@ -3,6 +3,7 @@
 #include "battle_fixture.h"
 
 #include "campaign/army.h"
+#include "platform/ui.h"
 
 namespace battle::test {
 namespace {
@@ -166,6 +167,36 @@ TEST_F(DeployTest, PauseStopsTheBattleAndTheSpeedKeysChangeIt) {
     PressKey(platform::Key::Up);
     EXPECT_EQ(tm->BattleSpeed, 3);
     PressKey(platform::Key::Down);
+    EXPECT_EQ(tm->BattleSpeed, 2);
+}
+
+TEST_F(DeployTest, ThePauseButtonStopsAndResumesAndBothButtonsSayWhichStateHolds) {
+    Fight({0}, {0});
+    tm->EnemyMoraleThreshold = 1000;
+    auto button = [this](const char* name) { return tm->BattleCanvas->Find(name)->GetComponent<platform::Button>(); };
+    auto label = [this](const char* name) {
+        return tm->BattleCanvas->Find(std::string(name) + "/Text")->GetComponent<platform::Label>()->text;
+    };
+    tm->SetBattleSpeed(2);
+    MoveSoldier* u = Put(1, 0, 2, 6);
+    Frames(3);
+    EXPECT_EQ(label("BattleSpeed"), "2x");
+    EXPECT_EQ(label("BattlePause"), "Pause");
+    button("BattlePause")->Click();
+    Frames(1);
+    const float x = u->gameObject().Position().x;
+    Frames(30);
+    EXPECT_FLOAT_EQ(u->gameObject().Position().x, x);
+    EXPECT_EQ(label("BattleSpeed"), "Paused");
+    EXPECT_EQ(label("BattlePause"), "Resume");
+    // The speed button resumes at the speed that was chosen; the pause button pauses again.
+    button("BattleSpeed")->Click();
+    Frames(1);
+    EXPECT_EQ(tm->BattleSpeed, 2);
+    EXPECT_EQ(label("BattleSpeed"), "2x");
+    EXPECT_EQ(label("BattlePause"), "Pause");
+    button("BattlePause")->Click();
+    button("BattlePause")->Click();
     EXPECT_EQ(tm->BattleSpeed, 2);
 }
 

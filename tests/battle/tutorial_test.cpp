@@ -2,6 +2,7 @@
 // battle held until then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "battle_fixture.h"
@@ -35,6 +36,25 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
         ASSERT_NE(crossings, nullptr);
         EXPECT_NE(crossings->GetComponent<platform::Label>()->text.find("Crossings win or lose the battle"),
                   std::string::npos);
+        // Pause is explained, and every row of the panel stays inside it, above its button.
+        auto* pause = tm->Tutorial->Find("Panel/Pause/Text");
+        ASSERT_NE(pause, nullptr);
+        EXPECT_NE(pause->GetComponent<platform::Label>()->text.find("Pause"), std::string::npos);
+        const platform::Rect panel = tm->Tutorial->Find("Panel")->GetComponent<platform::Image>()->ScreenRect();
+        const platform::Rect button =
+            tm->Tutorial->Find("Panel/TacticTutorialClose")->GetComponent<platform::Image>()->ScreenRect();
+        float lowest = panel.y;
+        for (const auto& row : tm->Tutorial->Find("Panel")->Children()) {
+            auto* text = row->Find("Text");
+            if (!text || !row->Find("Icon")) continue;  // the explanation rows
+            const platform::Rect r = text->GetComponent<platform::Label>()->ScreenRect();
+            EXPECT_GE(r.x, panel.x) << row->name.str();
+            EXPECT_LE(r.x + r.w, panel.x + panel.w) << row->name.str();
+            EXPECT_GE(r.y, panel.y) << row->name.str();
+            lowest = std::max(lowest, r.y + r.h);
+        }
+        EXPECT_LE(lowest, button.y + 8);
+        EXPECT_LE(button.y + button.h, panel.y + panel.h);
         c.close();
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
         EXPECT_FALSE(tm->Tutorial->ActiveSelf()) << c.how;
