@@ -64,17 +64,19 @@ step() {  # name, command...: one more pass or failure
 run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF -DML_WITH_SHOT_PROGRAMS=OFF
-soak() {  # build dir: the simulator with its invariant checks, a few hundred turns on every map
-  local m h
+soak() {  # build dir, games per map with player 1 played by the computer, games with it passive:
+  # the simulator with its invariant checks and a replay of every game, a few hundred rounds a game
+  local m
   for m in 0 1 2; do
-    for h in passive ai; do
-      "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games 4 --human "$h" --check \
-        --csv "$1/soak_map${m}_$h.csv" >/dev/null || return 1
-    done
+    "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games "$2" --human ai --check \
+      --csv "$1/soak_map${m}_ai.csv" >/dev/null || return 1
+    "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games "$3" --human passive --check \
+      --csv "$1/soak_map${m}_passive.csv" >/dev/null || return 1
   done
 }
-step "simulator soak (optimised)" soak build/test
-step "simulator soak (sanitizers)" soak build/asan
+# The sanitizer build runs the same games some ten times slower: a tenth of them there.
+step "simulator soak (optimised): 400 games per map" soak build/test 400 40
+step "simulator soak (sanitizers): 40 games per map" soak build/asan 40 8
 step "real window under Xvfb" tools/xvfb_check.sh build/test
 step "memory in a real window under Xvfb" tools/memcheck.sh build/test
 step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test

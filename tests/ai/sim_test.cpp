@@ -71,6 +71,27 @@ TEST(Sim, ComputerPlayersPlayingTheHumanSideToo) {
     EXPECT_GT(humanMost, 1) << "player 1 expands under the computer routines";
 }
 
+// Player 1 played by the computer routines meets what a player meets: the perks menu after a
+// battle its lord lived through, and a game over in an encounter of its own march, which drops
+// the end of the turn that encounter held (here the turn passes all the same).
+TEST(Sim, AComputerPlayedHumanGoesThroughThePerksMenuAndPastAGameOverThatHeldItsEndOfTurn) {
+    struct Case {
+        int map;
+        uint64_t seed;
+        int game;
+        bool heldEnd;
+    };
+    for (const Case& c : {Case{2, 1, 6, false}, Case{0, 3, 115, true}}) {
+        SCOPED_TRACE("map " + std::to_string(c.map) + " game " + std::to_string(c.game));
+        auto s = Settings(c.map, c.seed, 300);
+        s.human = Human::Ai;
+        const auto g = PlayGame(s, c.game);
+        EXPECT_GT(g.perksMenus, 0);
+        if (c.heldEnd) EXPECT_EQ(g.turnsPassedAfterGameOver, 1);
+        EXPECT_GT(g.winner, 0);
+    }
+}
+
 // The human player's army (player 1 is passive, so it never moves), for the faults below.
 Army* HumanArmy(platform::Scene& s) {
     for (auto* a : s.FindObjectsOfType<Army>())
@@ -153,29 +174,50 @@ protected:
     fs::path dir;
 };
 
-TEST_F(SimProgram, ParallelGamesGiveTheSameCsvWhateverTheJobsAndASummaryAndChart) {
-    const std::string common = "--map 1 --seed 11 --turns 15 --games 4 --human ai";
-    const auto one = Sim(common + " --jobs 1 --csv " + Path("one.csv") + " --chart " + Path("chart.svg"));
+TEST_F(SimProgram, ParallelGamesAndShardsGiveTheSameCsvWhateverTheJobsAndASummaryChartAndReport) {
+    const std::string common = "--map 1 --seed 11 --turns 15 --human ai";
+    const auto one = Sim(common + " --games 4 --jobs 1 --csv " + Path("one.csv") + " --report " + Path("run.md"));
     ASSERT_EQ(one.status, 0) << one.err;
-    const auto eight = Sim(common + " --jobs 8 --csv " + Path("eight.csv"));
+    const auto eight = Sim(common + " --games 4 --jobs 8 --csv " + Path("eight.csv"));
     ASSERT_EQ(eight.status, 0) << eight.err;
+    // Two shards by game index: only the first writes the header.
+    ASSERT_EQ(Sim(common + " --games 1 --csv " + Path("a.csv")).status, 0);
+    ASSERT_EQ(Sim(common + " --games 3 --first-game 1 --jobs 3 --csv " + Path("b.csv")).status, 0);
     const std::string csv = ReadAll(Path("one.csv"));
     EXPECT_EQ(csv, ReadAll(Path("eight.csv")));
-    EXPECT_EQ(csv.rfind("game,turn,player,treasury,provinces,armies,soldiers,tech_level,lords,battles_won,battles_lost\n", 0), 0u);
+    EXPECT_EQ(csv, ReadAll(Path("a.csv")) + ReadAll(Path("b.csv")));
+    EXPECT_EQ(csv.rfind("game,seed,turn,player,treasury,provinces,armies,soldiers,tech_level,lords,battles_won,battles_lost\n", 0), 0u);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * 15 * 5);
-    EXPECT_NE(csv.find("\n3,15,5,"), std::string::npos) << "the last row: game 3, turn 15, player 5";
+    EXPECT_NE(csv.find("\n3," + std::to_string(GameSeed(11, 3)) + ",15,5,"), std::string::npos)
+        << "the last row: game 3 with its seed, turn 15, player 5";
     EXPECT_EQ(one.out, eight.out);
     for (int g = 0; g < 4; ++g) EXPECT_NE(one.out.find("game " + std::to_string(g) + ": winner "), std::string::npos);
     EXPECT_NE(one.out.find("map 1: 4 games;"), std::string::npos) << one.out;
-    // Not a terminal: no progress bar.
+    // Not a terminal: no progress bar redrawn.
     EXPECT_EQ(one.err.find('\r'), std::string::npos);
 
-    const std::string svg = ReadAll(Path("chart.svg"));
+    // The report and its picture beside it (the .svg of the report's name).
+    const std::string md = ReadAll(Path("run.md"));
+    for (const char* part : {"# Balance report: map 1", "4 games", "## Wins", "## Game length", "## Homes falling",
+                             "## Hoarding", "![the run](run.svg)", "95%"})
+        EXPECT_NE(md.find(part), std::string::npos) << part << "\n" << md;
+    const std::string svg = ReadAll(Path("run.svg"));
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
-    size_t lines = 0;
-    for (size_t at = 0; (at = svg.find("<polyline", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, 5u) << "one line per player";
-    EXPECT_NE(svg.find("stroke=\"#548ae7\""), std::string::npos) << "player 2 in its colour";
+    for (const char* part : {"Wins per home", "Wins per seat", "Game length", "player 1 ai"})
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+    EXPECT_EQ(svg.find("(human)"), std::string::npos) << "player 1 is played by the computer routines";
+    ASSERT_EQ(Sim("--map 1 --seed 11 --turns 3 --csv " + Path("p.csv") + " --chart " + Path("p.svg")).status, 0);
+    EXPECT_NE(ReadAll(Path("p.svg")).find("seat 1 (human)"), std::string::npos) << "a passive player 1 is the human";
+}
+
+// The home band of the sample check: a share outside it is exit status 4, naming the home.
+TEST_F(SimProgram, AHomeShareOutsideTheExpectedBandFailsTheRun) {
+    const std::string run = "--map 0 --seed 3 --turns 200 --games 3 --human ai --csv " + Path("x.csv");
+    EXPECT_EQ(Sim(run + " --expect-home-share 0:100").status, 0);
+    const auto narrow = Sim(run + " --expect-home-share 40:60");
+    EXPECT_EQ(narrow.status, 4) << narrow.err;
+    EXPECT_NE(narrow.err.find("map 0: home "), std::string::npos) << narrow.err;
+    EXPECT_NE(narrow.err.find("outside 40%..60%"), std::string::npos) << narrow.err;
 }
 
 TEST_F(SimProgram, BadInputPrintsTheUsageOrNamesTheFile) {
@@ -192,16 +234,106 @@ TEST_F(SimProgram, BadInputPrintsTheUsageOrNamesTheFile) {
         {"--map 0 --seed 1 --turns 5 --jobs 0" + csv, 2, "--jobs"},
         {"--map 0 --seed 1 --turns 5 --human nobody" + csv, 2, "--human"},
         {"--map 0 --seed x --turns 5" + csv, 2, "--seed"},
+        {"--map 0 --seed -1 --turns 5" + csv, 2, "--seed"},
+        {"--map 0 --seed 18446744073709551616 --turns 5" + csv, 2, "--seed"},
+        {"--map 0 --seed 1 --turns 5 --first-game -1" + csv, 2, "--first-game"},
+        {"--map 0 --seed 1 --turns 5 --games 100 --first-game 2147483600" + csv, 2, "--first-game"},
+        {"--map 0 --seed 1 --turns 5 --chart " + Path("x.csv") + csv, 2, "name the same file"},
+        {"--map 0 --seed 1 --turns 5 --chart " + Path("sub/../x.csv") + csv, 2, "name the same file"},
+        {"--map 0 --seed 1 --turns 5 --report " + Path("x.csv") + csv, 2, "name the same file"},
+        {"--map 0 --seed 1 --turns 5 --report " + Path("r.svg") + csv, 2, "name the same file"},
+        {"--map 0 --seed 1 --turns 5 --expect-home-share 50:10" + csv, 2, "--expect-home-share"},
+        {"--map 0 --seed 1 --turns 5 --difficulty easy" + csv, 2, "--difficulty"},
+        {"--map 0 --seed 1 --turns 5 --hard-seat 6" + csv, 2, "--hard-seat"},
         {"--map 0 --seed 1 --turns 5", 2, "--csv"},
         {"--map 0 --seed 1 --turns 5 --assets " + Path("nowhere") + csv, 1, Path("nowhere") + "/campaign.json"},
         {"--map 0 --seed 1 --turns 5 --csv " + Path("no/such/folder.csv"), 1, Path("no/such/folder.csv")},
     };
+    fs::create_directories(dir / "sub");
     for (const auto& c : cases) {
         const auto r = Sim(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
     }
     EXPECT_EQ(Sim("--help").status, 0);
+    // The largest seed is one.
+    EXPECT_EQ(Sim("--map 0 --seed 18446744073709551615 --turns 1" + csv).status, 0);
+}
+
+// Games finishing out of order are written in order as soon as their predecessors are; after a
+// failure the games that finished are all written.
+TEST(OrderedWriter, WritesEachGameOnceEveryEarlierGameIsWritten) {
+    auto game = [](int g) {
+        GameResult r;
+        r.game = g;
+        r.seed = GameSeed(1, g);
+        r.winner = 2;
+        r.turns = 1;
+        TurnRow row;
+        row.game = g;
+        row.seed = r.seed;
+        row.turn = 1;
+        row.player = 1;
+        r.rows = {row};
+        return r;
+    };
+    std::ostringstream csv, out;
+    std::vector<GameResult> kept;
+    OrderedWriter w(csv, out, 5);
+    w.Add(game(6), kept);
+    EXPECT_EQ(csv.str(), "") << "game 5 is not done yet";
+    w.Add(game(5), kept);
+    EXPECT_EQ(csv.str(), CsvLine(game(5).rows[0]) + CsvLine(game(6).rows[0]));
+    EXPECT_EQ(out.str(), "game 5: winner 2 in 1 turns\ngame 6: winner 2 in 1 turns\n");
+    w.Add(game(9), kept);  // games 7 and 8 failed or still run
+    EXPECT_EQ(kept.size(), 2u);
+    w.FlushAll(kept);
+    EXPECT_EQ(csv.str().substr(csv.str().rfind('\n', csv.str().size() - 2) + 1), CsvLine(game(9).rows[0]));
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_TRUE(kept[2].rows.empty()) << "rows are dropped once written";
+    EXPECT_EQ(kept[2].game, 9);
+}
+
+// Wins are counted per home (the faction) and per seat (the player index): with player 1 on home
+// 3, a win of seat 3 is a win of home 1. The intervals are Wilson's.
+TEST(Summary, CountsHomesSeatsLengthsAndEarlyFalls) {
+    auto game = [](int color, int winner, int turns, int outOfSeat2) {
+        GameResult r;
+        r.color = color;
+        r.winner = winner;
+        r.turns = turns;
+        for (int p = 0; p <= 5; ++p) r.homeOf.push_back(p ? HomeOf(p, color) : 0);
+        r.outAt.assign(6, -1);
+        r.outAt[2] = outOfSeat2;
+        r.homeAttackedAt.assign(6, -1);
+        r.homeAttackedAt[2] = 4;
+        r.decisionTurns.assign(6, 10);
+        r.hoardTurns.assign(6, 1);
+        r.longestHoard.assign(6, 1);
+        return r;
+    };
+    const std::vector<GameResult> games{game(1, 3, 40, 10), game(3, 3, 60, 20), game(3, 1, 35, 12), game(2, 0, 300, -1)};
+    const RunSummary s = Summarize(games, 5);
+    EXPECT_EQ(s.games, 4);
+    EXPECT_EQ(s.unended, 1);
+    EXPECT_EQ(s.byHome[3].wins, 2) << "seat 3 on home 3, and seat 1 on home 3";
+    EXPECT_EQ(s.byHome[1].wins, 1) << "seat 3 on home 1";
+    EXPECT_EQ(s.bySeat[3].wins, 2);
+    EXPECT_EQ(s.bySeat[1].wins, 1);
+    EXPECT_EQ(s.lengths, (std::vector<int>{35, 40, 60}));
+    EXPECT_EQ(s.lengthHistogram[3], 1);
+    EXPECT_EQ(s.lengthHistogram[4], 1);
+    EXPECT_EQ(s.lengthHistogram[6], 1);
+    // Seat 2 played home 2 twice (out in rounds 10 and 12) and home 1 once (the game of colour 2).
+    EXPECT_EQ(s.outBefore15[2], 2);
+    EXPECT_EQ(s.outBefore15[1], 0);
+    EXPECT_EQ(s.attackedGames[2], 3);
+    EXPECT_EQ(s.decisionTurns[4], 40);
+    const Share w = WilsonShare(10, 40);
+    EXPECT_NEAR(w.low, 0.1419, 1e-3);
+    EXPECT_NEAR(w.high, 0.4019, 1e-3);
+    EXPECT_EQ(WilsonShare(0, 100).low, 0);
+    EXPECT_NEAR(WilsonShare(0, 100).high, 0.0370, 1e-3);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "campaign/province.h"
 #include "frontend/game.h"
 #include "lords/lord_global.h"
+#include "lords/perks_menu.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "tech/skill.h"
@@ -54,7 +55,12 @@ std::string Hex(const platform::Color& c) {
 class ScratchFolder {
 public:
     explicit ScratchFolder(int game, uint64_t seed) {
-        path_ = fs::temp_directory_path() / fmt::format("marchlands-sim-{}-{}-{:x}", ::getpid(), game, seed);
+        // In memory where there is such a folder: the save written every round is synced to its
+        // disk, which on a busy disk costs more than the whole round.
+        std::error_code ec;
+        const fs::path shm = "/dev/shm";
+        const fs::path base = fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm : fs::temp_directory_path();
+        path_ = base / fmt::format("marchlands-sim-{}-{}-{:x}", ::getpid(), game, seed);
         fs::create_directories(path_);
     }
     ~ScratchFolder() {
@@ -75,7 +81,7 @@ public:
         engine_ = std::make_unique<platform::Engine>(std::move(backend), seed_, scratch_.path(), s.assets);
         engine_->SetLogQuiet(true);
         try {
-            frontend::StartCampaign(*engine_, s.map, s.color);
+            frontend::StartCampaign(*engine_, s.map, ColorOfGame(s, game), false, false, static_cast<int>(s.difficulty));
         } catch (const std::exception& e) {
             throw DataError(e.what());
         }
@@ -86,10 +92,19 @@ public:
         // A new campaign opens with the tutorial, which holds the turn until it is closed.
         if (gm_->IsTutorial) gm_->CloseTutorial();
         players_ = gm_->PlayerCount();
+        ai_->HardPlayers = s.hardSeats;
         won_.assign(players_ + 1, 0);
         lost_.assign(players_ + 1, 0);
         result_.game = game;
         result_.seed = seed_;
+        result_.color = ColorOfGame(s, game);
+        for (int p = 0; p <= players_; ++p) result_.homeOf.push_back(p ? HomeOf(p, result_.color) : 0);
+        for (auto* v : {&result_.outAt, &result_.homeAttackedAt}) v->assign(players_ + 1, -1);
+        for (auto* v : {&result_.decisionTurns, &result_.hoardTurns, &result_.longestHoard}) v->assign(players_ + 1, 0);
+        hoardRun_.assign(players_ + 1, 0);
+        home_.assign(players_ + 1, nullptr);
+        for (auto* a : Scene().FindObjectsOfType<Army>())
+            if (a->PlayerOwn >= 1 && a->PlayerOwn <= players_ && !home_[a->PlayerOwn]) home_[a->PlayerOwn] = a->MyProvince;
         for (const auto& c : gm_->PlayerColor) result_.colors.push_back(Hex(c));
         for (auto* p : Scene().FindObjectsOfType<Province>()) totalIncome_ += std::max(p->MoneyIncome, 0);
         lastMoney_ = gm_->PlayerMoneyList;
@@ -122,6 +137,7 @@ private:
     void PlayHumanTurn() {
         if (settings_.human == Human::Ai) {
             Observe([&] { ai_->StartAI(1); });
+            NoteDecisions(1);
             Observe([&] { ai_->PassTurn(); });
         } else {
             Observe([&] { gm_->EndTurn(); });
@@ -135,6 +151,13 @@ private:
             if (gm_->Player == 1) Observe([&] { engine_->Frame(); });
         }
         if (resolved) Observe([&] { engine_->Frame(); });
+        // The campaign's game over in the encounter drops the end of turn it held (the player
+        // sees the end screen); here the turn passes all the same.
+        if (gm_->Player == 1 && gm_->IsGameOver) {
+            PlayOnAfterGameOver();
+            Observe([&] { gm_->EndTurn(); });
+            ++result_.turnsPassedAfterGameOver;
+        }
         if (gm_->Player == 1) Fail("the human player's turn did not pass (" + WhyHeld() + ")");
         AfterTurn();
     }
@@ -145,6 +168,7 @@ private:
         auto* menu = Scene().FindObjectOfType<campaign::BattleMenu>(true);
         if (!menu || !menu->IsPending()) return false;
         auto* results = Scene().FindObjectOfType<battle::EndBattleMenu>(true);
+        auto* perks = Scene().FindObjectOfType<lords::PerksMenu>(true);
         Observe([&] {
             for (int frames = 0; menu->IsPending(); ++frames) {
                 if (frames > kStuckFrames) Fail("an encounter with player 1 did not end");
@@ -152,6 +176,8 @@ private:
                     menu->AutoBattleButton();
                 else if (results && results->IsShown())
                     results->PressOkButton();
+                else if (perks && perks->IsOpen())
+                    TakePerksAndLeave(*perks);
                 engine_->Frame();
             }
         });
@@ -159,9 +185,46 @@ private:
         return true;
     }
 
+    // The perks menu after a battle player 1's lord lived through: the first offer shown is taken
+    // while one waits, then OK.
+    void TakePerksAndLeave(lords::PerksMenu& perks) {
+        if (!perksOpen_) ++result_.perksMenus;
+        perksOpen_ = true;
+        if (perks._isPerkActive) {
+            for (lords::Perk* p : perks.PerkList)
+                if (p && p->gameObject().ActiveInHierarchy()) {
+                    p->PressButton();
+                    return;
+                }
+        }
+        perks.PerksPressOk();
+        perksOpen_ = perks.IsOpen();
+    }
+
+    // A computer-played seat has just decided its turn: whether it hoarded (it could pay its
+    // cheapest unit and bought nothing).
+    void NoteDecisions(int player) {
+        if (player < 1 || player > players_ || CountProvinces(player) == 0) return;
+        if (player == 1 && settings_.human != Human::Ai) return;
+        ++result_.decisionTurns[player];
+        const tech::SkillArr* record = gm_->TechRecord(player);
+        int cheapest = -1;
+        if (record)
+            for (int type = 0; type < 3 && type < static_cast<int>(record->CostWarrior.size()); ++type)
+                if (cheapest < 0 || record->CostWarrior[type] < cheapest) cheapest = record->CostWarrior[type];
+        const int money = player < static_cast<int>(gm_->PlayerMoneyList.size()) ? gm_->PlayerMoneyList[player] : 0;
+        if (cheapest >= 0 && ai_->BoughtThisTurn == 0 && money >= cheapest) {
+            ++result_.hoardTurns[player];
+            result_.longestHoard[player] = std::max(result_.longestHoard[player], ++hoardRun_[player]);
+        } else {
+            hoardRun_[player] = 0;
+        }
+    }
+
     // Frames until the turn comes back to player 1, checking after every player's turn.
     void PlayComputerTurns() {
         int player = gm_->Player;
+        NoteDecisions(player);
         for (int frames = 0; gm_->Player != 1; ++frames) {
             if (frames > kStuckFrames) Fail("the turn did not pass (" + WhyHeld() + ")");
             ResolveEncounters();
@@ -171,6 +234,7 @@ private:
                 player = gm_->Player;
                 frames = 0;
                 AfterTurn();
+                if (player != 1) NoteDecisions(player);
             }
         }
     }
@@ -205,6 +269,10 @@ private:
 
     void AfterTurn() {
         PlayOnAfterGameOver();
+        // A home taken without a battle was attacked too.
+        for (int p = 1; p <= players_; ++p)
+            if (home_[p] && home_[p]->PlayerOwn != p && result_.homeAttackedAt[p] < 0)
+                result_.homeAttackedAt[p] = gm_->NumTurn + 1;
         if (settings_.check) Check();
     }
 
@@ -261,6 +329,9 @@ private:
                         break;
                     }
             if (standing && standing->PlayerOwn == s.owner) continue;  // merged
+            // A battle in a home province: that home was attacked.
+            for (int p = 1; p <= players_; ++p)
+                if (s.at && s.at == home_[p] && result_.homeAttackedAt[p] < 0) result_.homeAttackedAt[p] = gm_->NumTurn + 1;
             if (s.owner >= 0 && s.owner <= players_) ++lost_[s.owner];
             if (standing && standing->PlayerOwn >= 0 && standing->PlayerOwn <= players_) ++won_[standing->PlayerOwn];
         }
@@ -273,6 +344,7 @@ private:
         for (int p = 1; p <= players_; ++p) {
             TurnRow& r = rows[p];
             r.game = game_;
+            r.seed = seed_;
             r.turn = gm_->NumTurn;
             r.player = p;
             r.treasury = p < static_cast<int>(gm_->PlayerMoneyList.size()) ? gm_->PlayerMoneyList[p] : 0;
@@ -320,7 +392,10 @@ private:
                                  sumSoldiers, sumLords, liveArmies, liveSoldiers, liveLords));
             lastMoney_ = gm_->PlayerMoneyList;
         }
-        for (int p = 1; p <= players_; ++p) result_.rows.push_back(rows[p]);
+        for (int p = 1; p <= players_; ++p) {
+            if (rows[p].provinces == 0 && result_.outAt[p] < 0) result_.outAt[p] = gm_->NumTurn;
+            result_.rows.push_back(rows[p]);
+        }
     }
 
     // --- Invariants of the scene.
@@ -391,6 +466,9 @@ private:
     std::vector<int> won_, lost_;
     std::vector<int> lastMoney_;
     std::vector<Seen> seen_;
+    std::vector<Province*> home_;  // per player: the province its army started in
+    std::vector<int> hoardRun_;
+    bool perksOpen_ = false;  // the perks menu was open at the last look
     bool gameOverSeen_ = false, humanWon_ = false;
     GameResult result_;
 };
@@ -403,13 +481,52 @@ GameResult PlayGame(const GameSettings& settings, int game, const TurnHook& onTu
     return Game(settings, game).Play(onTurn);
 }
 
+int HomeOf(int player, int color) {
+    if (player == 1) return color;
+    if (player == color) return 1;
+    return player;
+}
+
+int ColorOfGame(const GameSettings& settings, int game) {
+    constexpr int kHomes = 5;
+    return settings.color > 0 ? settings.color : 1 + game % kHomes;
+}
+
 std::string CsvHeader() {
-    return "game,turn,player,treasury,provinces,armies,soldiers,tech_level,lords,battles_won,battles_lost\n";
+    return "game,seed,turn,player,treasury,provinces,armies,soldiers,tech_level,lords,battles_won,battles_lost\n";
 }
 
 std::string CsvLine(const TurnRow& r) {
-    return fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", r.game, r.turn, r.player, r.treasury, r.provinces, r.armies,
-                       r.soldiers, r.techLevel, r.lords, r.battlesWon, r.battlesLost);
+    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{}\n", r.game, r.seed, r.turn, r.player, r.treasury, r.provinces,
+                       r.armies, r.soldiers, r.techLevel, r.lords, r.battlesWon, r.battlesLost);
+}
+
+bool OrderedWriter::Add(GameResult r, std::vector<GameResult>& kept) {
+    std::lock_guard lock(m_);
+    const int game = r.game;
+    pending_.emplace(game, std::move(r));
+    return Flush(kept, false);
+}
+
+bool OrderedWriter::FlushAll(std::vector<GameResult>& kept) {
+    std::lock_guard lock(m_);
+    return Flush(kept, true);
+}
+
+bool OrderedWriter::Flush(std::vector<GameResult>& kept, bool all) {
+    while (!pending_.empty() && (all || pending_.begin()->first == next_)) {
+        GameResult r = std::move(pending_.begin()->second);
+        pending_.erase(pending_.begin());
+        std::string text;
+        for (const auto& row : r.rows) text += CsvLine(row);
+        csv_ << text << std::flush;
+        summary_ << SummaryLine(r) << "\n" << std::flush;
+        r.rows.clear();
+        r.rows.shrink_to_fit();
+        next_ = r.game + 1;
+        kept.push_back(std::move(r));
+    }
+    return static_cast<bool>(csv_);
 }
 
 std::string SummaryLine(const GameResult& g) {
@@ -418,50 +535,6 @@ std::string SummaryLine(const GameResult& g) {
     if (g.humanWon) line += " (campaign victory)";
     if (g.humanDefeatedAt >= 0) line += fmt::format(" (player 1 defeated in turn {})", g.humanDefeatedAt);
     return line;
-}
-
-std::string ProvinceChartSvg(const GameResult& g, int map) {
-    constexpr double W = 960, H = 480, left = 60, right = 150, top = 40, bottom = 50;
-    int players = 0, maxTurn = 1, maxProv = 1;
-    for (const auto& r : g.rows) {
-        players = std::max(players, r.player);
-        maxTurn = std::max(maxTurn, r.turn);
-        maxProv = std::max(maxProv, r.provinces);
-    }
-    const double pw = W - left - right, ph = H - top - bottom;
-    auto x = [&](int turn) { return left + pw * turn / maxTurn; };
-    auto y = [&](int prov) { return top + ph - ph * prov / maxProv; };
-    std::string svg = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-        "font-family=\"DejaVu Sans, sans-serif\" font-size=\"13\">\n"
-        "<rect width=\"{0}\" height=\"{1}\" fill=\"#f7f3ea\"/>\n"
-        "<text x=\"{2}\" y=\"24\" font-size=\"16\">Provinces per player, map {3}, game {4} (seed {5})</text>\n",
-        W, H, left, map, g.game, g.seed);
-    // Axes with a few ticks.
-    svg += fmt::format("<path d=\"M{0} {1}V{2}H{3}\" fill=\"none\" stroke=\"#444\"/>\n", left, top, top + ph, left + pw);
-    const int turnStep = std::max(1, maxTurn / 10), provStep = std::max(1, maxProv / 8);
-    for (int t = 0; t <= maxTurn; t += turnStep)
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"#444\">{}</text>\n", x(t),
-                           top + ph + 18, t);
-    for (int p = 0; p <= maxProv; p += provStep)
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\" fill=\"#444\">{}</text>\n", left - 8,
-                           y(p) + 4, p);
-    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"#444\">turn</text>\n",
-                       left + pw / 2, H - 10);
-    for (int p = 1; p <= players; ++p) {
-        const std::string color = p < static_cast<int>(g.colors.size()) ? g.colors[p] : "#000000";
-        std::string points;
-        for (const auto& r : g.rows)
-            if (r.player == p) points += fmt::format("{:.1f},{:.1f} ", x(r.turn), y(r.provinces));
-        svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"/>\n", points, color);
-        const double ly = top + 10 + 22.0 * (p - 1);
-        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{2:.1f}\" y2=\"{1:.1f}\" stroke=\"{3}\" "
-                           "stroke-width=\"3\"/>\n<text x=\"{4:.1f}\" y=\"{5:.1f}\">player {6}{7}</text>\n",
-                           left + pw + 16, ly, left + pw + 40, color, left + pw + 46, ly + 4, p,
-                           p == 1 ? " (human)" : "");
-    }
-    svg += "</svg>\n";
-    return svg;
 }
 
 }  // namespace sim
