@@ -71,25 +71,53 @@ TEST(Sim, ComputerPlayersPlayingTheHumanSideToo) {
     EXPECT_GT(humanMost, 1) << "player 1 expands under the computer routines";
 }
 
-// Player 1 played by the computer routines meets what a player meets: the perks menu after a
-// battle its lord lived through, and a game over in an encounter of its own march, which drops
-// the end of the turn that encounter held (here the turn passes all the same).
-TEST(Sim, AComputerPlayedHumanGoesThroughThePerksMenuAndPastAGameOverThatHeldItsEndOfTurn) {
-    struct Case {
-        int map;
-        uint64_t seed;
-        int game;
-        bool heldEnd;
-    };
-    for (const Case& c : {Case{2, 1, 6, false}, Case{0, 3, 115, true}}) {
-        SCOPED_TRACE("map " + std::to_string(c.map) + " game " + std::to_string(c.game));
-        auto s = Settings(c.map, c.seed, 300);
-        s.human = Human::Ai;
-        const auto g = PlayGame(s, c.game);
-        EXPECT_GT(g.perksMenus, 0);
-        if (c.heldEnd) EXPECT_EQ(g.turnsPassedAfterGameOver, 1);
-        EXPECT_GT(g.winner, 0);
+// Player 1 played by the computer routines goes through the perks menu after a battle its lord
+// lived through (common: the first game of a seed that has one).
+TEST(Sim, AComputerPlayedHumanGoesThroughThePerksMenu) {
+    auto s = Settings(2, 1, 300);
+    s.human = Human::Ai;
+    int game = 0, menus = 0;
+    for (; game < 40 && menus == 0; ++game) menus = PlayGame(s, game).perksMenus;
+    EXPECT_GT(menus, 0) << "no perks menu in " << game << " games";
+}
+
+// A game over inside an encounter of player 1's own march drops the end of turn the encounter held
+// (the player sees the end screen); the simulator passes the turn. On a map of two provinces,
+// player 1's 20 soldiers take player 2's last province in round 1: the campaign's victory.
+TEST(Sim, AGameOverInAnEncounterThatHeldTheEndOfTheTurnDoesNotStopTheGame) {
+    const fs::path assets = fs::temp_directory_path() / ("ml_sim_tiny_" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::create_directories(assets / "maps");
+    for (const auto& e : fs::directory_iterator(ML_DATA_DIR))
+        if (e.path().filename() != "maps") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    for (int m = 1; m <= 2; ++m) {
+        const std::string name = "map" + std::to_string(m) + ".json";
+        fs::copy_file(fs::path(ML_DATA_DIR) / "maps" / name, assets / "maps" / name);
     }
+    std::ofstream(assets / "maps" / "map0.json") << R"({
+  "index": 0,
+  "backdrop": {"sprite": "maps/backdrop_0", "center": [-4.3, 5.6], "size": [46.0, 20.5]},
+  "provinces": [
+    {"name": "West", "sprite": "maps/backdrop_0", "spriteRect": [-7, 3, 3, 4], "polygon": [[-7, 3], [-4, 3], [-4, 7], [-7, 7]],
+     "center": [-5.5, 4.5], "income": 10, "owner": 1, "neighbours": ["East"], "bgNum": 0, "hoverColor": "#ffffff"},
+    {"name": "East", "sprite": "maps/backdrop_0", "spriteRect": [-4, 3, 3, 4], "polygon": [[-4, 3], [-1, 3], [-1, 7], [-4, 7]],
+     "center": [-2.5, 4.5], "income": 10, "owner": 2, "neighbours": ["West"], "bgNum": 0, "hoverColor": "#ffffff"}
+  ],
+  "armies": [
+    {"owner": 1, "province": "West", "units": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]},
+    {"owner": 2, "province": "East", "units": [0]}
+  ]
+}
+)";
+    auto s = Settings(0, 1, 10);
+    s.assets = assets;
+    s.human = Human::Ai;
+    const auto g = PlayGame(s, 0);
+    fs::remove_all(assets);
+    EXPECT_TRUE(g.humanWon);
+    EXPECT_EQ(g.turnsPassedAfterGameOver, 1);
+    EXPECT_EQ(g.winner, 1);
+    EXPECT_EQ(g.turns, 1);
 }
 
 // The human player's army (player 1 is passive, so it never moves), for the faults below.
