@@ -14,6 +14,7 @@
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
+#include "campaign/map_battle.h"
 #include "campaign/tech_records.h"
 #include "lords/lord_global.h"
 #include "platform/engine.h"
@@ -52,7 +53,7 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
         LevelAmountMyArmy[level] -= 1;
         RemoveObject(MyObjOnLevelDict, level, newSoldr);
         if (isDead) {
-            if (MyArmy) RemoveFirst(MyArmy->UnitsList, inxWarrior);
+            if (MyArmy && !KeepsLastSoldier(MyArmy)) RemoveFirst(MyArmy->UnitsList, inxWarrior);
             if (MyArmyAmount == 0 && SummArmy(LevelAmountMyArmy) == 0) {
                 if (TextCasusEndBattle) TextCasusEndBattle->text = "Your army is defeated";
                 EndBattle(1);
@@ -65,7 +66,7 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
         LevelAmountEnemyArmy[level] -= 1;
         RemoveObject(EnemyObjOnLevelDict, level, newSoldr);
         if (isDead) {
-            if (EnemyArmy) RemoveFirst(EnemyArmy->UnitsList, inxWarrior);
+            if (EnemyArmy && !KeepsLastSoldier(EnemyArmy)) RemoveFirst(EnemyArmy->UnitsList, inxWarrior);
             if (EnemyAmount == 0 && SummArmy(LevelAmountEnemyArmy) == 0) {
                 if (TextCasusEndBattle) TextCasusEndBattle->text = "Enemy army defeated";
                 EndBattle(2);
@@ -78,10 +79,15 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
     ShowAMountText();
 }
 
+bool TacticMaster::KeepsLastSoldier(const campaign::Army* army) const {
+    return IsEndBattle && army && army == _winner && army->UnitsList.size() <= 1;
+}
+
 void TacticMaster::EndBattle(int defeatArmyInx) {
     if (IsEndBattle) return;
     IsEndBattle = true;
     MyArmyWon = defeatArmyInx != 1;
+    _winner = defeatArmyInx == 1 ? EnemyArmy : MyArmy;
     EnableArmyList();
     if (defeatArmyInx == 1) {
         if (SoundKartateka) SoundKartateka->StartEndBattleSound(1);
@@ -165,7 +171,7 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     BattleSpeed = _chosenSpeed = 1;
     if (ManualBattleEnd) ManualBattleEnd(attackArm, defendArmy);
     // The loser's record is gone with its army: the controller holds neither any more.
-    MyArmy = EnemyArmy = nullptr;
+    MyArmy = EnemyArmy = _winner = nullptr;
     // The computer players go on, unless the outcome ended the campaign (which holds them).
     if (_gm && _gm->AI && !_gm->IsGameOver) _gm->AI->OffIsBattleBool();
     // The map's music comes back with its crossfade from the end-of-battle track, unless the
@@ -225,12 +231,9 @@ void TacticMaster::CalculateLosse(campaign::Army* army, float strenght, campaign
     const float w = StrengthOf(army);
     const int n = static_cast<int>(army->UnitsList.size());
     if (n == 0) return;
-    float q = (w - strenght) / (w / static_cast<float>(n));
-    if (!(q >= 1)) q = 1;
-    else if (q > static_cast<float>(n)) q = static_cast<float>(n);
-    const int whole = static_cast<int>(q);
+    // The map battle's rule: the margin in soldiers, the draw, and at least one kept.
     const float u = engine().Rng().Range(0.95f, 1.0f);
-    const int s = static_cast<int>(static_cast<float>(whole) * u);
+    const int s = campaign::SurvivorsOfWinner(w, strenght, n, u);
     RandomRemoveWarrioeFromArmy(army, n - s);
     if (army->LordGlobal) {
         if (!HasLordCode(army)) army->UnitsList.push_back(kLordType);

@@ -675,20 +675,11 @@ float TacticMaster::StrengthOf(const campaign::Army* army) const {
 
 TacticMaster::AutoForecast TacticMaster::PredictAutoBattle(const campaign::Army* Attack,
                                                             const campaign::Army* Defence) const {
-    AutoForecast f;
-    if (!Attack || !Defence) return f;
-    f.attackStrength = StrengthOf(Attack);
-    f.defenceStrength = StrengthOf(Defence);
-    f.attackerWins = f.attackStrength - f.defenceStrength > 0;
-    const campaign::Army* winner = f.attackerWins ? Attack : Defence;
-    const float w = f.attackerWins ? f.attackStrength : f.defenceStrength;
-    const float l = f.attackerWins ? f.defenceStrength : f.attackStrength;
-    const int n = static_cast<int>(winner->UnitsList.size());
-    f.survivorsMin = campaign::SurvivorsOfWinner(w, l, n, 0.95f);
-    f.survivorsMax = campaign::SurvivorsOfWinner(w, l, n, 1.0f);
-    // The lord is appended again when the draw took it: one more at most.
-    if ((HasLord(winner) || winner->LordGlobal) && f.survivorsMax < n) f.survivorsMax += 1;
-    return f;
+    if (!Attack || !Defence) return {};
+    // CalculateLosse puts the lord's code back for an army with a lord record.
+    return campaign::PredictAuto(StrengthOf(Attack), StrengthOf(Defence), static_cast<int>(Attack->UnitsList.size()),
+                                 static_cast<int>(Defence->UnitsList.size()), Attack->LordGlobal != nullptr,
+                                 Defence->LordGlobal != nullptr);
 }
 
 }  // namespace battle

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/battle_data.h"
+#include "campaign/map_battle.h"
 #include "platform/coroutine.h"
 #include "platform/scene.h"
 #include "platform/types.h"
@@ -221,12 +222,9 @@ public:
     // The strength rule of the map battle for an army.
     float StrengthOf(const campaign::Army* army) const;
     // The automatic resolution's forecast, the same numbers the rule uses: which army wins and
-    // the range of soldiers it keeps over the draw u in [0.95, 1].
-    struct AutoForecast {
-        bool attackerWins = false;
-        float attackStrength = 0, defenceStrength = 0;
-        int survivorsMin = 0, survivorsMax = 0;  // of the winner, its lord kept
-    };
+    // the range of soldiers it keeps over the draw u in [0.95, 1] (campaign::PredictAuto). The
+    // pre-battle menu shows this.
+    using AutoForecast = campaign::AutoPrediction;
     AutoForecast PredictAutoBattle(const campaign::Army* Attack, const campaign::Army* Defence) const;
 
     // Units register themselves when made and leave when destroyed; the clock steps them.
@@ -250,6 +248,9 @@ public:
     int ChosenSpeed() const { return _chosenSpeed; }
 
 private:
+    // After the end, the winner's last soldier falling on the field is not taken from its army:
+    // the side that won keeps at least one soldier to hold the field.
+    bool KeepsLastSoldier(const campaign::Army* army) const;
     // Shows or hides the field; `withInterface` false keeps the boxes, bars and buttons hidden.
     void ShowField(bool shown, bool withInterface = true);
     // The human side's and the enemy's colours of the current battle.
@@ -273,6 +274,7 @@ private:
     int _chosenSpeed = 1;
     bool _sidesPlaced = false;
     bool _fought = false;  // the current battle is fought on the field (not resolved at once)
+    campaign::Army* _winner = nullptr;  // from the end of a battle until the map is handed back
     bool _stepping = false;
     platform::Vec3 _mapCameraPos{};
     float _mapCameraSize = 5;

@@ -44,7 +44,27 @@ int SurvivorsOfWinner(float winnerStrength, float loserStrength, int soldiers, f
     if (!(x >= 1.0f)) x = 1.0f;
     if (x > n) x = n;
     const int k = static_cast<int>(std::floor(x));
-    return static_cast<int>(std::floor(static_cast<float>(k) * luck));
+    return std::max(1, static_cast<int>(std::floor(static_cast<float>(k) * luck)));
+}
+
+AutoPrediction PredictAuto(float attackStrength, float defenceStrength, int attackCount, int defenceCount,
+                           bool attackerHasLordRecord, bool defenderHasLordRecord) {
+    AutoPrediction p;
+    p.attackStrength = attackStrength;
+    p.defenceStrength = defenceStrength;
+    // A tie goes to the defender.
+    p.attackerWins = attackStrength - defenceStrength > 0;
+    const float w = p.attackerWins ? attackStrength : defenceStrength;
+    const float l = p.attackerWins ? defenceStrength : attackStrength;
+    const int n = p.attackerWins ? attackCount : defenceCount;
+    const bool lord = p.attackerWins ? attackerHasLordRecord : defenderHasLordRecord;
+    p.winnerCount = n;
+    p.survivorsMin = SurvivorsOfWinner(w, l, n, kLuckMin);
+    p.survivorsMax = SurvivorsOfWinner(w, l, n, kLuckMax);
+    // The lord comes back when the draw took him: one more than the draw left, unless the draw
+    // left everyone.
+    if (lord && p.survivorsMax < n) p.survivorsMax += 1;
+    return p;
 }
 
 float ExperienceForVictory(int loserSoldiers) { return static_cast<float>(loserSoldiers) * kExperiencePerSoldier; }

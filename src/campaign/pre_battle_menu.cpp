@@ -30,7 +30,6 @@ namespace {
 constexpr int kBoxCount = 4;
 constexpr int kTypeCounters = 25;
 constexpr int kLordCode = 3;
-constexpr float kLuckMin = 0.95f, kLuckMax = 1.0f;
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kLight{0.97f, 0.93f, 0.83f, 1};
 constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
@@ -77,31 +76,6 @@ void BoxValueSetter::SetValueEndBattle(int value, int dieVal, int inx) {
 
 void BoxValueSetter::RefreshText() {
     if (TextValue) TextValue->text = std::to_string(Value);
-}
-
-// ---- the forecast
-
-AutoPrediction PredictAuto(float attackStrength, float defenceStrength, int attackCount, int defenceCount,
-                           bool attackerHasLordRecord, bool defenderHasLordRecord) {
-    AutoPrediction p;
-    p.attackStrength = attackStrength;
-    p.defenceStrength = defenceStrength;
-    // A tie goes to the defender.
-    p.attackerWins = attackStrength - defenceStrength > 0;
-    const float w = p.attackerWins ? attackStrength : defenceStrength;
-    const float l = p.attackerWins ? defenceStrength : attackStrength;
-    const int n = p.attackerWins ? attackCount : defenceCount;
-    const bool lord = p.attackerWins ? attackerHasLordRecord : defenderHasLordRecord;
-    p.winnerCount = n;
-    p.survivorsMin = SurvivorsOfWinner(w, l, n, kLuckMin);
-    p.survivorsMax = SurvivorsOfWinner(w, l, n, kLuckMax);
-    if (lord) {
-        // The lord comes back when the draw took him: one more than the draw left, unless the
-        // draw left everyone.
-        p.survivorsMin = std::max(p.survivorsMin, 1);
-        if (p.survivorsMax < n) p.survivorsMax += 1;
-    }
-    return p;
 }
 
 // ---- the menu
@@ -211,8 +185,7 @@ void BattleMenu::CreateBoxTypeArmy(Army* army, const std::vector<GameObject*>& L
 
 AutoPrediction BattleMenu::Forecast() const {
     if (!ArmAttack || !ArmDefence || !TM) return {};
-    return PredictAuto(TM->StrengthOf(ArmAttack), TM->StrengthOf(ArmDefence), Count(ArmAttack), Count(ArmDefence),
-                       ArmAttack->LordGlobal != nullptr, ArmDefence->LordGlobal != nullptr);
+    return TM->PredictAutoBattle(ArmAttack, ArmDefence);
 }
 
 void BattleMenu::ShowForecast() {
@@ -258,9 +231,13 @@ void BattleMenu::ManualBattleEnd(Army* attackArmFromBattle, Army* defenceArmFrom
     Show(MapInterface, true);
     if (ArmAttack && ArmDefence) {
         if (Count(ArmAttack) - Count(ArmDefence) <= 0) {
-            // The defender holds the field, on a tie too.
+            // The defender holds the field, on a tie too; an army with nobody left does not stay
+            // on the map (its province stays its owner's).
             ArmAttack->DestroyArmy();
-            ArmDefence->UpdateArmyStrenght();
+            if (Count(ArmDefence) == 0)
+                ArmDefence->DestroyArmy();
+            else
+                ArmDefence->UpdateArmyStrenght();
         } else {
             ArmDefence->DestroyArmy();
             // The attacker takes the province; the campaign may end there.

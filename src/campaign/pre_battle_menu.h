@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "campaign/box_value_setter.h"
+#include "campaign/map_battle.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -29,19 +30,6 @@ namespace campaign {
 class Army;
 class GameMaster;
 
-
-// What the automatic resolution will do, from the same strengths and the same rule: the winner
-// and the range of soldiers it keeps over the draw from 0.95 to 1 (its lord, who always comes
-// back from an automatic battle, included).
-struct AutoPrediction {
-    bool attackerWins = false;
-    float attackStrength = 0, defenceStrength = 0;
-    int survivorsMin = 0, survivorsMax = 0;
-    int winnerCount = 0;  // the winner's soldiers before the battle
-};
-// `hasLordRecord`: the winner has a lord record (its code is put back when the draw took it).
-AutoPrediction PredictAuto(float attackStrength, float defenceStrength, int attackCount, int defenceCount,
-                           bool attackerHasLordRecord, bool defenderHasLordRecord);
 
 class BattleMenu : public platform::Component {
 public:

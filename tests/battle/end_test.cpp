@@ -130,6 +130,21 @@ TEST_F(EndTest, ClosingSequenceClearsTheFieldThenHandsBothArmiesBack) {
     EXPECT_FLOAT_EQ(cam->orthoSize, 3);  // the map's view again
 }
 
+TEST_F(EndTest, AfterTheEndTheWinnerKeepsItsLastSoldierWhateverFallsOnTheField) {
+    for (bool humanWins : {true, false}) {
+        Fight({0, 0}, {0, 0});
+        // The battle ends while both sides still stand: then the winner's soldiers keep falling.
+        tm->EndBattle(humanWins ? 2 : 1);
+        campaign::Army* winner = humanWins ? mine : foe;
+        const int side = humanWins ? 1 : 2;
+        Leave(side, 0, true);
+        EXPECT_EQ(winner->UnitsList.size(), 1u) << humanWins;
+        Leave(side, 0, true);
+        EXPECT_EQ(winner->UnitsList.size(), 1u) << "the last one stays " << humanWins;
+        TearDown();
+    }
+}
+
 TEST_F(EndTest, TheHumanLordDyingInAWonBattleTakesItsRecordAlong) {
     Fight({0, 3}, {0});
     mine->LordGlobal = &lm->CreateLord(1);

@@ -111,12 +111,13 @@ TEST_F(UiTest, TheHandBackDestroysTheLoserAndAWinningAttackerTakesTheProvince) {
     struct Case {
         std::vector<int> attacker, defender;  // compositions after the battle
         bool attackerHolds;
+        bool defenderStays;
     };
     const Case cases[] = {
-        {{}, {}, false},          // both emptied: the attacker goes, the defender stays
-        {{0, 0}, {0, 0}, false},  // a tie goes to the defender
-        {{0, 0, 1}, {}, true},
-        {{}, {2}, false},
+        {{}, {}, false, false},         // both emptied: neither stays, the province keeps its owner
+        {{0, 0}, {0, 0}, false, true},  // a tie goes to the defender
+        {{0, 0, 1}, {}, true, false},
+        {{}, {2}, false, true},
     };
     for (const auto& c : cases) {
         BuildUi(With({{1, "Middle", {0, 0, 0}}, {2, "Eastmark", {0}}}));
@@ -127,14 +128,64 @@ TEST_F(UiTest, TheHandBackDestroysTheLoserAndAWinningAttackerTakesTheProvince) {
         a->UnitsList = c.attacker;
         d->UnitsList = c.defender;
         const uint64_t aId = a->gameObject().Id(), dId = d->gameObject().Id();
-        Army* holder = c.attackerHolds ? a : d;
+        Army* holder = c.attackerHolds ? a : c.defenderStays ? d : nullptr;
         menu->ManualBattleEnd(a, d);
         engine->Frame();
         EXPECT_FALSE(menu->IsOpen());
         EXPECT_EQ(Alive(aId), c.attackerHolds) << c.attacker.size() << " vs " << c.defender.size();
-        EXPECT_EQ(Alive(dId), !c.attackerHolds);
+        EXPECT_EQ(Alive(dId), c.defenderStays);
         EXPECT_EQ(ArmyIn("Eastmark"), holder);
         EXPECT_EQ(P("Eastmark")->PlayerOwn, c.attackerHolds ? 1 : 2);
+    }
+}
+
+// A margin under one soldier: the forecast, the results and the map agree that the announced
+// winner holds the field, with one soldier, and the beaten army is gone.
+TEST_F(UiTest, TheWinnerOfANarrowAutomaticBattleHoldsTheFieldWithOneSoldier) {
+    struct Case {
+        const char* what;
+        int mine, enemy, enemyTechLevel;
+        bool humanAttacks;
+    };
+    const Case cases[] = {
+        {"6 attacking 5", 6, 5, 0, true},
+        {"10 with one skill attacking 10", 10, 10, 1, false},
+    };
+    for (const auto& c : cases) {
+        BuildUi(With({{1, "Middle", std::vector<int>(c.mine, 0)},
+                      {2, "Eastmark", std::vector<int>(c.enemy, 0)},
+                      {3, "North", {0}}}));
+        P("Westmark")->PlayerOwn = 1;  // the campaign goes on either way
+        gm->TechRecord(2)->TechLevel = c.enemyTechLevel;
+        Army* attacker = ArmyIn(c.humanAttacks ? "Middle" : "Eastmark");
+        const uint64_t defenderId = ArmyIn(c.humanAttacks ? "Eastmark" : "Middle")->gameObject().Id();
+        const std::string target = c.humanAttacks ? "Eastmark" : "Middle";
+        if (!c.humanAttacks) {
+            ai->Passive = true;
+            gm->EndTurn();
+        }
+        March(attacker, target);
+        ASSERT_TRUE(menu->IsOpen()) << c.what;
+        const auto f = menu->Forecast();
+        EXPECT_TRUE(f.attackerWins) << c.what;
+        EXPECT_EQ(f.survivorsMin, 1) << c.what;
+        EXPECT_EQ(f.survivorsMax, 1) << c.what;
+        EXPECT_NE(Text(menu->TextForecast).find("keeping 1 of " + std::to_string(f.winnerCount)), std::string::npos)
+            << Text(menu->TextForecast);
+
+        menu->AutoButton->Click();
+        RunToResults();
+        ASSERT_TRUE(results->IsShown()) << c.what;
+        EXPECT_EQ(Text(tm->TextCasusEndBattle), c.humanAttacks ? "Victory" : "Defeat") << c.what;
+        EXPECT_EQ(Results()["attacker"]["total"], "1") << c.what;
+        results->OkButton->Click();
+        engine->Frame();
+        EXPECT_FALSE(Alive(defenderId)) << c.what;
+        EXPECT_EQ(ArmyIn(target), attacker) << c.what;
+        EXPECT_EQ(attacker->UnitsList.size(), 1u) << c.what;
+        EXPECT_EQ(P(target)->PlayerOwn, attacker->PlayerOwn) << c.what;
+        for (auto* a : scene().FindObjectsOfType<Army>()) EXPECT_FALSE(a->UnitsList.empty()) << c.what;
+        TearDown();
     }
 }
 
@@ -202,12 +253,13 @@ TEST(AutoPrediction, SameRuleAsTheResolution) {
     };
     const Case cases[] = {
         {10, 4, 10, 8, false, false, true, 5, 6},  // q = 6: floor(6u) is 5, or 6 when u is 1
-        {5, 5, 5, 5, false, false, false, 0, 1},   // a tie goes to the defender, q clamped to 1
+        {5, 5, 5, 5, false, false, false, 1, 1},   // a tie goes to the defender, who keeps one
+        {6, 5, 6, 5, false, false, true, 1, 1},    // a margin under one soldier still keeps one
         {4, 10, 4, 10, false, false, false, 5, 6},
         {10, 4, 10, 8, true, false, true, 5, 7},   // the lord comes back when the draw took him
         {20, 1, 4, 1, true, false, true, 2, 4},
         {8, 0, 4, 1, true, false, true, 3, 4},     // at best everyone is kept: nobody to bring back
-        {3, 2.9f, 3, 3, true, false, true, 1, 2},  // the draw may keep none: the lord returns
+        {3, 2.9f, 3, 3, true, false, true, 1, 2},  // one kept; the lord may come back beside him
     };
     for (const auto& c : cases) {
         const auto p = campaign::PredictAuto(c.a, c.d, c.na, c.nd, c.lordA, c.lordD);

@@ -40,7 +40,8 @@ TEST(MapBattleRules, WinnerKeepsItsMarginInSoldiers) {
     const SurvivorCase cases[] = {
         {"10 v 5, usual luck", 10, 5, 10, 0.95f, 4},
         {"10 v 5, best luck", 10, 5, 10, 1.0f, 5},
-        {"a narrow win keeps nobody", 10, 9.5f, 10, 0.99f, 0},
+        {"a narrow win still keeps one", 10, 9.5f, 10, 0.99f, 1},
+        {"a tie's winner keeps one", 5, 5, 5, 0.95f, 1},
         {"margin below one soldier counts as one", 10, 9.5f, 10, 1.0f, 1},
         {"beating an empty army loses one", 6, 0, 6, 0.97f, 5},
         {"beating an empty army with best luck loses none", 6, 0, 6, 1.0f, 6},

@@ -70,8 +70,8 @@ TEST_F(MapBattle, TieGoesToTheDefenderWhoLosesByTheAttackersStrength) {
     EXPECT_FALSE(Alive(attacker));
     EXPECT_EQ(P("Eastmark")->PlayerOwn, 3);
     EXPECT_EQ(P("Middle")->ArmyList, std::vector<Army*>{});
-    // Margin 0 counts as one soldier: floor(1 x luck) keeps none unless luck is exactly 1.
-    EXPECT_LE(d->UnitsList.size(), 1u);
+    // Margin 0 counts as one soldier: the winner keeps one.
+    EXPECT_EQ(d->UnitsList.size(), 1u);
 }
 
 TEST_F(MapBattle, TechLevelWeighsEverySoldierAndTheLordAddsItsBonus) {
@@ -95,6 +95,9 @@ TEST_F(MapBattle, TechLevelTurnsABattle) {
     Attack(a, "Eastmark");
     EXPECT_FALSE(Alive(defender));
     EXPECT_FALSE(a->IsDead());
+    // A margin under one soldier: the winner holds the province with one soldier, not with none.
+    EXPECT_EQ(a->UnitsList.size(), 1u);
+    EXPECT_EQ(ArmyIn("Eastmark"), a);
 }
 
 TEST_F(MapBattle, WinnersLordSurvivesEvenWhenItsCodeWasDrawnAndEarnsAtOnce) {
@@ -104,9 +107,10 @@ TEST_F(MapBattle, WinnersLordSurvivesEvenWhenItsCodeWasDrawnAndEarnsAtOnce) {
     Army* a = ArmyIn("Middle");
     gm->Player = 2;
     auto& lord = lm->CreateLord(*a, 2);
-    // 3.1 against 1: a margin of 1.35 soldiers keeps nobody; both entries go, the lord's first.
+    // 3.1 against 1: a margin of 1.35 soldiers keeps one; the draw takes the lord's entry, which
+    // comes back at the end.
     Attack(a, "Eastmark");
-    EXPECT_EQ(a->UnitsList, (std::vector<int>{3}));
+    EXPECT_EQ(a->UnitsList, (std::vector<int>{0, 3}));
     EXPECT_EQ(a->LordGlobal, &lord);
     EXPECT_FLOAT_EQ(lord.ExpirenceNow, 1.7f) << "settled at once: one defeated soldier";
     EXPECT_FALSE(lord.IsCounting());
