@@ -58,8 +58,6 @@ const Army* Garrison(const Province& p) {
 int Soldiers(const Army& a) { return static_cast<int>(a.UnitsList.size()); }
 }  // namespace
 
-const char* DifficultyName(Difficulty d) { return d == Difficulty::Hard ? "Hard" : "Normal"; }
-
 void AI::Awake() { FindPartners(); }
 
 Difficulty AI::LevelOf(int player) const {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/computer_turn.h"
 #include "platform/scene.h"
 
 namespace campaign {
@@ -22,18 +23,13 @@ class SkillManager;
 
 namespace ai {
 
-// How the computer players play. Normal plays by the rules below; Hard mends their two known
-// weaknesses: a purchase whose unit the treasury cannot pay buys the cheapest unit it can pay
-// (instead of trying the same unit again and again), and every army looks for its way to the
-// front on its own (the province marks of one army's search do not stop the next army's).
-enum class Difficulty { Normal = 0, Hard = 1 };
-inline constexpr int kDifficultyCount = 2;
-// "Normal", "Hard".
-const char* DifficultyName(Difficulty d);
+// The difficulty lives with the campaign, which keeps it in the save.
+using Difficulty = campaign::Difficulty;
+using campaign::DifficultyName;
+using campaign::kDifficultyCount;
 
-class AI : public platform::Component {
+class AI : public campaign::ComputerTurn {
 public:
-    int PlayerOwn = 0;
     campaign::GameMaster* _gm = nullptr;
     std::vector<std::pair<campaign::Province*, int>> DangerNeigList;
     std::vector<campaign::Army*> ArmyActive;
@@ -44,19 +40,15 @@ public:
     campaign::Province* MostDangerProvince = nullptr;
     int ArmyInx = 0;
     float _timerAIMove = 0;
-    bool IsEndAIMove = false;
     int _countArmy = 0;
     bool _isMoneyHave = false;
     int _cnt = 0;
     std::vector<int> _tempBuyArmyList;
     tech::SkillManager* SM = nullptr;
-    bool IsBattleWithPlayer = false;
     // Computer players that only pass their turns (decide nothing): for scripted checks of the
     // human player's controls, where the computer players would only get in the way.
     bool Passive = false;
-    // The difficulty of every computer player, and the players that play Hard whatever it is (for
-    // head-to-head studies of the two).
-    Difficulty Level = Difficulty::Normal;
+    // The players that play Hard whatever Level is (for head-to-head studies of the two).
     std::vector<int> HardPlayers;
     // Soldiers bought in the turn that ran (for the simulator's statistics).
     int BoughtThisTurn = 0;
@@ -72,15 +64,13 @@ public:
     void FixedUpdate(float dt) override;
 
     // The whole decision sequence of one computer player's turn.
-    void StartAI(int playerOwn);
+    void StartAI(int playerOwn) override;
     int GetNumProv() const;
     // A march still under way holds the turn: its arrival belongs to the turn that ordered it.
     bool IsAnyArmyMarching() const;
     // Ends the turn that ran: the armies it moved may be gone by now (lost battles, merges), so
     // the list of them is dropped first.
     void PassTurn();
-    void SetMoveCompleted(bool boolVal) { IsEndAIMove = boolVal; }
-    void OffIsBattleBool() { IsBattleWithPlayer = false; }
 
     // Moves.
     void MoveArmy();

@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "audio/sound_kartateka.h"
-#include "campaign/game_master.h"
 #include "platform/engine.h"
 
 namespace audio {
 
 void CommonAndGlobal::Start() {
-    if (!GM) GM = scene().FindObjectOfType<campaign::GameMaster>(true);
     if (!SoundKartateka) SoundKartateka = scene().FindObjectOfType<audio::SoundKartateka>(true);
 }
 
@@ -37,8 +35,8 @@ void CommonAndGlobal::KsilofonPlay(int inx) {
     PlayIfSet(KsilofonList[inx]);
 }
 
-void CommonAndGlobal::OnSlider() {
-    if (GM && GM->IsSliderOpen) PlayIfSet(Slider);
+void CommonAndGlobal::OnSlider(bool sliderOpen) {
+    if (sliderOpen) PlayIfSet(Slider);
     else StartCoroutine(WaitSliderSound());
 }
 

@@ -7,7 +7,6 @@
 #include "platform/coroutine.h"
 #include "platform/scene.h"
 
-namespace campaign { class GameMaster; }
 
 namespace audio {
 
@@ -36,8 +35,6 @@ public:
     platform::AudioSource* PressArmy = nullptr;
     platform::AudioSource* PressPerk = nullptr;
     platform::AudioSource* LevelUpLord = nullptr;
-    // Found in the scene at start when not set; its IsSliderOpen picks the slider sound's timing.
-    campaign::GameMaster* GM = nullptr;
 
     void Start() override;
     void FixedUpdate(float dt) override;
@@ -57,7 +54,9 @@ public:
     void PressArmyPlay();
     void PressPerkPlay();
     void LevelUpLordPlay();
-    void OnSlider();
+    // The slide-out menu's sound: at once when the menu is open (`sliderOpen`, the campaign's
+    // IsSliderOpen), 0.16 s later otherwise. The caller tells the state; audio reads no campaign.
+    void OnSlider(bool sliderOpen);
 
     // Music.
     void StartBackMusik();

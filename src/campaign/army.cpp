@@ -1,11 +1,11 @@
 #include "campaign/army.h"
+#include "campaign/computer_turn.h"
 #include "campaign/emblems.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "ai/ai.h"
 #include "audio/common_and_global.h"
 #include "campaign/campaign_templates.h"
 #include "campaign/change_menu.h"
@@ -52,7 +52,7 @@ void SetText(platform::Label* l, int value) {
 void Army::Start() {
     Center = gameObject().Find("CentreObj");
     _gm = scene().FindObjectOfType<GameMaster>(true);
-    _ai = scene().FindObjectOfType<ai::AI>(true);
+    _ai = scene().FindObjectOfType<ComputerTurn>(true);
     _sm = scene().FindObjectOfType<tech::SkillManager>(true);
     _commonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>(true);
 

@@ -12,7 +12,6 @@ class Animator;
 class Label;
 class Sprite;
 }  // namespace platform
-namespace ai { class AI; }
 namespace audio { class CommonAndGlobal; }
 namespace lords { class LordGlobal; }
 namespace tech {
@@ -22,6 +21,8 @@ struct RigManifest;
 }  // namespace tech
 
 namespace campaign {
+
+class ComputerTurn;
 
 class GameMaster;
 class Province;
@@ -33,7 +34,7 @@ public:
     bool IsMove = false;
     Province* MyProvince = nullptr;
     GameMaster* _gm = nullptr;
-    ai::AI* _ai = nullptr;
+    ComputerTurn* _ai = nullptr;
     platform::Vec2 PointDest{};
     float SpeedPlayer = 5;
     platform::GameObject* LordIcon = nullptr;

@@ -1,10 +1,10 @@
 #include "campaign/game_master.h"
+#include "campaign/computer_turn.h"
 #include "campaign/emblems.h"
 #include "campaign/idle_warning.h"
 
 #include <string>
 
-#include "ai/ai.h"
 #include "audio/common_and_global.h"
 #include "campaign/army.h"
 #include "campaign/camera_drag.h"
@@ -38,7 +38,7 @@ void GameMaster::Start() {
     _lr = scene().FindObjectOfType<lords::LordMaster>(true);
     if (!SM) SM = scene().FindObjectOfType<tech::SkillManager>(true);
     if (!_sliderMenu) _sliderMenu = scene().FindObjectOfType<SliderMenuAnimation>(true);
-    if (!AI) AI = scene().FindObjectOfType<ai::AI>();
+    if (!AI) AI = scene().FindObjectOfType<ComputerTurn>();
     if (!CommonAndGlobal) CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
 
     auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
@@ -121,8 +121,8 @@ void GameMaster::SetStartNewMap() {
         MapInx = levelManager->MapInx;
         MyColorInx = levelManager->ColorInx;
         if (AI)
-            AI->Level = levelManager->Difficulty == static_cast<int>(ai::Difficulty::Hard) ? ai::Difficulty::Hard
-                                                                                        : ai::Difficulty::Normal;
+            AI->Level = levelManager->Difficulty == static_cast<int>(campaign::Difficulty::Hard) ? campaign::Difficulty::Hard
+                                                                                        : campaign::Difficulty::Normal;
         if (MapInx >= 0 && MapInx < static_cast<int>(PodlojkaList.size())) {
             const BackdropLook& look = PodlojkaList[MapInx];
             if (backdrop) {

@@ -14,7 +14,6 @@ class Button;
 class Image;
 class Label;
 }  // namespace platform
-namespace ai { class AI; }
 namespace audio { class CommonAndGlobal; }
 namespace lords {
 class LordMaster;
@@ -27,6 +26,8 @@ class SkillManager;
 }  // namespace tech
 
 namespace campaign {
+
+class ComputerTurn;
 
 class Army;
 class CameraDrag;
@@ -75,7 +76,7 @@ public:
     int NumTurn = 0;
     std::vector<platform::GameObject*> Buttons;
     bool IsSliderOpen = false;
-    ai::AI* AI = nullptr;
+    ComputerTurn* AI = nullptr;
     platform::GameObject* GlobalMap = nullptr;
     lords::LordMaster* _lr = nullptr;
     int _allNumProv = 0;

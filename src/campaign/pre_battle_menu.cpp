@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "ai/ai.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
+#include "campaign/computer_turn.h"
 #include "campaign/game_master.h"
 #include "campaign/map_battle.h"
 #include "campaign/province.h"

@@ -4,10 +4,10 @@
 
 #include "audio/common_and_global.h"
 #include "campaign/army.h"
+#include "campaign/computer_turn.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
 #include "campaign/tech_records.h"
-#include "ai/ai.h"
 #include "lords/lord_master.h"
 #include "platform/animation.h"
 #include "platform/engine.h"

@@ -1,9 +1,9 @@
 #include "campaign/side_menu.h"
 
-#include "ai/ai.h"
 #include "audio/common_and_global.h"
 #include "audio/sound_on_off.h"
 #include "audio/sound_scene.h"
+#include "campaign/computer_turn.h"
 #include "campaign/game_master.h"
 #include "campaign/recruit_menu.h"
 #include "campaign/scene_parts.h"
@@ -58,7 +58,7 @@ void SliderMenuAnimation::ShowHideMenu() {
     if (!anim) return;
     const bool open = !anim->GetBool("ShowSlideMenu");
     if (open && TextDifficulty && GM && GM->AI)
-        TextDifficulty->text = std::string("Opponents: ") + ai::DifficultyName(GM->AI->Level);
+        TextDifficulty->text = std::string("Opponents: ") + campaign::DifficultyName(GM->AI->Level);
     anim->SetBool("ShowSlideMenu", open);
     if (GM) GM->IsSliderOpen = open;
 }
@@ -67,7 +67,7 @@ void SliderMenuAnimation::Update(float /*dt*/) {
     if (!IsOpen() || !engine().Input().KeyPressed(platform::Key::Escape)) return;
     if (const tech::SkillManager* sm = GM ? GM->SM : nullptr)
         if ((sm->DM && sm->DM->IsOpen()) || (sm->FM && sm->FM->IsOpen())) return;
-    if (GM && GM->CommonAndGlobal) GM->CommonAndGlobal->OnSlider();
+    if (GM && GM->CommonAndGlobal) GM->CommonAndGlobal->OnSlider(GM->IsSliderOpen);
     ShowHideMenu();
 }
 
@@ -160,7 +160,7 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
     SliderMenuAnimation* cp = &controller;
     GameMaster* gmp = &gm;
     auto toggle = [cp, gmp] {
-        if (gmp->CommonAndGlobal) gmp->CommonAndGlobal->OnSlider();
+        if (gmp->CommonAndGlobal) gmp->CommonAndGlobal->OnSlider(gmp->IsSliderOpen);
         cp->ShowHideMenu();
     };
     button.onClick.push_back(toggle);

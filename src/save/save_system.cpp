@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "ai/ai.h"
 #include "campaign/army.h"
+#include "campaign/computer_turn.h"
 #include "campaign/game_master.h"
 #include "campaign/province.h"
 #include "lords/lord_global.h"
@@ -347,7 +347,7 @@ void SaveSystem::Collect() {
     MapColorSave = {gm.MapInx, gm.MyColorInx};
     // A third entry only for a campaign against Hard computer players: a Normal campaign writes
     // the two entries it always wrote, and a file with two loads as Normal.
-    if (gm.AI && gm.AI->Level == ai::Difficulty::Hard) MapColorSave.push_back(static_cast<int>(ai::Difficulty::Hard));
+    if (gm.AI && gm.AI->Level == campaign::Difficulty::Hard) MapColorSave.push_back(static_cast<int>(campaign::Difficulty::Hard));
     ProvincesOwn.clear();
     for (Province* p : Provinces) ProvincesOwn.push_back(p ? p->PlayerOwn : 0);
 
@@ -438,8 +438,8 @@ std::optional<LoadError> SaveSystem::Check(const SaveLists& d) const {
     // 1: map and colour.
     if (d.MapColorSave.size() != 2 && d.MapColorSave.size() != 3)
         return Err(1, "", fmt::format("holds {} entries instead of 2 or 3", d.MapColorSave.size()));
-    if (d.MapColorSave.size() == 3 && (d.MapColorSave[2] < 0 || d.MapColorSave[2] >= ai::kDifficultyCount))
-        return Err(1, Entry(2), fmt::format("difficulty {} is outside 0..{}", d.MapColorSave[2], ai::kDifficultyCount - 1));
+    if (d.MapColorSave.size() == 3 && (d.MapColorSave[2] < 0 || d.MapColorSave[2] >= campaign::kDifficultyCount))
+        return Err(1, Entry(2), fmt::format("difficulty {} is outside 0..{}", d.MapColorSave[2], campaign::kDifficultyCount - 1));
     const int map = d.MapColorSave[0], color = d.MapColorSave[1];
     if (map < 0 || map >= static_cast<int>(LibraryProvincesGrand.size()) ||
         LibraryProvincesGrand[static_cast<size_t>(map)].empty() || map >= static_cast<int>(gm.MapList.size()))
@@ -576,9 +576,9 @@ void SaveSystem::Apply(const SaveLists& d) {
     gm.MapInx = d.MapColorSave[0];
     gm.MyColorInx = d.MapColorSave[1];
     if (gm.AI)
-        gm.AI->Level = d.MapColorSave.size() > 2 && d.MapColorSave[2] == static_cast<int>(ai::Difficulty::Hard)
-                           ? ai::Difficulty::Hard
-                           : ai::Difficulty::Normal;
+        gm.AI->Level = d.MapColorSave.size() > 2 && d.MapColorSave[2] == static_cast<int>(campaign::Difficulty::Hard)
+                           ? campaign::Difficulty::Hard
+                           : campaign::Difficulty::Normal;
     Provinces = LibraryProvincesGrand[static_cast<size_t>(gm.MapInx)];
     if (gm.MapInx < static_cast<int>(gm.PodlojkaList.size()) && gm.PodlojakaObj) {
         const campaign::BackdropLook& look = gm.PodlojkaList[static_cast<size_t>(gm.MapInx)];

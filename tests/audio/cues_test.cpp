@@ -4,7 +4,6 @@
 #include "audio/battle_intro.h"
 #include "audio/main_menu_sound.h"
 #include "audio/sound_on_off.h"
-#include "campaign/game_master.h"
 #include "platform/ui.h"
 #include "sound_fixture.h"
 
@@ -13,18 +12,11 @@ namespace {
 
 TEST_F(SoundScene, SliderSoundWaitsWhenTheMenuIsClosed) {
     Build();
-    auto& gmObj = scene->CreateObject("GameMaster");
-    gmObj.SetActive(false);  // only its flag is needed here
-    auto& gm = gmObj.AddComponent<campaign::GameMaster>();
-    map->GM = &gm;
-
-    gm.IsSliderOpen = true;
-    map->OnSlider();
+    map->OnSlider(/*sliderOpen=*/true);
     EXPECT_EQ(Played("sfx/slider"), 1);
 
-    gm.IsSliderOpen = false;
     float calledAt = scene->Time();
-    map->OnSlider();
+    map->OnSlider(/*sliderOpen=*/false);
     EXPECT_EQ(Played("sfx/slider"), 1);
     Run(0.15f);
     EXPECT_EQ(Played("sfx/slider"), 1);
