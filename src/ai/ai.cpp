@@ -345,15 +345,17 @@ void AI::BuyArmy() {
         return;
     }
     const int type = affordable(MadeChoiceWarrior(_tempBuyArmyList));
-    if (type < 0) {
+    const bool priced = record && type >= 0 && type < static_cast<int>(record->CostWarrior.size()) &&
+                        PlayerOwn >= 0 && PlayerOwn < static_cast<int>(_gm->PlayerMoneyList.size());
+    // A soldier for the new army is bought only while the treasury covers its price: no
+    // purchase takes a treasury below zero.
+    if (type < 0 || (priced && Treasury() < record->CostWarrior[type])) {
         _isMoneyHave = false;
         return;
     }
     _tempBuyArmyList.push_back(type);
     ++BoughtThisTurn;
-    if (record && type < static_cast<int>(record->CostWarrior.size()) && PlayerOwn >= 0 &&
-        PlayerOwn < static_cast<int>(_gm->PlayerMoneyList.size()))
-        _gm->PlayerMoneyList[PlayerOwn] -= record->CostWarrior[type];
+    if (priced) _gm->PlayerMoneyList[PlayerOwn] -= record->CostWarrior[type];
 }
 
 int AI::CheapestAffordable() const {

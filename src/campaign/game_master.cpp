@@ -3,6 +3,7 @@
 #include "campaign/emblems.h"
 #include "campaign/idle_warning.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/common_and_global.h"
@@ -189,7 +190,8 @@ void GameMaster::LoadNumTurnAndKazna(const std::vector<int>& loadKazna) {
     // A saved list longer than the scene's treasuries gets the missing entries.
     if (PlayerMoneyList.size() < loadKazna.size()) PlayerMoneyList.resize(loadKazna.size(), 0);
     for (size_t i = 0; i < loadKazna.size(); ++i) {
-        PlayerMoneyList[i] = loadKazna[i];
+        // A debt kept by an older version is forgiven: no treasury is shown below zero.
+        PlayerMoneyList[i] = i == 0 ? loadKazna[i] : std::max(0, loadKazna[i]);
         if (i == 1) RefreshMoneyText();
     }
     if (!loadKazna.empty()) NumTurn = loadKazna[0];

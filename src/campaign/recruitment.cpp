@@ -131,8 +131,8 @@ void GameMaster::RecruitUnitAI(int unitType, int values) {
     const tech::SkillArr* record = TechRecord(AI ? AI->PlayerOwn : Player);
     if (!record || unitType < 0 || unitType >= static_cast<int>(record->CostWarrior.size())) return;
     const int price = record->CostWarrior[unitType];
-    if (PlayerMoneyList[Player] < price) return;
-    // Only one price is compared with the treasury.
+    // Every soldier bought is paid for: the treasury never goes below zero.
+    if (PlayerMoneyList[Player] < values * price) return;
     PlayerMoneyList[Player] -= values * price;
     Army* first = nullptr;
     for (auto* a : CurrentProvince->ArmyList)

@@ -86,6 +86,11 @@ void SkillArr::ToApplySkill() {
     if (WaitNextTechLevel > 0) return;
     Skill* skill = QueueSkillnotStudies.front();
     int player = _sm ? _sm->CurrentPlayer() : 0;
+    // A study whose time has come waits, turn after turn, until the treasury can pay for it.
+    if (skill && _sm && _sm->Money(player) < skill->Cost / 3) {
+        WaitNextTechLevel = 0;
+        return;
+    }
     if (skill) {
         skill->InstatiateSkill();
         if (_sm) _sm->AddMoney(player, -(skill->Cost / 3));

@@ -21,25 +21,37 @@ protected:
 };
 
 // Player 2 holds Eastmark (its army) and North (empty, and more endangered: 10 + 1 + 12 against
-// 10 + 1 + 4); it is paid 30 + 40 at the start of its turn.
-TEST_F(ComputerTurn, AnEmptyMostEndangeredProvinceGetsOneNewArmyWithALordThatDoesNotMove) {
-    Options opt;
-    opt.money = {0, 100, 30};  // 100 when the turn begins
-    Build(opt);
-    P("North")->PlayerOwn = 2;
-    StartPlayer2();
-    EXPECT_EQ(ai->MostDangerProvince, P("North"));
-    // Infantry at 110 takes the treasury below zero; the next attempt ends the purchases.
-    EXPECT_EQ(gm->PlayerMoneyList[2], -10);
-    EXPECT_EQ(ai->_cnt, 2);
-    Army* raised = ArmyIn("North");
-    ASSERT_NE(raised, nullptr);
-    EXPECT_EQ(raised->UnitsList, (std::vector<int>{0, 3}));
-    ASSERT_NE(raised->LordGlobal, nullptr);
-    EXPECT_EQ(raised->LordGlobal->gameObject().name.rfind("Lord [Enemy_", 0), 0u) << raised->LordGlobal->gameObject().name;
-    EXPECT_TRUE(raised->IsMadeHisMove);
-    EXPECT_FALSE(raised->IsMove);
-    EXPECT_EQ(ai->ArmyActive, (std::vector<Army*>{ArmyIn("Eastmark")})) << "the new army is not among the movers";
+// 10 + 1 + 4); it is paid 30 + 40 at the start of its turn. The new army is bought only while the
+// treasury covers the next soldier's price (infantry, 110).
+TEST_F(ComputerTurn, AnEmptyMostEndangeredProvinceGetsANewArmyWithALordOnlyForWhatThePlayerCanPay) {
+    struct Case {
+        int money;  // when the turn begins
+        std::vector<int> raised;  // the new army, empty for none
+        int left, attempts;
+    };
+    for (const Case& c : {Case{100, {}, 100, 1}, Case{230, {0, 0, 3}, 10, 3}}) {
+        SCOPED_TRACE(c.money);
+        Options opt;
+        opt.money = {0, 100, c.money - 70};
+        Build(opt);
+        P("North")->PlayerOwn = 2;
+        StartPlayer2();
+        EXPECT_EQ(ai->MostDangerProvince, P("North"));
+        EXPECT_EQ(gm->PlayerMoneyList[2], c.left);
+        EXPECT_EQ(ai->_cnt, c.attempts);
+        Army* raised = ArmyIn("North");
+        if (c.raised.empty()) {
+            EXPECT_EQ(raised, nullptr);
+            continue;
+        }
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->UnitsList, c.raised);
+        ASSERT_NE(raised->LordGlobal, nullptr);
+        EXPECT_EQ(raised->LordGlobal->gameObject().name.rfind("Lord [Enemy_", 0), 0u) << raised->LordGlobal->gameObject().name;
+        EXPECT_TRUE(raised->IsMadeHisMove);
+        EXPECT_FALSE(raised->IsMove);
+        EXPECT_EQ(ai->ArmyActive, (std::vector<Army*>{ArmyIn("Eastmark")})) << "the new army is not among the movers";
+    }
 }
 
 TEST_F(ComputerTurn, BelowTheArcherPriceNothingIsBought) {
@@ -112,7 +124,8 @@ TEST_F(ComputerTurn, HardBuysTheCheapestAffordableUnitWhenTheMixRulesUnitIsTooDe
 // A new army on 105 coins: Normal buys the mix rule's infantry at 110 and goes below zero; Hard
 // buys archers (100), the one unit it can pay.
 TEST_F(ComputerTurn, HardFoundsANewArmyOnlyWithWhatItCanPay) {
-    for (const auto& [level, units, left] : {std::tuple{ai::Difficulty::Normal, std::vector<int>{0, 3}, -5},
+    // Normal wants infantry at 110 and cannot pay it: no army; Hard buys the archer it can pay.
+    for (const auto& [level, units, left] : {std::tuple{ai::Difficulty::Normal, std::vector<int>{}, 105},
                                              std::tuple{ai::Difficulty::Hard, std::vector<int>{1, 3}, 5}}) {
         SCOPED_TRACE(ai::DifficultyName(level));
         Options opt;
@@ -122,8 +135,7 @@ TEST_F(ComputerTurn, HardFoundsANewArmyOnlyWithWhatItCanPay) {
         P("North")->PlayerOwn = 2;
         StartPlayer2();
         Army* raised = ArmyIn("North");
-        ASSERT_NE(raised, nullptr);
-        EXPECT_EQ(raised->UnitsList, units);
+        EXPECT_EQ(raised ? raised->UnitsList : std::vector<int>{}, units);
         EXPECT_EQ(gm->PlayerMoneyList[2], left);
     }
 }

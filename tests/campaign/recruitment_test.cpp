@@ -284,16 +284,17 @@ TEST_F(Recruit, ComputerBuysIntoItsArmyOrFoundsOneAtItsOwnPrice) {
     EXPECT_EQ(SoundCount("sfx/coin"), 0);
     EXPECT_EQ(gm->TechRecord(2)->WarriorEmployee, 0);
 
-    // Only one price is compared: three soldiers for the price of one leave a debt.
+    // Every soldier is paid for: three at 120 are more than 210, so nothing is bought.
     P("North")->PlayerOwn = 2;
     gm->CurrentProvince = P("North");
     gm->RecruitUnitAI(0, 3);
-    gm->RecruitUnitAI(1, 1);  // the same step: joins the army just founded
-    EXPECT_EQ(gm->PlayerMoneyList[2], 210 - 360);
-    ASSERT_EQ(P("North")->ArmyList.size(), 1u);
-    EXPECT_EQ(ArmyIn("North")->UnitsList, (std::vector<int>{0, 0, 0})) << "no money left for the archer";
+    EXPECT_EQ(gm->PlayerMoneyList[2], 210);
+    EXPECT_TRUE(P("North")->ArmyList.empty());
     gm->PlayerMoneyList[2] = 500;
-    gm->RecruitUnitAI(1, 1);
+    gm->RecruitUnitAI(0, 3);
+    gm->RecruitUnitAI(1, 1);  // the same step: joins the army just founded
+    EXPECT_EQ(gm->PlayerMoneyList[2], 500 - 360 - 100);
+    ASSERT_EQ(P("North")->ArmyList.size(), 1u);
     EXPECT_EQ(ArmyIn("North")->UnitsList, (std::vector<int>{0, 0, 0, 1}));
     EXPECT_TRUE(ArmyIn("North")->IsMadeHisMove);
 }

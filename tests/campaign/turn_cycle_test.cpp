@@ -189,6 +189,12 @@ TEST_F(CampaignTest, LoadedTreasuriesAndTurn) {
     gm->LoadNumTurnAndKazna({2, 1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(gm->PlayerMoneyList.size(), 8u);
     EXPECT_EQ(gm->PlayerMoneyList[7], 7);
+    // A debt an older version saved is not shown: the treasuries start again from zero.
+    gm->LoadNumTurnAndKazna({3, -20, -5, 9});
+    EXPECT_EQ(gm->NumTurn, 3);
+    EXPECT_EQ(gm->PlayerMoneyList[1], 0);
+    EXPECT_EQ(gm->PlayerMoneyList[2], 0);
+    EXPECT_EQ(gm->TextKazna->text, "0");
 }
 
 TEST_F(CampaignTest, ProvinceCountOfTheHumanPlayer) {

@@ -121,15 +121,36 @@ TEST_F(Records, CountdownAppliesTheHeadInTheThirdTurnAtAThirdOfItsPrice) {
     EXPECT_EQ(money[2], 1000 - 40 - 33);  // 100 / 3
 }
 
-TEST_F(Records, ThirdOfThePriceDropsTheRemainderAndMayGoBelowZero) {
+TEST_F(Records, ThirdOfThePriceDropsTheRemainder) {
     for (auto [cost, taken] : {std::pair{100, 33}, {250, 83}, {2, 0}}) {
         Build();
         player = 3;
-        money[3] = 10;
+        money[3] = 90;
         S("square")->Cost = cost;
         R(3).ToApplySkill();  // countdown 1
-        EXPECT_EQ(money[3], 10 - taken) << cost;
+        EXPECT_EQ(money[3], 90 - taken) << cost;
     }
+}
+
+TEST_F(Records, AStudyThatIsDueWaitsUntilTheTreasuryPaysForIt) {
+    Build();
+    player = 3;
+    money[3] = 32;
+    S("square")->Cost = 100;  // 33 to pay
+    SkillArr& r = R(3);
+    const auto queue = r.QueueSkillnotStudies;
+    for (int turn = 0; turn < 2; ++turn) {
+        r.ToApplySkill();
+        EXPECT_EQ(money[3], 32) << "never below what it has, turn " << turn;
+        EXPECT_EQ(r.TechLevel, 0);
+        EXPECT_EQ(r.QueueSkillnotStudies, queue);
+        EXPECT_EQ(r.WaitNextTechLevel, 0) << "still due";
+    }
+    money[3] = 33;
+    r.ToApplySkill();
+    EXPECT_EQ(money[3], 0);
+    EXPECT_EQ(r.TechLevel, 1);
+    EXPECT_EQ(r.QueueSkillnotStudies.size(), queue.size() - 1);
 }
 
 TEST_F(Records, NewCountdownDependsOnTheTechLevelReached) {
@@ -137,6 +158,7 @@ TEST_F(Records, NewCountdownDependsOnTheTechLevelReached) {
     for (Case c : {Case{2, 2, 3}, {3, 3, 5}, {11, 3, 5}, {12, 4, 8}, {20, 4, 8}}) {
         Build();
         player = 3;
+        money[3] = 1000000;
         std::set<int> seen;
         for (int i = 0; i < 60; ++i) {
             SkillArr& r = R(3);

@@ -273,7 +273,7 @@ TEST_F(SkillTree, CommittedTreeStudiedWholeByAComputerPlayer) {
     Build(LoadTechData(data + "/tech", {data + "/units/rigs.json", ""}));
     EXPECT_EQ(sm->AllSkills.size(), sm->QueueAISkill.size());
     player = 2;
-    money[2] = 0;
+    money[2] = 1000000;
     SkillArr& r = R(2);
     int turns = 0;
     for (; !r.QueueSkillnotStudies.empty() && turns < 1000; ++turns) r.ToApplySkill();
@@ -281,7 +281,7 @@ TEST_F(SkillTree, CommittedTreeStudiedWholeByAComputerPlayer) {
     EXPECT_EQ(r.Formation, 3);
     int third = 0;
     for (Skill* s : sm->QueueAISkill) third += s->Cost / 3;
-    EXPECT_EQ(money[2], -third);
+    EXPECT_EQ(money[2], 1000000 - third);
     for (int t = 0; t < 4; ++t) EXPECT_FALSE(r.PartsOfBodyGrantDict[static_cast<size_t>(t)].empty()) << t;
     EXPECT_GT(r.CostWarrior[2], 275);
     EXPECT_EQ(R(1).TechLevel, 0);
