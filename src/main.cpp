@@ -18,10 +18,19 @@
 #include "frontend/runner.h"
 #include "platform/sdl/sdl_backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "frontend/web.h"
+#endif
+
 namespace {
 
 std::filesystem::path WindowedDataFolder(const frontend::Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
+#ifdef __EMSCRIPTEN__
+    return frontend::web::kSaveFolder;  // kept in the browser's IndexedDB by the page
+#endif
     if (char* pref = SDL_GetPrefPath("Marchlands", "Marchlands")) {
         std::filesystem::path p(pref);
         SDL_free(pref);
@@ -92,7 +101,8 @@ int RunWindowed(const frontend::Options& o) {
         auto backendOwner = std::make_unique<platform::sdl::SdlBackend>(
             assets, frontend::AudioFolder(o), "Marchlands", o.windowWidth, o.windowHeight);
         auto& backend = *backendOwner;
-        platform::Engine engine(std::move(backendOwner), seed, data, assets);
+        auto engineOwner = std::make_unique<platform::Engine>(std::move(backendOwner), seed, data, assets);
+        auto& engine = *engineOwner;
         engine.Log(frontend::StartLine(seed, o, data));
         engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         std::vector<frontend::ScriptCommand> script;
@@ -112,6 +122,11 @@ int RunWindowed(const frontend::Options& o) {
             runner.Frames(1);
             runner.Run(script);
         }
+#ifdef __EMSCRIPTEN__
+        // The browser runs the frames from here on; the game outlives this function.
+        frontend::web::Run(std::move(engineOwner));
+        return 0;
+#endif
         for (int frames = 0; !engine.QuitRequested();) {
             engine.Frame();
             if (++frames == 1) {

@@ -279,30 +279,33 @@ void ScriptRunner::Press(Vec2 at) {
     Frames(1);
 }
 
+Vec2 ScriptRunner::PressPoint(const PressCommand& c) const {
+    using Target = PressCommand::Target;
+    switch (c.target) {
+        case Target::Province: return ProvincePoint(c.name);
+        case Target::Army: return ArmyPoint(c.name);
+        case Target::ArmyIn: return ArmyInPoint(c.name);
+        case Target::Button: return ButtonPoint(c.name);
+        case Target::Empty: return EmptyPoint();
+        case Target::SideMenu: return SideMenuPoint();
+        case Target::Node: return NodePoint(c.name);
+        case Target::Buy: return BuyPoint();
+        case Target::Recruit: return RecruitPoint(c.unitType);
+        case Target::Box: return BoxPoint(c.index);
+        case Target::Arrow: return ArrowPoint(c.index);
+        case Target::Perk: return PerkPoint(c.index);
+        case Target::At: break;
+    }
+    return c.at;
+}
+
 void ScriptRunner::Execute(const ScriptCommand& sc) {
     line_ = sc.line;
     std::visit(
         [this](const auto& c) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, PressCommand>) {
-                using Target = PressCommand::Target;
-                Vec2 at = c.at;
-                switch (c.target) {
-                    case Target::Province: at = ProvincePoint(c.name); break;
-                    case Target::Army: at = ArmyPoint(c.name); break;
-                    case Target::ArmyIn: at = ArmyInPoint(c.name); break;
-                    case Target::Button: at = ButtonPoint(c.name); break;
-                    case Target::Empty: at = EmptyPoint(); break;
-                    case Target::SideMenu: at = SideMenuPoint(); break;
-                    case Target::Node: at = NodePoint(c.name); break;
-                    case Target::Buy: at = BuyPoint(); break;
-                    case Target::Recruit: at = RecruitPoint(c.unitType); break;
-                    case Target::Box: at = BoxPoint(c.index); break;
-                    case Target::Arrow: at = ArrowPoint(c.index); break;
-                    case Target::Perk: at = PerkPoint(c.index); break;
-                    case Target::At: break;
-                }
-                Press(at);
+                Press(PressPoint(c));
             } else if constexpr (std::is_same_v<T, KeyCommand>) {
                 InputEvent e = Event(InputEvent::Type::KeyDown);
                 e.key = c.key;

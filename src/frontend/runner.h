@@ -44,6 +44,8 @@ public:
     platform::Vec2 ArrowPoint(int row) const;    // the move-order arrow of a row
     platform::Vec2 PerkPoint(int offer) const;   // a perk offer of the perks menu, 0-1
     platform::Vec2 EmptyPoint() const;  // no collider, no interface; nearest the screen centre
+    // Where the press command lands (one of the points above, or its own point).
+    platform::Vec2 PressPoint(const PressCommand& press) const;
 
     static constexpr float kFrameSeconds = 1.0f / 60;
     // Called before a command whenever the current scene is another one than before: the run's

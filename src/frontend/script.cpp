@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/float_chars.h"
+
 namespace frontend {
 
 namespace {
@@ -54,7 +56,7 @@ public:
     }
     float Float(const std::string& w, const char* what, float lo, float hi) const {
         float v = 0;
-        auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        auto [p, ec] = platform::FloatFromChars(w.data(), w.data() + w.size(), v);
         if (ec != std::errc{} || p != w.data() + w.size() || !std::isfinite(v) || v < lo || v > hi)
             Fail(std::string("bad ") + what + " \"" + w + "\"");
         return v;

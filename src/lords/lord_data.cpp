@@ -1,5 +1,6 @@
 #include "lords/lord_data.h"
 
+#include "platform/float_chars.h"
 #include "platform/json_reader.h"
 
 #include <charconv>
@@ -37,7 +38,7 @@ bool ParsePerkDescription(const std::string& description, std::string& title, fl
     float n = 0;
     const char* first = number.data();
     const char* last = number.data() + number.size();
-    auto [ptr, ec] = std::from_chars(first, last, n);
+    auto [ptr, ec] = platform::FloatFromChars(first, last, n);
     if (ec != std::errc() || ptr != last || number.empty() || !std::isfinite(n)) return false;
     title = description.substr(0, semi);
     amount = n * 0.1f;

@@ -10,6 +10,7 @@
 #include "lords/lord_master.h"
 #include "lords/perks_menu.h"
 #include "platform/engine.h"
+#include "platform/float_chars.h"
 #include "platform/ui.h"
 #include "tech/skill.h"
 #include "tech/skill_arr.h"
@@ -32,7 +33,7 @@ bool ParseIncrement(const std::string& text, float& out) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (first != last && *first == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, last, out);
+    auto [ptr, ec] = platform::FloatFromChars(first, last, out);
     return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 

@@ -13,9 +13,23 @@
 // scene once per frame (after Update) when its wait is over. Seconds are scene time (frame dt).
 // `co_await Other();` runs a nested sequence to its end (the caller resumes in the frame the
 // nested one finishes).
-#include <coroutine>
 #include <exception>
 #include <utility>
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace platform::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace platform::coro
+#else
+// An older standard library (libc++ 13, the browser build's) has them only under std::experimental,
+// where the compiler looks too.
+#include <experimental/coroutine>
+namespace platform::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace platform::coro
+#endif
 
 namespace platform {
 
@@ -25,13 +39,13 @@ public:
         float waitSeconds = 0;  // > 0: resume once this much scene time has passed
         bool waitFrame = false; // resume next frame
         Co* child = nullptr;    // a nested sequence being awaited
-        Co get_return_object() { return Co{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Co get_return_object() { return Co{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Co() = default;
     explicit Co(Handle h) : h_(h) {}

@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -22,7 +26,12 @@ std::string Errno() { return std::strerror(errno); }
 // 16 hex digits from the kernel's random source (the time and a counter if it fails).
 std::string RandomSuffix() {
     uint64_t v = 0;
-    if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v)) {
+#ifdef __EMSCRIPTEN__
+    const bool random = ::getentropy(&v, sizeof v) == 0;  // the browser's random source
+#else
+    const bool random = ::getrandom(&v, sizeof v, 0) == static_cast<ssize_t>(sizeof v);
+#endif
+    if (!random) {
         static std::atomic<uint64_t> counter{0};
         v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
             (static_cast<uint64_t>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
@@ -88,6 +97,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         return Fail(error, path, "written, but syncing its folder failed: " + why);
     }
     ::close(dfd);
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in memory; the page copies it to its lasting store (IndexedDB).
+    EM_ASM({ if (Module.mlPersist) Module.mlPersist(); });
+#endif
     return true;
 }
 

@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "platform/float_chars.h"
+
 namespace tech {
 
 std::string FloatText(float v) {
     if (v == 0) return "0";  // no "-0"
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return platform::FloatToText(v);
 }
 
 std::string FixedText(float v, int decimals) {

@@ -78,6 +78,13 @@ bool ClipStream::Feed() {
         return false;
     }
     if (failed_.load()) return false;
+#ifdef __EMSCRIPTEN__
+    // The page fetches the music after start-up: until the track is there, this stream waits.
+    if (!in_ && !readOut_) {
+        std::error_code ec;
+        if (!fs::exists(file_, ec)) return true;
+    }
+#endif
     if (!in_ && !readOut_ && !Open()) return false;
     for (;;) {
         if (cancelled_.load()) {
@@ -174,6 +181,7 @@ void ClipStream::Fill(uint8_t* out, int bytes) {
 // ---- the reader thread ----
 
 StreamReader::StreamReader() {
+    if (kPolled) return;
     thread_ = SDL_CreateThread(
         [](void* self) {
             static_cast<StreamReader*>(self)->Main();
@@ -199,6 +207,31 @@ void StreamReader::Add(std::shared_ptr<ClipStream> stream) {
     wake_.notify_one();
 }
 
+void StreamReader::Round(std::vector<std::shared_ptr<ClipStream>>& work) {
+    std::vector<const ClipStream*> finished;
+    for (auto& s : work)
+        if (!s->Feed()) finished.push_back(s.get());
+    std::lock_guard lock(mutex_);
+    if (!finished.empty())
+        streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
+                                      [&](const std::shared_ptr<ClipStream>& s) {
+                                          return std::find(finished.begin(), finished.end(), s.get()) !=
+                                                 finished.end();
+                                      }),
+                       streams_.end());
+    work = streams_;
+}
+
+void StreamReader::Poll() {
+    if (!kPolled) return;
+    std::vector<std::shared_ptr<ClipStream>> work;
+    {
+        std::lock_guard lock(mutex_);
+        work = streams_;
+    }
+    Round(work);
+}
+
 void StreamReader::Main() {
     std::vector<std::shared_ptr<ClipStream>> work;
     std::unique_lock lock(mutex_);
@@ -209,18 +242,8 @@ void StreamReader::Main() {
         if (stop_) return;
         work = streams_;
         lock.unlock();
-        std::vector<const ClipStream*> finished;
-        for (auto& s : work)
-            if (!s->Feed()) finished.push_back(s.get());
+        Round(work);
         lock.lock();
-        if (!finished.empty())
-            streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
-                                          [&](const std::shared_ptr<ClipStream>& s) {
-                                              return std::find(finished.begin(), finished.end(), s.get()) !=
-                                                     finished.end();
-                                          }),
-                           streams_.end());
-        work = streams_;
     }
 }
 

@@ -76,19 +76,30 @@ private:
 };
 
 // The one reader thread feeding every stream. Streams are added from the main thread; one that
-// is cancelled, read out or failed is let go of.
+// is cancelled, read out or failed is let go of. A browser build without threads has no reader
+// thread: the main thread feeds the streams once a frame (Poll), and the audio callback runs on
+// the main thread there too.
 class StreamReader {
 public:
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kPolled = true;
+#else
+    static constexpr bool kPolled = false;
+#endif
     StreamReader();
     ~StreamReader();  // stops after the read in hand
     StreamReader(const StreamReader&) = delete;
     StreamReader& operator=(const StreamReader&) = delete;
 
-    bool Running() const { return thread_ != nullptr; }
+    bool Running() const { return kPolled || thread_ != nullptr; }
     void Add(std::shared_ptr<ClipStream> stream);
+    // Without a reader thread: one round of feeding every stream (nothing with one).
+    void Poll();
 
 private:
     void Main();
+    // Feeds each stream of `work` once; lets go of the finished ones. Called with mutex_ unlocked.
+    void Round(std::vector<std::shared_ptr<ClipStream>>& work);
 
     std::mutex mutex_;
     std::condition_variable wake_;

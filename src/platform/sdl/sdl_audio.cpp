@@ -98,6 +98,13 @@ bool SdlAudioDevice::IsLong(const std::string& clip) {
         if (auto path = ClipPath(lengths_.Dir(), clip)) {
             std::error_code ec;
             uintmax_t size = fs::file_size(*path, ec);
+#ifdef __EMSCRIPTEN__
+            // A track the page has not fetched yet: as long as its listed length makes it.
+            if (ec) {
+                ec.clear();
+                size = static_cast<uintmax_t>(lengths_.Get(clip) * static_cast<float>(freq_ * channels_) * 2);
+            }
+#endif
             it->second = !ec && size >= longClipBytes_;
         }
     }
@@ -363,6 +370,7 @@ float SdlAudioDevice::ClipLength(const std::string& clip) const {
 }
 
 void SdlAudioDevice::Update() {
+    if (reader_) reader_->Poll();
     for (int ch = 0; ch < table_.Slots(); ++ch) {
         Voice* v = voices_[static_cast<size_t>(ch)].get();
         if (v && v->stream) {

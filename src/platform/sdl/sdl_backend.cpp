@@ -186,6 +186,9 @@ void SdlBackend::SetFullscreen(bool on) {
 
 // Holds the frame back to the requested rate when the display does not (no vsync).
 void SdlBackend::Pace() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser calls each frame when the display wants one; waiting here would block the page
+#endif
     if (fps_ <= 0 || (vsync_ && !paceAnyway_)) return;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / static_cast<uint64_t>(fps_);

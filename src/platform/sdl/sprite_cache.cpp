@@ -60,6 +60,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, fs::path artDir) : renderer_(re
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
         maxSide_ = std::min({maxSide_, info.max_texture_width, info.max_texture_height});
+    if (!kWorkers) return;
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const int n = std::clamp(static_cast<int>(cores) - 1, 1, kMaxWorkers);
     for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
@@ -146,8 +147,25 @@ SDL_Surface* SpriteCache::RunJob(const Job& job, std::string* error) {
     return RasteriseSvg(*text, job.width, job.height, error);
 }
 
-// The worker: the most recently wanted job first; jobs nobody asked for lately are dropped
-// (a zoom passes through sizes it will not need, a drag past tiles).
+// The most recently wanted job first; jobs nobody asked for lately are dropped (a zoom passes
+// through sizes it will not need, a drag past tiles). Called with mutex_ held.
+bool SpriteCache::NextJob(Job& job) {
+    auto best = jobs_.end();
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if (!it->second.running && it->second.requested + 3 < workerFrame_) {
+            it = jobs_.erase(it);
+            continue;
+        }
+        if (!it->second.running && (best == jobs_.end() || it->second.requested > best->second.requested))
+            best = it;
+        ++it;
+    }
+    if (best == jobs_.end()) return false;
+    best->second.running = true;
+    job = best->second;
+    return true;
+}
+
 void SpriteCache::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -156,19 +174,8 @@ void SpriteCache::Work() {
                              std::any_of(jobs_.begin(), jobs_.end(), [](auto& kv) { return !kv.second.running; }));
         });
         if (stop_) return;
-        auto best = jobs_.end();
-        for (auto it = jobs_.begin(); it != jobs_.end();) {
-            if (!it->second.running && it->second.requested + 3 < workerFrame_) {
-                it = jobs_.erase(it);
-                continue;
-            }
-            if (!it->second.running && (best == jobs_.end() || it->second.requested > best->second.requested))
-                best = it;
-            ++it;
-        }
-        if (best == jobs_.end()) continue;
-        best->second.running = true;
-        Job job = best->second;
+        Job job;
+        if (!NextJob(job)) continue;
         lock.unlock();
         Done d{job, nullptr, {}};
         d.surface = RunJob(job, &d.error);
@@ -178,10 +185,34 @@ void SpriteCache::Work() {
     }
 }
 
+// Without workers: what they would do, for at most `budgetMs` (at least one job a frame).
+void SpriteCache::RunJobsHere(double budgetMs) {
+    const double start = NowMs();
+    std::unique_lock lock(mutex_);
+    while (doneBytes_ < kMaxDoneBytes) {
+        Job job;
+        if (!NextJob(job)) return;
+        lock.unlock();
+        Done d{job, nullptr, {}};
+        d.surface = RunJob(job, &d.error);
+        lock.lock();
+        if (d.surface) doneBytes_ += PixelBytes(d.surface->w, d.surface->h);
+        done_.push_back(std::move(d));
+        if (NowMs() - start >= budgetMs) return;
+    }
+}
+
 void SpriteCache::BeginFrame(Vec2 screenPx) {
     ++frame_;
     spentMs_ = 0;
     screen_ = screenPx;
+    if (!kWorkers) {
+        {
+            std::lock_guard lock(mutex_);
+            workerFrame_ = frame_;
+        }
+        RunJobsHere(kJobsHereMs);
+    }
     std::vector<Done> finished;
     {
         std::lock_guard lock(mutex_);

@@ -84,6 +84,14 @@ public:
     // A whole texture (Get) is at most this many screen sides long.
     static constexpr float kWholeScreens = 2;
     static constexpr int kMaxWorkers = 3;
+    // Without threads (a browser build) the jobs run on the main thread, this long per frame.
+    static constexpr double kJobsHereMs = 6;
+    static constexpr bool kWorkers =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        false;
+#else
+        true;
+#endif
     // Finished rasters waiting for their upload; the workers pause beyond this.
     static constexpr size_t kMaxDoneBytes = 12u << 20;
     size_t PendingJobs() const;
@@ -161,6 +169,9 @@ private:
     bool Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out);
     int PreviewBucket(const Art& art, int want) const;
     void Work();
+    // Takes the most recently wanted job waiting (dropping stale ones); false when there is none.
+    bool NextJob(Job& job);
+    void RunJobsHere(double budgetMs);
     double NowMs() const;
 
     mutable std::mutex mutex_;
