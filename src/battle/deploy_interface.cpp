@@ -307,6 +307,9 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm,
         slider.minValue = SliderDisposition::kMin;
         slider.maxValue = SliderDisposition::kMax;
         slider.value = SliderDisposition::kStart;
+        // The player's colour grows from the player's side (the right, where his soldiers enter)
+        // as his crossings push the bar toward 24.
+        slider.fillFromRight = true;
         auto& disposition = bar.AddComponent<SliderDisposition>();
         disposition.MySlider = &slider;
         disposition.TextCasusEndBattle = tm.TextCasusEndBattle;

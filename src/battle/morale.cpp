@@ -15,7 +15,25 @@ namespace {
 constexpr float kTick = 0.1f;
 
 std::string Growth(float perTick) { return "+" + tech::FixedText(perTick * 10, 1); }
+
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(platform::Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
 }  // namespace
+
+float ContrastRatio(platform::Color a, platform::Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+platform::Color ReadableOn(platform::Color side, platform::Color background) {
+    constexpr float kMinRatio = 4.5f;
+    platform::Color c = side;
+    for (int i = 1; i <= 20 && ContrastRatio(c, background) < kMinRatio; ++i) {
+        const float t = static_cast<float>(i) / 20;
+        c = {side.r + (1 - side.r) * t, side.g + (1 - side.g) * t, side.b + (1 - side.b) * t, side.a};
+    }
+    return c;
+}
 
 void Morale::Start() {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
@@ -27,8 +45,10 @@ void Morale::SetMorale(float morale, float total, float increase, platform::Colo
     _bonusIncrease = 0;
     _timer = 0;
     if (ImageBar) ImageBar->color = colorBar;
-    if (TextIncrease) TextIncrease->color = colorBar;
-    if (TextNow) TextNow->color = colorBar;
+    // The texts in the side's colour, lightened where it would not read on the plate.
+    const platform::Color text = ReadableOn(colorBar, kTextBackground);
+    if (TextIncrease) TextIncrease->color = text;
+    if (TextNow) TextNow->color = text;
     MoraleVal = morale;
     IncreaseVal = increase;
     TotalVal = total;

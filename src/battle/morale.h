@@ -16,8 +16,16 @@ namespace battle {
 
 class TacticMaster;
 
+// WCAG contrast ratio of two opaque colours (1 to 21).
+float ContrastRatio(platform::Color a, platform::Color b);
+// `side` mixed toward white just enough to read on `background` at 4.5:1 or better (a dark side
+// colour on the dark morale plate becomes a light tint of itself).
+platform::Color ReadableOn(platform::Color side, platform::Color background);
+
 class Morale : public platform::Component {
 public:
+    // What the value and growth texts stand on at the most: the plate under the bar over a white sky.
+    static constexpr platform::Color kTextBackground{0.265f, 0.234f, 0.210f, 1};
     int Player = 1;  // 1 the human side, any other value the enemy side
     float MoraleVal = 0;
     float IncreaseVal = 0;

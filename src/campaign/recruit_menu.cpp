@@ -27,6 +27,8 @@ constexpr Vec2 kButtonSize{176, 214};
 constexpr float kGap = 14;
 constexpr float kStripPad = 18;
 constexpr float kTabWidth = 54;
+constexpr const char* kTabAway = "menus/recruit_tab_away";  // "<": a press puts the strip away
+constexpr const char* kTabOut = "menus/recruit_tab_out";    // ">": a press brings it out
 // The menu rises this far from below the edge as it slides in.
 constexpr float kSlideInFrom = 320;
 constexpr float kSlideInSeconds = 0.28f;
@@ -172,6 +174,9 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigMan
     tabImg.anchorMin = tabImg.anchorMax = {0, 0.5f};
     tabImg.pivot = {0, 0.5f};
     auto& tabButton = tab.AddComponent<platform::Button>();
+    // Its chevron points where a press moves the strip: left while it is out, right while away.
+    auto& chevron = AddImage(Child(tab, "Chevron"), kTabOut, {0, 0}, {0, 0});
+    chevron.Stretch();
     // The tab follows the strip to the edge and back.
     auto& tabSlide = tab.AddComponent<UISlide>();
     tabSlide.animator = &stripAnim;
@@ -186,7 +191,13 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigMan
     // The strip starts out, so the first press of the tab puts it away.
     lordButton.IsOpen = true;
     lords::LordRecruitButton* lbp = &lordButton;
-    tabButton.onClick.push_back([lbp] { lbp->ShowHideMenu(); });
+    platform::Image* cp = &chevron;
+    auto showState = [lbp, cp] { cp->sprite = lbp->IsOpen ? kTabAway : kTabOut; };
+    showState();
+    tabButton.onClick.push_back([lbp, showState] {
+        lbp->ShowHideMenu();
+        showState();
+    });
 
     gm.MenuRecruit = &menu;
     gm.MenuRecruitAnimator = &anim;

@@ -76,6 +76,7 @@ void ElementItems(const UIElement& e, bool world, float scale, int order, Emitte
         if (w <= 0) return;
         DrawItem& fill = base(DrawItem::Kind::Rect);
         fill.size.x = w;
+        if (s->fillFromRight) fill.pos.x = r.x + r.w - w;
         fill.color = s->fillColor;
     }
 }

@@ -91,6 +91,8 @@ public:
     // A bar that only shows its value (morale, health, territory): never dragged, and a press
     // on it goes to whatever lies below, as if it were not there.
     bool displayOnly = false;
+    // The flat fill grows from the right end instead of the left (a bar read from the right).
+    bool fillFromRight = false;
     // When set, this image shows the value (its fillAmount follows Normalized() every frame)
     // instead of the slider's own flat fill.
     ObjectRef<Image> fillImage;

@@ -127,7 +127,8 @@ std::string Skill::FormingLineInDescript() const {
         text += fmt::format("{0}: {1}{2}\n", name != DictParamName.end() ? name->second : kSlotNames[static_cast<size_t>(i)],
                             bonus[i] > 0 ? "+" : "", FloatText(bonus[i]));
     }
-    if (PlusMoney != 0) text += fmt::format("Plus Money: +{0}", PlusMoney);
+    // The covered types cost more to recruit: the line says so (coins per soldier).
+    if (PlusMoney != 0) text += fmt::format("Soldier price: {0}{1}", PlusMoney > 0 ? "+" : "", PlusMoney);
     return text;
 }
 

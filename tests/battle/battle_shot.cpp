@@ -1,6 +1,8 @@
 // A battle in progress in a real window, for screenshots: the campaign scene of map 0, the human
 // army against its neighbour on the field, soldiers sent into the rows on both sides.
 //   battle_shot [--size WxH] [--frames N] [--screenshot FILE] [--speed S] [--backdrop 0-3] [--lord 0|1]
+//               [--enemy-colour 1-5]
+// --enemy-colour K: the enemy side in flag colour K (1 red, 2 blue, 3 green, 4 gold, 5 purple).
 // --lord 1: both armies have a lord; the human one is the third soldier sent, and both lord
 // panels are opened shortly before the last frame.
 // --formation 1: the human side sends a phalanx (rows 1 to 4) and the enemy builds one of its own;
@@ -28,7 +30,7 @@
 #include "tech/skill.h"
 
 int main(int argc, char** argv) {
-    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0, lord = 0, formation = 0;
+    int w = 1280, h = 720, frames = 300, speed = 1, backdrop = 0, lord = 0, formation = 0, enemyColour = 0;
     std::string shot;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &w, &h);
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--backdrop")) backdrop = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--lord")) lord = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--formation")) formation = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--enemy-colour")) enemyColour = std::atoi(argv[i + 1]);
     }
     try {
         const std::filesystem::path data = ML_DATA_DIR;
@@ -56,6 +59,11 @@ int main(int argc, char** argv) {
             if (a->PlayerOwn > 1 && !foe) foe = a;
         }
         if (!tm || !mine || !foe) throw std::runtime_error("no battle controller or armies in the scene");
+        // --enemy-colour K: the enemy in flag colour K of the library (1 red ... 5 purple).
+        if (auto* gm = s.FindObjectOfType<campaign::GameMaster>(true);
+            gm && enemyColour > 0 && enemyColour < static_cast<int>(gm->PlayerColorLibrary.size()) &&
+            foe->PlayerOwn < static_cast<int>(gm->PlayerColor.size()))
+            gm->PlayerColor[foe->PlayerOwn] = gm->PlayerColorLibrary[enemyColour];
         mine->UnitsList = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 1, 1, 0, 0, 0, 2, 0};
         foe->UnitsList = {0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 1, 0, 0, 0, 2, 0};
         if (lord) {

@@ -3,6 +3,7 @@
 #include "battle_fixture.h"
 
 #include "campaign/army.h"
+#include "campaign/map_data.h"
 
 namespace battle::test {
 namespace {
@@ -38,6 +39,29 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
     EXPECT_EQ(sm->ScriptableObjList[1]->NumBattles, 2);
     // The camera looks at the field.
     EXPECT_FLOAT_EQ(cam->orthoSize, field.CameraSize);
+}
+
+TEST_F(BattleTest, MoraleTextsReadOnTheirPlateInEveryPlayersColour) {
+    BuildBattle();
+    const auto cfg = campaign::LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
+    Morale& m = *tm->EnemyMoraleScrpt;
+    for (size_t i = 1; i < cfg.PlayerColorLibrary.size(); ++i) {
+        const platform::Color side = cfg.PlayerColorLibrary[i];
+        m.SetMorale(40, 120, 0.7f, side);
+        const platform::Color text = m.TextNow->color;
+        EXPECT_GE(ContrastRatio(text, Morale::kTextBackground), 4.5f) << "colour " << i;
+        EXPECT_EQ(m.TextIncrease->color, text);
+        EXPECT_EQ(m.ImageBar->color, side) << "the bar keeps the side's own colour";
+        if (ContrastRatio(side, Morale::kTextBackground) >= 4.5f) {
+            EXPECT_EQ(text, side) << "a colour that reads already stays " << i;
+        } else {
+            // A lighter tint of the same colour: every channel moved the same share toward white.
+            const float t = (text.r - side.r) / (1 - side.r);
+            EXPECT_GT(t, 0) << i;
+            EXPECT_NEAR(text.g, side.g + (1 - side.g) * t, 1e-4f) << i;
+            EXPECT_NEAR(text.b, side.b + (1 - side.b) * t, 1e-4f) << i;
+        }
+    }
 }
 
 TEST_F(BattleTest, TheFirstBattleShowsTheTutorialAndNothingMovesUntilItCloses) {

@@ -233,6 +233,26 @@ TEST_F(DeployUiTest, TerritoryBarEndsTheBattleAtEitherEnd) {
     }
 }
 
+TEST_F(DeployUiTest, ThePlayersColourFillsTheTerritoryBarFromThePlayersSide) {
+    OpenFought({0, 0});
+    for (const float value : {12.0f, 18.0f, 3.0f}) {
+        tm->Slider->MySlider->value = value;
+        const platform::DrawList list = engine->BuildDrawList();
+        std::vector<const platform::DrawItem*> bar;  // the track, then the fill
+        for (const auto& item : list.items)
+            if (item.objectId == tm->Slider->gameObject().Id() && item.kind == platform::DrawItem::Kind::Rect)
+                bar.push_back(&item);
+        ASSERT_EQ(bar.size(), 2u) << value;
+        const platform::DrawItem& track = *bar[0];
+        const platform::DrawItem& fill = *bar[1];
+        EXPECT_EQ(fill.color, gm->PlayerColor[1]);
+        EXPECT_EQ(track.color, gm->PlayerColor[2]);
+        // The human side enters at the right: his share is the right part of the bar.
+        EXPECT_NEAR(fill.pos.x + fill.size.x, track.pos.x + track.size.x, 0.01f) << value;
+        EXPECT_NEAR(fill.size.x, track.size.x * value / 24, 0.01f) << value;
+    }
+}
+
 TEST_F(DeployUiTest, TheLordBoxForecastsLevelAndExperience) {
     BuildUi(With({{1, "Middle", {0, 3}}, {2, "Eastmark", {0}}}));
     auto& lord = scene().CreateObject("Lord").AddComponent<lords::LordGlobal>();

@@ -84,17 +84,22 @@ TEST_F(Recruit, TabPutsTheButtonStripAwayAndBringsItBack) {
         engine->UI().Layout(engine->ScreenSize());
         return gm->Buttons[0]->GetComponent<platform::Button>()->ScreenRect().x;
     };
+    // The tab's chevron points where a press moves the strip.
+    auto chevron = [&] { return scene().FindByName("RecruitMenuToggle")->Find("Chevron")->GetComponent<platform::Image>()->sprite; };
     const float out = buttonLeft();
     EXPECT_GT(out, 0);
+    EXPECT_EQ(chevron(), "menus/recruit_tab_away");
     tab->Click();
     Frames(30);
     EXPECT_LT(buttonLeft(), 0) << "away beyond the left edge";
+    EXPECT_EQ(chevron(), "menus/recruit_tab_out");
     engine->UI().Layout(engine->ScreenSize());
     EXPECT_GE(tab->ScreenRect().x, 0) << "the tab stays on screen at the edge to bring it back";
     EXPECT_LT(tab->ScreenRect().x, out);
     tab->Click();
     Frames(30);
     EXPECT_FLOAT_EQ(buttonLeft(), out);
+    EXPECT_EQ(chevron(), "menus/recruit_tab_away");
 }
 
 struct PurchaseCase {

@@ -88,7 +88,7 @@ TEST_F(SkillTree, PanelShowsNameDescriptionCostAndTypes) {
     Press("inf_atk");
     auto* b = S("inf_atk")->gameObject().GetComponent<SkillButton>();
     EXPECT_EQ(b->SkillNameText->text, "Name of inf_atk");
-    EXPECT_EQ(b->SkillDescriptionText->text, "Attack: +2\nPlus Money: +15");
+    EXPECT_EQ(b->SkillDescriptionText->text, "Attack: +2\nSoldier price: +15");
     EXPECT_EQ(b->CostButtonText->text, "100");
     EXPECT_EQ(b->SkillImage->sprite, S("inf_atk")->SkillSprite);
     EXPECT_TRUE(Shown(sm->TypesDescriptionList[0]));
@@ -104,10 +104,11 @@ TEST_F(SkillTree, DescriptionTextForms) {
     Skill& s = *S("cav_def");
     struct Case { std::array<float, 6> bonus; int plusMoney; const char* text; };
     const Case cases[] = {
-        {{2, 0, 0, 0, 0, 0}, 15, "Attack: +2\nPlus Money: +15"},
+        {{2, 0, 0, 0, 0, 0}, 15, "Attack: +2\nSoldier price: +15"},
         {{0, 0, -0.5f, 0, 0, 0}, 0, "Defence: -0.5\n"},
         {{0, 0.1f, 0, 0.25f, 3, 1.5f}, 0, "SpeedAttack: +0.1\nSpeed: +0.25\nHealth: +3\nRangeAttack: +1.5\n"},
-        {{0, 0, 0, 0, 0, 0}, 20, "Plus Money: +20"},
+        {{0, 0, 0, 0, 0, 0}, 20, "Soldier price: +20"},
+        {{0, 0, 0, 0, 0, 0}, -5, "Soldier price: -5"},
         {{0, 0, 0, 0, 0, 0}, 0, ""},
     };
     for (const Case& c : cases) {

@@ -384,10 +384,13 @@ def recruit_art():
          f'<rect x="2" y="2" width="144" height="40" rx="20" fill="url(#parch)" {stroke(2.5)}/>\n'
          f'<rect x="6" y="6" width="136" height="32" rx="16" fill="none" stroke="{GOLD_DARK}" stroke-width="2"/>',
          PARCH_GRAD))
+    # the tab's plate, and its chevron apart: it points where a press moves the strip
     save("menus/recruit_tab", svg_doc((0, 0, 50, 120),
-         f'<path d="M2,4 L34,4 Q48,4 48,18 L48,102 Q48,116 34,116 L2,116Z" fill="url(#wood)" {stroke(3)}/>\n'
-         f'<path d="M18,42 L32,60 L18,78" fill="none" stroke="{GOLD}" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>',
+         f'<path d="M2,4 L34,4 Q48,4 48,18 L48,102 Q48,116 34,116 L2,116Z" fill="url(#wood)" {stroke(3)}/>',
          WOOD_GRAD))
+    for name, d in (("recruit_tab_out", "M18,42 L32,60 L18,78"), ("recruit_tab_away", "M32,42 L18,60 L32,78")):
+        save(f"menus/{name}", svg_doc((0, 0, 50, 120),
+             f'<path d="{d}" fill="none" stroke="{GOLD}" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'))
     for rig_name, art in (("infantry", "infantry"), ("archer", "archer"), ("cavalry", "cavalry"), ("lord", "lord")):
         save(f"menus/recruit_{art}", portrait(rig_name))
 
