@@ -278,9 +278,15 @@ void Army::OnPointerDown() {
     Army* selected = _gm->CurrentArmy;
     if (PlayerOwn == _gm->Player) {
         if (selected && selected != this) {
-            if (!selected->IsMove && selected->MyProvince && selected->MyProvince->IsNeighbour(MyProvince))
-                MenuExchangeBetweenYourArmies(selected, this);
+            // No exchange with an army on the march (neither side may be marching).
+            const bool exchange = !selected->IsMove && !IsMove && selected->MyProvince &&
+                                  selected->MyProvince->IsNeighbour(MyProvince);
             selected->Unselected();
+            if (exchange) {
+                // The exchange takes the selection: nothing stays selected behind it.
+                MenuExchangeBetweenYourArmies(selected, this);
+                return;
+            }
         }
         Select();
         return;

@@ -265,7 +265,12 @@ void ChangeMenu::HideMenu() {
         if (!box || !box->gameObject().ActiveSelf()) break;
         box->UnSelected();
     }
-    if (_gm) _gm->IsSliderOpen = false;
+    if (_gm) {
+        _gm->IsSliderOpen = false;
+        // Done or cancelled, nothing stays selected that the map does not show.
+        _gm->DestroyAllLine();
+        _gm->ResetArmyAndProvinces();
+    }
     ButtonDisabled();
     if (Menu) Menu->SetActive(false);
 }

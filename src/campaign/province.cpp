@@ -80,18 +80,27 @@ void Province::OnPointerDown() {
     _gm->DestroyAllLine();
 
     if (Army* selected = _gm->CurrentArmy) {
+        bool exchange = false;
         if (selected->MyProvince && selected->MyProvince->IsNeighbour(this) && !selected->IsMadeHisMove) {
-            if (ArmyList.empty()) {
-                selected->PuskMove(CenterPosition());
-            } else if (ArmyList.front()->PlayerOwn == selected->PlayerOwn) {
-                selected->MenuExchangeBetweenYourArmies(selected, ArmyList.front());
+            // An army marching out no longer stands here: no exchange is offered with it.
+            Army* standing = nullptr;
+            for (Army* a : ArmyList)
+                if (a && !a->IsDead() && !a->IsMove) {
+                    standing = a;
+                    break;
+                }
+            if (standing && standing->PlayerOwn == selected->PlayerOwn) {
+                exchange = true;
+                selected->MenuExchangeBetweenYourArmies(selected, standing);
             } else {
-                // The encounter is resolved on arrival.
+                // Into the province; an encounter is resolved on arrival.
                 selected->PuskMove(CenterPosition());
             }
         }
         selected->Unselected();
         _gm->ResetProvince();
+        // The exchange takes the selection: the province is not selected behind it.
+        if (exchange) return;
     }
 
     if (IsSelected) {

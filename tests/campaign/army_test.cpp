@@ -238,11 +238,14 @@ TEST_F(CampaignTest, PressOnAnOwnArmySelectsAndASecondPressDeselects) {
     Army* n = ArmyIn("North");
     m->OnPointerDown();
     EXPECT_TRUE(m->IsSelected);
-    n->OnPointerDown();  // neighbour of the selected army: the exchange path, then n is selected
+    n->OnPointerDown();  // neighbour of the selected army: the exchange, which leaves nothing selected
     EXPECT_FALSE(m->IsSelected);
+    EXPECT_FALSE(n->IsSelected);
+    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_TRUE(Logged("Exchange Army Middle 0 Army North 0"));
+    n->OnPointerDown();
     EXPECT_TRUE(n->IsSelected);
     EXPECT_EQ(gm->CurrentArmy, n);
-    EXPECT_TRUE(Logged("Exchange Army Middle 0 Army North 0"));
     n->OnPointerDown();
     EXPECT_FALSE(n->IsSelected);
     EXPECT_EQ(gm->CurrentArmy, nullptr);

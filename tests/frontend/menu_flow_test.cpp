@@ -524,6 +524,50 @@ TEST_F(Exchange, CancelMovesNothing) {
     EXPECT_FALSE(left->IsMove);
 }
 
+TEST_F(Exchange, AfterTheExchangeDoneOrCancelledNothingStaysSelected) {
+    Place({0, 0, 1}, {2});
+    auto* gm = f->GM();
+    auto nothingSelected = [&](const char* when) {
+        EXPECT_EQ(gm->CurrentArmy, nullptr) << when;
+        EXPECT_EQ(gm->CurrentProvince, nullptr) << when;
+        EXPECT_FALSE(left->IsSelected || right->IsSelected) << when;
+        EXPECT_TRUE(gm->LineList.empty()) << when;
+    };
+    Open();
+    nothingSelected("while open");
+    f->Run("press button ExchangeCancel\n");
+    nothingSelected("cancelled");
+    // The next press on a neighbour only selects it; it opens no other exchange.
+    f->Run("press army-in " + next->gameObject().name + "\n");
+    EXPECT_FALSE(D()["open"]);
+    EXPECT_EQ(gm->CurrentArmy, right);
+    f->Run("press empty\n");
+    Open();
+    f->Run("press button CurrentBox0\npress button ExchangeX1\npress button ExchangeOk\n");
+    nothingSelected("done");
+    EXPECT_EQ(right->UnitsList, (std::vector<int>{2, 0}));
+    f->Run("press army-in " + home->gameObject().name + "\n");
+    EXPECT_FALSE(D()["open"]);
+    EXPECT_EQ(gm->CurrentArmy, left);
+}
+
+TEST_F(Exchange, NoExchangeIsOfferedWithAnArmyOnTheMarch) {
+    Place({0, 0, 1}, {2});
+    // The right army is marching (slowly): it is still listed where it stood.
+    right->SpeedPlayer = 0.001f;
+    right->PuskMove(next->CenterPosition() + platform::Vec3{0.5f, 0, 0});
+    ASSERT_TRUE(right->IsMove);
+    // A press on the marching army after selecting the left one.
+    Open();
+    EXPECT_FALSE(D()["open"]) << "pressing the army";
+    // A press on its province: the left army marches in instead.
+    f->Run("press empty\npress army-in " + home->gameObject().name + "\n");
+    ASSERT_EQ(f->GM()->CurrentArmy, left);
+    next->OnPointerDown();
+    EXPECT_FALSE(D()["open"]) << "pressing the province";
+    EXPECT_TRUE(left->IsMove);
+}
+
 TEST_F(Exchange, TwoLordsNeverMeetInOneArmy) {
     Place({0, 0, 0, 1, 3}, {2, 3}, true, true);
     lords::LordGlobal* leftLord = left->LordGlobal;
