@@ -1,4 +1,6 @@
 #include "campaign/game_master.h"
+#include "campaign/campaign_choice.h"
+#include "campaign/campaign_store.h"
 #include "campaign/computer_turn.h"
 #include "campaign/emblems.h"
 #include "campaign/idle_warning.h"
@@ -18,12 +20,10 @@
 #include "campaign/side_menu.h"
 #include "lords/lord_master.h"
 #include "tech/skill.h"
-#include "frontend/level_manager.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "save/save_system.h"
 
 namespace campaign {
 
@@ -42,7 +42,7 @@ void GameMaster::Start() {
     if (!AI) AI = scene().FindObjectOfType<ComputerTurn>();
     if (!CommonAndGlobal) CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
 
-    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    auto* levelManager = scene().FindObjectOfType<CampaignChoice>();
     // Only the chosen map's provinces count for the first income; the rest of the new map's
     // set-up (and the colour exchange) comes after it.
     if (levelManager && levelManager->StateGame != 0) ShowOnlyMap(levelManager->MapInx);
@@ -115,7 +115,7 @@ void GameMaster::ShowOnlyMap(int mapInx) {
 }
 
 void GameMaster::SetStartNewMap() {
-    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    auto* levelManager = scene().FindObjectOfType<CampaignChoice>();
     platform::Sprite* backdrop = PodlojakaObj ? PodlojakaObj->GetComponent<platform::Sprite>() : nullptr;
     if (levelManager) {
         levelManager->HideLoadBar();
@@ -170,7 +170,7 @@ void GameMaster::SetStartNewMap() {
 
 void GameMaster::LoadGame() {
     engine().Log("LoadGame");
-    auto* levelManager = scene().FindObjectOfType<frontend::LevelManager>();
+    auto* levelManager = scene().FindObjectOfType<CampaignChoice>();
     if (levelManager) levelManager->HideLoadBar();
     // A file that cannot be loaded leaves the scene as it is; the front end tells the player.
     if (SaveSystem) {

@@ -19,7 +19,6 @@ namespace lords {
 class LordMaster;
 class LordRecruitButton;
 }  // namespace lords
-namespace save { class SaveSystem; }
 namespace tech {
 class SkillArr;
 class SkillManager;
@@ -27,6 +26,7 @@ class SkillManager;
 
 namespace campaign {
 
+class CampaignStore;
 class ComputerTurn;
 
 class Army;
@@ -83,7 +83,7 @@ public:
     tech::SkillManager* SM = nullptr;
     platform::Animator* EndTurnAnimator = nullptr;
     audio::CommonAndGlobal* CommonAndGlobal = nullptr;
-    save::SaveSystem* SaveSystem = nullptr;
+    CampaignStore* SaveSystem = nullptr;
     bool IsGameOver = false;
     platform::Button* SliderMenu = nullptr;
     bool IsTutorial = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "campaign/campaign_choice.h"
 #include "platform/coroutine.h"
 #include "platform/scene.h"
 
@@ -18,20 +19,13 @@ namespace frontend {
 
 inline constexpr const char* kMenuSceneName = "StartScene";
 
-class LevelManager : public platform::Component {
+class LevelManager : public campaign::CampaignChoice {
 public:
-    int StateGame = 1;  // 1 = new campaign, 0 = continue the saved one
-    int MapInx = 0;
-    int ColorInx = 1;
-    int Difficulty = 0;  // of the computer players: 0 Normal, 1 Hard (ai::Difficulty)
     // The menu of the current menu scene (set by its buttons at start-up) and the loading screen.
     platform::ObjectRef<platform::GameObject> _menuCanvas;
     platform::ObjectRef<platform::GameObject> _loadCanvas;
     platform::ObjectRef<platform::Slider> _sliderBar;
     float _targetVal = 0;  // last load progress read, 0..1
-    // Set by the campaign when the saved campaign could not be continued: what to tell the player.
-    std::string SaveError;
-
     void Awake() override;
     // The progress bar follows the last progress read.
     void Update(float dt) override;
@@ -42,10 +36,8 @@ public:
     // the menu.
     void PuskGame();
     bool IsLoading() const { return _loading; }
-    // The campaign was loaded from the menu (which tells the player about a refused save itself).
-    bool LoadedFromMenu() const { return _loadedFromMenu; }
-    // Hides the loading screen if one is set.
-    void HideLoadBar();
+    bool LoadedFromMenu() const override { return _loadedFromMenu; }
+    void HideLoadBar() override;
     // The bar's value for a load progress: ceil(p x 100) + 7.
     static float BarValue(float progress);
 

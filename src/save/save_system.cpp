@@ -295,12 +295,6 @@ bool WriteSaveFile(const fs::path& file, const SaveLists& lists, std::string* er
 
 // --- SaveSystem ---
 
-std::string SaveSystem::LoadOutcome::PlayerMessage() const {
-    if (status != Status::Refused) return {};
-    if (keptAs.empty()) return "The saved campaign could not be read.";
-    return "The saved campaign could not be read and was kept as " + keptAs.filename().string() + ".";
-}
-
 void SaveSystem::FindPartners() {
     if (_started) return;
     _started = true;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/campaign_store.h"
 #include "platform/scene.h"
 #include "save/nrbf/nrbf.h"
 
@@ -88,7 +89,7 @@ std::optional<std::vector<uint8_t>> EncodeFile(const SaveLists& lists, std::stri
 // at every moment.
 bool WriteSaveFile(const std::filesystem::path& file, const SaveLists& lists, std::string* error = nullptr);
 
-class SaveSystem : public platform::Component, public SaveLists {
+class SaveSystem : public campaign::CampaignStore, public SaveLists {
 public:
     // The province lists exist before the campaign controller loads a saved campaign.
     SaveSystem() { startOrder = -150; }
@@ -103,27 +104,10 @@ public:
     lords::LordMaster* _lordMaster = nullptr;
     campaign::GameMaster* _gm = nullptr;
 
-    struct LoadOutcome {
-        enum class Status { Loaded, NoSave, Refused };
-        Status status = Status::NoSave;
-        std::string reason;               // Refused: the log's reason
-        std::filesystem::path keptAs;     // Refused: where the file was moved (empty if it could not be)
-        bool Loaded() const { return status == Status::Loaded; }
-        bool Refused() const { return status == Status::Refused; }
-        // What the player is told about a refused file.
-        std::string PlayerMessage() const;
-    };
-
     void Start() override;
-    // Writes the campaign; false (and a log line) when nothing was written. A failed write keeps
-    // the last good file and leaves the reason in LastSaveFailure; a save that succeeds or is
-    // skipped (no data folder) clears it.
-    bool Save();
-    // Why the last save was not written, in the player's words ("the disk is full"); empty after
-    // a save that was written or skipped.
-    std::string LastSaveFailure;
-    LoadOutcome Load();
-    void DeleteFile();
+    bool Save() override;
+    LoadOutcome Load() override;
+    void DeleteFile() override;
 
     std::vector<float> GetParamLord(const lords::LordGlobal& lg) const;
     static std::vector<int32_t> CopyList(const std::vector<int>& list) { return {list.begin(), list.end()}; }
