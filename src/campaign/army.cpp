@@ -74,7 +74,17 @@ void Army::Start() {
 void Army::SetDisplayName() {
     if (!MyProvince || !_gm) return;
     const std::string prefix = PlayerOwn == 1 ? "Army " : "EnemyArmy ";
-    gameObject().name = prefix + MyProvince->gameObject().name + " " + std::to_string(_gm->NumTurn);
+    const std::string base = prefix + MyProvince->gameObject().name + " " + std::to_string(_gm->NumTurn);
+    // Names are unique among the living armies: an army raised where and when another one was
+    // (that one having marched on) is numbered.
+    auto taken = [this](const std::string& name) {
+        for (auto* a : scene().FindObjectsOfType<Army>(true))
+            if (a != this && !a->_isDead && a->gameObject().name == name) return true;
+        return false;
+    };
+    std::string name = base;
+    for (int n = 2; taken(name); ++n) name = base + " (" + std::to_string(n) + ")";
+    gameObject().name = name;
 }
 
 void Army::FindIconSprites() {

@@ -199,6 +199,32 @@ TEST_F(CampaignTest, ArmyIsNamedAfterItsProvinceAndTheTurnItStarts) {
     EXPECT_EQ(late->gameObject().name, "Army Westmark 4");
 }
 
+TEST_F(CampaignTest, ArmyNamesAreUniqueAmongTheLivingArmies) {
+    Options opt;
+    opt.armies = {{1, "Middle", {0}}, {2, "Eastmark", {0}}};
+    Build(opt);
+    // Armies march on from Middle and others are raised there, all in the same turn.
+    Army* first = ArmyIn("Middle");
+    first->PuskMove(P("North")->CenterPosition());
+    MarchOut(first);
+    Army* second = Place(1, "Middle", {0});
+    engine->Frame();
+    second->PuskMove(P("Westmark")->CenterPosition());
+    MarchOut(second);
+    Army* third = Place(1, "Middle", {0});
+    engine->Frame();
+    EXPECT_EQ(first->gameObject().name, "Army Middle 0");
+    EXPECT_EQ(second->gameObject().name, "Army Middle 0 (2)");
+    EXPECT_EQ(third->gameObject().name, "Army Middle 0 (3)");
+    // A name of an army that is gone may be given again.
+    first->DestroyArmy();
+    third->PuskMove(P("North")->CenterPosition());
+    MarchOut(third);
+    Army* fourth = Place(1, "Middle", {0});
+    engine->Frame();
+    EXPECT_EQ(fourth->gameObject().name, "Army Middle 0");
+}
+
 TEST_F(CampaignTest, ArrivalFindsTheArmyStandingInTheProvinceNotOneMarchingPastIt) {
     Options opt;
     opt.armies = {{1, "Westmark", {0}}, {1, "Middle", {1}}};
