@@ -1,10 +1,12 @@
 #include "battle/animation_scrpt.h"
 
+
 #include "battle/archer.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "campaign/game_master.h"
 #include "platform/render.h"
+#include "tech/unit_figure.h"
 
 namespace battle {
 
@@ -93,6 +95,8 @@ void UnderRing::Paint() {
         s->color = _gm->PlayerColor[owner];
         s->color.a = a;
     }
+    // The soldier's shield, saddle cloth, cape or tabard in the same colour, larger than the ring.
+    if (auto* figure = MU->gameObject().GetComponentInChildren<tech::UnitFigure>()) figure->Paint(_gm->PlayerColor[owner]);
 }
 
 }  // namespace battle

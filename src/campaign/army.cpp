@@ -234,8 +234,8 @@ void Army::UpdateFigure() {
 
 void Army::TintFigure() {
     if (!Figure) return;
-    for (auto& part : Figure->parts)
-        if (part.sprite) part.sprite->color = _figureTint;
+    const bool known = _gm && PlayerOwn >= 0 && PlayerOwn < static_cast<int>(_gm->PlayerColor.size());
+    Figure->Paint(known ? _gm->PlayerColor[PlayerOwn] : Color::White(), _figureTint);
 }
 
 void Army::Merge(Army& other) {
@@ -388,6 +388,7 @@ void Army::SetColor() {
     TintIconPart("Flag", _gm->PlayerColor[PlayerOwn]);
     TintIconPart("ShieldColor", _gm->PlayerColor[PlayerOwn]);
     for (auto* icon : {LordIcon, AloneIcon}) ShowEmblems(icon, PlayerOwn);
+    TintFigure();
 }
 
 void Army::ChangeColor() {

@@ -321,6 +321,14 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     battle::BuildDeploymentInterface(scene, tm, &gm);
     BuildEncounterMenus(scene, gm, tm);
     AddPressAreas(scene);
+    // The figures of the menus (recruitment, unit panels) are the human player's soldiers: they
+    // wear his colour, chosen when the map is set up.
+    GameMaster* gmp = &gm;
+    for (tech::UnitFigure* f : scene.FindObjectsOfType<tech::UnitFigure>(true))
+        if (f->space == tech::FigureSpace::Screen)
+            f->OwnerColourSource = [gmp] {
+                return gmp->PlayerColor.size() > 1 ? gmp->PlayerColor[1] : platform::Color::White();
+            };
     progress = 1;
 }
 

@@ -84,7 +84,8 @@ public:
 
     RigPart Part(const json& v, const std::string& where) const {
         Object(v, where);
-        OnlyKeys(v, where, {"name", "parent", "offset", "pivot", "size", "order", "sprite", "category", "label", "labels"});
+        OnlyKeys(v, where,
+                 {"name", "parent", "offset", "pivot", "size", "order", "sprite", "category", "label", "labels", "ownerColour"});
         RigPart p;
         p.name = AnyString(Member(v, where, "name"), where + " name");
         if (p.name.empty()) Fail(where, "has an empty name");
@@ -96,6 +97,10 @@ public:
         if (p.size.x <= 0 || p.size.y <= 0) Fail(at + " size", "must be above 0");
         p.order = IntWithin(Member(v, at, "order"), at + " order", 0, 1000);
         p.sprite = Art(Member(v, at, "sprite"), at + " sprite");
+        if (v.contains("ownerColour")) {
+            if (!v["ownerColour"].is_boolean()) Fail(at + " ownerColour", "must be true or false");
+            p.ownerColour = v["ownerColour"].get<bool>();
+        }
         bool hasCategory = v.contains("category");
         if (hasCategory != v.contains("labels") || hasCategory != v.contains("label"))
             Fail(at, "needs 'category', 'label' and 'labels' together");
@@ -241,7 +246,23 @@ void UnitFigure::Sync() {
     }
 }
 
-void UnitFigure::Update(float) { Sync(); }
+void UnitFigure::Update(float) {
+    if (OwnerColourSource) {
+        const platform::Color c = OwnerColourSource();
+        if (!(c == _owner)) Paint(c);
+    }
+    Sync();
+}
+
+void UnitFigure::Paint(platform::Color owner, platform::Color shade) {
+    _owner = owner;
+    for (Built& b : parts) {
+        const platform::Color base = b.ownerColour ? owner : platform::Color::White();
+        const platform::Color c{base.r * shade.r, base.g * shade.g, base.b * shade.b, b.sprite->color.a};
+        b.sprite->color = c;
+        if (b.image) b.image->color = c;
+    }
+}
 
 UnitFigure& BuildUnitFigure(GameObject& parent, const Rig& rig, const FigureOptions& options) {
     platform::Scene& scene = parent.scene();
@@ -291,6 +312,7 @@ UnitFigure& BuildUnitFigure(GameObject& parent, const Rig& rig, const FigureOpti
         sprite.pivot = p.pivot;
         sprite.order = figure.baseOrder + p.order;
         built.sprite = &sprite;
+        built.ownerColour = p.ownerColour;
         if (screen) {
             // The sprite only carries the picture for the selector; the image draws it.
             sprite.enabled = false;

@@ -6,6 +6,7 @@
 //
 // A figure is built either in the world (sprites drawn by order, for the map and the battle) or
 // on a screen canvas (images, for the recruitment menu and the parameter panels).
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,7 @@ struct RigPart {
     std::string category;      // equipment category; empty for a plain part
     std::string label;         // variant shown at first
     std::map<std::string, std::string> labels;  // variant label -> art
+    bool ownerColour = false;  // drawn in greys to take the owner's colour (shield, saddle cloth, ...)
 };
 
 struct Rig {
@@ -109,6 +111,13 @@ public:
     // order. World figures need nothing. Update runs it every frame; dressing calls it at once.
     void Sync();
     void Update(float dt) override;
+    // Every part: the owner's colour on the parts that carry it, white on the others, each times
+    // `shade` (a spent army's grey).
+    void Paint(platform::Color owner, platform::Color shade = platform::Color::White());
+    platform::Color OwnerColour() const { return _owner; }
+    // Screen figures: when set, Update paints the figure in the colour it gives (the human
+    // player's, whose colour is settled after the figure is built).
+    std::function<platform::Color()> OwnerColourSource;
 
     // Built parts in manifest order (objects and their sprites).
     struct Built {
@@ -116,11 +125,13 @@ public:
         platform::GameObject* object = nullptr;
         platform::Sprite* sprite = nullptr;
         platform::Image* image = nullptr;  // screen figures only
+        bool ownerColour = false;
     };
     std::vector<Built> parts;
 
 private:
     std::vector<int> _stacked;  // screen figures: the orders of the last restack
+    platform::Color _owner = platform::Color::White();
 };
 
 // Builds the figure of `rig` as a new child "Figure_<rig>" of `parent`. In the world the child

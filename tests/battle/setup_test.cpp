@@ -2,8 +2,13 @@
 // point at every aspect, the field data's refusals.
 #include "battle_fixture.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "campaign/army.h"
 #include "campaign/map_data.h"
+#include "tech/unit_figure.h"
 
 namespace battle::test {
 namespace {
@@ -61,6 +66,35 @@ TEST_F(BattleTest, MoraleTextsReadOnTheirPlateInEveryPlayersColour) {
             EXPECT_NEAR(text.g, side.g + (1 - side.g) * t, 1e-4f) << i;
             EXPECT_NEAR(text.b, side.b + (1 - side.b) * t, 1e-4f) << i;
         }
+    }
+}
+
+TEST_F(BattleTest, EverySoldierCarriesItsOwnersColourOnMoreThanTheRingUnderHim) {
+    BuildBattle(Two({0, 1, 2, 3}, {0, 1, 2, 3}), /*figures=*/true);
+    Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    std::vector<MoveSoldier*> units;
+    for (int side : {1, 2})
+        for (int type = 0; type < kTypeCount; ++type) units.push_back(Put(side, type, type, side == 1 ? 8 : -8));
+    engine->Frame();
+    const auto rgb = [](platform::Color c) { return std::array<float, 3>{c.r, c.g, c.b}; };
+    for (MoveSoldier* u : units) {
+        SCOPED_TRACE("owner " + std::to_string(u->PlayerOwn) + " type " + std::to_string(u->Health()->IndexWarrior));
+        const platform::Color owner = gm->PlayerColor[u->PlayerOwn];
+        const auto* ring = u->gameObject().Find("UnderRing")->GetComponent<platform::Sprite>();
+        EXPECT_EQ(rgb(ring->color), rgb(owner));
+        const auto* figure = u->gameObject().GetComponentInChildren<tech::UnitFigure>();
+        ASSERT_NE(figure, nullptr);
+        const float scale = std::fabs(figure->gameObject().localScale.y);
+        float largest = 0;  // the shorter side of the largest part in the owner's colour
+        for (const auto& part : figure->parts) {
+            if (!part.ownerColour) {
+                EXPECT_EQ(rgb(part.sprite->color), rgb(platform::Color::White())) << part.name;
+                continue;
+            }
+            EXPECT_EQ(rgb(part.sprite->color), rgb(owner)) << part.name;
+            largest = std::max(largest, std::min(part.sprite->size.x, part.sprite->size.y) * scale);
+        }
+        EXPECT_GE(largest, ring->size.y) << "a coloured part at least as large as the ring is tall";
     }
 }
 

@@ -89,8 +89,16 @@ TEST_F(CampaignTest, ArmyIconShowsItsLeadingUnitInItsOwnersEquipment) {
     ASSERT_NE(west->Figure, nullptr);
     EXPECT_EQ(west->Figure->gameObject().name, "Figure_cavalry");
     EXPECT_EQ(Selector(west->Figure, "Helmet")->label, "1");
+    // The shield and the saddle cloth carry the owner's colour; a spent move greys every part.
     west->ChangeColor();
-    for (const auto& part : west->Figure->parts) EXPECT_EQ(part.sprite->color, (platform::Color{0.5f, 0.5f, 0.5f, 1}));
+    const platform::Color owner = gm->PlayerColor[west->PlayerOwn];
+    int painted = 0;
+    for (const auto& part : west->Figure->parts) {
+        const platform::Color base = part.ownerColour ? owner : platform::Color::White();
+        EXPECT_EQ(part.sprite->color, (platform::Color{base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, 1})) << part.name;
+        painted += part.ownerColour;
+    }
+    EXPECT_EQ(painted, 2);
     Frames(2);
     EXPECT_EQ(FiguresIn(west), 1) << "the infantry figure it replaced is gone";
 }

@@ -10,6 +10,7 @@ Run by hand from the repository root:  python3 tools/artgen/rigs.py
 """
 import json
 import os
+import re
 
 from common import (ROOT, INK, SKIN, SKIN_DARK, STEEL, STEEL_LIGHT, STEEL_DARK, CLOTH, CLOTH_DARK, LEATHER,
                     LEATHER_DARK, WOOD, WOOD_DARK, GOLD, GOLD_LIGHT, GOLD_DARK, PARCH, PARCH_DARK, HORSE,
@@ -292,6 +293,58 @@ def shield_shape(kind, cx, cy, scale=1.0):
     return s
 
 
+# ---------------------------------------------------------------- art tinted with the owner's colour
+
+_HEX = re.compile(r'(fill|stroke)="(#[0-9a-fA-F]{6})"')
+
+
+def _grey(hexc, low=0.42, high=0.78):
+    r, g, b = (int(hexc[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    lum = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    v = round(255 * (low + (high - low) * lum))
+    return f"#{v:02x}{v:02x}{v:02x}"
+
+
+def for_owner(shape, field):
+    """The shape in greys for a tint: `field` (its main colour) white, so that it shows the owner's
+    colour itself; the other colours mid greys by their lightness (darker shades of it); ink stays."""
+    def swap(m):
+        c = m.group(2).lower()
+        if c == INK.lower():
+            return m.group(0)
+        return f'{m.group(1)}="{"#ffffff" if c == field.lower() else _grey(c)}"'
+    shape.items = [_HEX.sub(swap, item) for item in shape.items]
+    return shape
+
+
+SHIELD_FIELD = {"round": WOOD, "tower": GREEN, "kite": PARCH, "heater": BLUE, "great_heater": RED, "lord": RED,
+                "lord_gold": BLUE, "lord_great": PARCH}
+
+
+def painted_shield(kind, cx, cy, scale=1.0):
+    """A shield whose field is painted in the owner's colour."""
+    return for_owner(shield_shape(kind, cx, cy, scale), SHIELD_FIELD[kind])
+
+
+def tabard():
+    """An archer's sleeveless surcoat over whatever he wears, in the owner's colour."""
+    s = Shape()
+    s.path("M43,38 Q50,35 57,38 L58.5,71 Q50,73 41.5,71Z", "#ffffff", 2.0)
+    s.path("M46,38 L50,44 L54,38", "none", 1.3, "#9a9a9a")
+    s.path("M42,56 L58,56", "none", 2.4, "#7a7a7a")
+    return s
+
+
+def saddle_cloth():
+    """The saddle cloth in the owner's colour, with the girth and the saddle on it."""
+    s = Shape()
+    # hanging low over the flank, with a dagged hem
+    s.path("M62,80 L102,80 L106,112 L100,116 L94,112 L88,117 L82,112 L76,117 L70,112 L64,116 L59,112Z", "#ffffff", 2.0)
+    s.path("M60,107 L105,107", "none", 1.8, "#a0a0a0")
+    s.path("M70,82 Q72,74 78,76 L92,76 Q98,74 99,81 L97,88 L71,88Z", LEATHER, 2.0)
+    return for_owner(s, "#ffffff")
+
+
 def weapon_shape(kind, hand, direction, length_scale=1.0):
     """A hand weapon gripped at `hand`, pointing along `direction` (a unit vector in the frame)."""
     import math
@@ -388,8 +441,9 @@ def unit(v):
 # ---------------------------------------------------------------- rigs as part lists
 
 class Part:
-    def __init__(self, name, parent, joint, order, variants, category=None, labels=None, base=None):
+    def __init__(self, name, parent, joint, order, variants, category=None, labels=None, base=None, owner=False):
         self.name, self.parent, self.joint, self.order = name, parent, joint, order
+        self.owner = owner                # drawn in greys, tinted with the owner's colour in the game
         self.variants = variants          # list of Shape; one when the part has no category
         self.category = category
         self.base = base or name.lower()  # file name stem
@@ -407,7 +461,8 @@ def infantry():
         Part("Mantle", "Torso", (50, 36), 5, [mantle()]),
         Part("Head", "Torso", (51, 36), 6, [head_shape(52, 24)]),
         Part("Helmet", "Head", (51, 36), 7, [helmet_shape(k, 52, 24) for k in ("cap", "nasal", "great")], "Helmet"),
-        Part("Shield", "ArmBack", (66, 52), 8, [shield_shape(k, 70, 57) for k in ("round", "tower", "great_heater")]),
+        Part("Shield", "ArmBack", (66, 52), 8, [painted_shield(k, 70, 57) for k in ("round", "tower", "great_heater")],
+             owner=True),
         Part("ArmFront", "Torso", (47, 39), 10, [limb([(47, 39), (41, 45), hand_w], CLOTH, 6.5, SKIN)]),
         Part("Weapon", "ArmFront", hand_w, 9,
              [weapon_shape(k, hand_w, up) for k in ("short_sword", "spear", "halberd", "greatsword", "mace")], "Weapon"),
@@ -439,6 +494,7 @@ def archer():
     bow_hand = (79, 38)
     parts = [
         Part("Torso", "", (50, 62), 5, [torso_shape("green"), torso_shape("quilted"), torso_shape("brigandine")], "Armor"),
+        Part("Tabard", "Torso", (50, 38), 5, [tabard()], owner=True),
         Part("Quiver", "Torso", (42, 45), 1, [quiver()]),
         Part("LegBack", "Torso", (46, 64), 2, [leg((46, 64), (42, 80), (37, 96), GREEN_DARK)]),
         Part("ArmBack", "Torso", (55, 38), 3, [limb([(55, 38), (67, 38), bow_hand], GREEN_DARK, 6.5, SKIN)]),
@@ -497,10 +553,7 @@ def horse_body(coat, dark, blanket):
     s = Shape()
     s.path("M44,90 Q60,77 90,80 Q112,80 122,90 Q129,104 117,114 Q96,122 70,118 Q50,116 44,104Z", coat, 2.4)
     s.path("M60,112 Q84,118 108,112", "none", 2.0, dark)
-    # saddle cloth and saddle with its girth
-    s.path("M68,80 L98,80 L100,100 Q84,104 66,100Z", blanket, 2.0)
-    s.path("M86,100 L88,118", "none", 3.0, LEATHER_DARK)
-    s.path("M70,82 Q72,74 78,76 L92,76 Q98,74 99,81 L97,88 L71,88Z", LEATHER, 2.0)
+    # the saddle cloth and the saddle are a part of their own (saddle_cloth)
     return s
 
 
@@ -535,7 +588,7 @@ def horse_croup(kind, coat, dark, cloth, trim):
         s.add(tail)
         s.path("M40,90 Q46,78 66,78 L72,82 L74,110 Q62,118 48,112 Q38,102 40,90Z", coat, 2.4)
         s.path("M50,84 Q62,82 70,90", "none", 1.6, dark)
-        s.path("M68,80 L72,100", "none", 2.0, cloth)  # the saddle cloth's rear edge
+        s.path("M68,80 L72,100", "none", 2.0, dark)  # where the saddle cloth lies on
     elif kind in ("caparison", "caparison_gold"):
         s.add(tail)
         d = ("M38,90 Q44,76 66,77 L74,80 L76,128 L70,124 L64,129 L58,124 L52,129 L46,124 L40,128 Q36,110 38,90Z")
@@ -634,6 +687,7 @@ def mounted(kind):
              [horse_leg((108, 106), (112, 128), (108, 146), dark, INK)]),
         Part("HorseHead", "HorseBody", (114, 90), 3, [horse_head(coat, dark, GOLD_DARK if lord else LEATHER_DARK,
                                                                  BLUE_LIGHT if lord else None)]),
+        Part("SaddleCloth", "HorseBody", (84, 80), 3, [saddle_cloth()], owner=True),
         Part("HorseLegBackNear", "HorseBody", (60, 106), 4, [horse_leg((60, 106), (64, 128), (58, 146), coat, INK)]),
         Part("HorseLegFrontNear", "HorseBody", (116, 106), 4,
              [horse_leg((116, 106), (126, 124), (128, 146), coat, INK)]),
@@ -644,12 +698,12 @@ def mounted(kind):
         Part("Head", "Torso", (85, 50), 10, [head_shape(86, 38, "#6b4a2a" if lord else CLOTH_DARK)]),
         Part("Helmet", "Head", (85, 50), 11, [helmet_shape(k, 86, 38, BLUE_LIGHT if lord else RED) for k in helmets],
              "Helmet"),
-        Part("Shield", "ArmBack", (100, 66), 12, [shield_shape(k, 104, 70, 0.9) for k in shields]),
+        Part("Shield", "ArmBack", (100, 66), 12, [painted_shield(k, 104, 70, 0.9) for k in shields], owner=True),
         Part("Weapon", "ArmFront", hand_w, 13, [weapon_shape(k, hand_w, up) for k in weapons], "Weapon"),
         Part("ArmFront", "Torso", (80, 53), 14, [limb([(80, 53), (74, 58), hand_w], RED if lord else CLOTH, 6.5, SKIN)]),
     ]
     if lord:
-        parts.insert(8, Part("Cape", "Torso", (78, 54), 7, [lord_cape()]))
+        parts.insert(9, Part("Cape", "Torso", (78, 54), 7, [for_owner(lord_cape(), RED)], owner=True))
     return parts
 
 
@@ -709,6 +763,8 @@ def build(type_index, rig, origin, parts, shield, mantle):
             entry["category"] = p.category
             entry["label"] = "0"
             entry["labels"] = {str(i): n for i, n in enumerate(names)}
+        if p.owner:
+            entry["ownerColour"] = True
         if p.name == shield:
             shield_sprites = names
         out_parts.append(entry)
