@@ -5,6 +5,7 @@
 // (health too high to die, so the field keeps its shape over the run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,7 @@ struct BattleBenchField {
         units = tech::LoadUnitBases(dir + "/tech/units.json");
         rigs = tech::LoadRigManifest(dir + "/units/rigs.json");
         auto b = std::make_unique<HeadlessBackend>(Vec2{1920, 1080}, 1.0f / 60);
+        b->SetDrawListsRead(false);  // the frames only let the effects go; nobody looks at them
         engine = std::make_unique<Engine>(std::move(b), 1, std::filesystem::path{}, std::filesystem::path{});
         engine->SetLogQuiet(true);
         Scene& s = engine->NewScene("Battle");
@@ -49,8 +51,10 @@ struct BattleBenchField {
         tm->BattleField->SetActive(true);
         engine->Frame();
         tm->BattleSpeed = 0;
-        // A field wide enough for every unit of the largest run.
-        tm->CoofWH = 1.778f * 12;
+        // A field wide enough for every unit: the last rank stands at 2 + ranks * 1.6 from the
+        // middle, and the field's half-width is 12.5 field units.
+        const int ranks = (n / 2 + battle::kRowCount - 1) / battle::kRowCount;
+        tm->CoofWH = 1.778f * std::max(12.0f, (2 + ranks * 1.6f) / 12.5f + 1);
         for (int i = 0; i < n; ++i) {
             const bool human = i % 2 == 0;
             const int k = i / 2;

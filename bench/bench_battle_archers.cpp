@@ -30,7 +30,7 @@ void BM_BattleStepArchers(benchmark::State& state) {
     state.counters["arrows"] = arrows ? static_cast<double>(arrows->InFlight()) : 0;
     state.counters["pooled"] = arrows ? static_cast<double>(arrows->Pooled()) : 0;
 }
-BENCHMARK(BM_BattleStepArchers)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepArchers)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,7 +13,7 @@ void BM_BattleStep(benchmark::State& state) {
         static_cast<int>(state.range(0)), [](int k, int) { return (k * 7) % 3 == 2 ? 2 : 0; }, 400);
     f.Run(state);
 }
-BENCHMARK(BM_BattleStep)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStep)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

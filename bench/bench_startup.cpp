@@ -1,8 +1,11 @@
 // Start-up time: from process start to the first presented frame.
 //   * the real program in a window (SDL's offscreen video and dummy audio drivers), as a child
-//     process: marchlands --quit-after-frames 1;
+//     process: marchlands --quit-after-frames 1, a new campaign and a continued late one;
+//   * beside them, the least a window costs: a bare SDL window and renderer presenting its first
+//     frame (tools/memcheck/bare_window), timed the same way;
 //   * the same campaign start-up in-process on the headless backend.
-// The program is looked up beside this benchmark (../src/marchlands) or in $ML_MARCHLANDS.
+// The program is looked up beside this benchmark (../src/marchlands) or in $ML_MARCHLANDS, the bare
+// window in ../tools/memcheck/bare_window or $ML_BARE_WINDOW.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -27,28 +30,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ProgramPath() {
-    if (const char* p = std::getenv("ML_MARCHLANDS"); p && *p) return p;
+fs::path BuiltProgram(const char* variable, const fs::path& below) {
+    if (const char* p = std::getenv(variable); p && *p) return p;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return self.parent_path().parent_path() / "src" / "marchlands";
+    return self.parent_path().parent_path() / below;
 }
 
-// A new campaign, or (continued) the late campaign of the save benchmarks continued.
-void WindowedStartupToFirstFrame(benchmark::State& state, bool continued) {
-    const fs::path program = ProgramPath();
-    if (!fs::exists(program)) {
-        state.SkipWithError(("program not found: " + program.string()).c_str());
+// Runs `args` (args[0] the program) once per iteration and times it to its "First frame
+// presented" line.
+void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> args) {
+    if (!fs::exists(args[0])) {
+        state.SkipWithError(("program not found: " + args[0]).c_str());
         return;
     }
-    const fs::path data = fs::temp_directory_path() / (continued ? "ml_bench_startup_continued" : "ml_bench_startup");
-    fs::create_directories(data);
-    if (continued) bench::WriteLateCampaignSave(data);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // ML_STARTUP_DISPLAY=1 keeps the display the benchmark runs on (tools/bench.sh: Xvfb).
+    if (const char* d = std::getenv("ML_STARTUP_DISPLAY"); !d || *d != '1') setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> args = {program.string(), "--quit-after-frames", "1", "--data-dir",
-                                     data.string()};
-    if (continued) args.push_back("--continue");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -97,10 +95,24 @@ void WindowedStartupToFirstFrame(benchmark::State& state, bool continued) {
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
 }
+// A new campaign, or (continued) the late campaign of the save benchmarks continued.
+void WindowedStartupToFirstFrame(benchmark::State& state, bool continued) {
+    const fs::path data = fs::temp_directory_path() / (continued ? "ml_bench_startup_continued" : "ml_bench_startup");
+    fs::create_directories(data);
+    if (continued) bench::WriteLateCampaignSave(data);
+    std::vector<std::string> args = {BuiltProgram("ML_MARCHLANDS", "src/marchlands").string(), "--quit-after-frames",
+                                     "1", "--windowed", "1280x720", "--data-dir", data.string()};
+    if (continued) args.push_back("--continue");
+    TimeToFirstFrame(state, std::move(args));
+}
 void BM_WindowedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, false); }
 BENCHMARK(BM_WindowedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_WindowedContinuedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, true); }
 BENCHMARK(BM_WindowedContinuedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_BareWindowFirstFrame(benchmark::State& state) {
+    TimeToFirstFrame(state, {BuiltProgram("ML_BARE_WINDOW", "tools/memcheck/bare_window").string(), "1280x720", "1"});
+}
+BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HeadlessStartupToFirstFrame(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / "ml_bench_startup_headless";

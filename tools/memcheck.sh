@@ -4,7 +4,9 @@
 # (tools/memcheck/sweep.script); the baseline is an SDL window with a renderer and one
 # screen-sized texture (tools/memcheck/bare_window). Prints both peaks and the difference and
 # fails when the difference is over the allowance.
-#   tools/memcheck.sh BUILD_DIR [MAP]
+#   tools/memcheck.sh BUILD_DIR [MAP [SCRIPT]]
+# A SCRIPT of its own (a scripted game, e.g. tests/scenarios/fought_battle.script on map 0) plays in
+# place of the sweep, against passive computer players as the scenario scripts do.
 #   ML_MEMCHECK_SIZE (1920x1080), ML_MEMCHECK_ALLOW_MB (120), ML_MEMCHECK_SHOT (a PNG of the last frame)
 set -uo pipefail
 
@@ -13,9 +15,10 @@ fail() { echo "memcheck: FAILED: $*" >&2; exit 1; }
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-}"
 map="${2:-2}"
+script="${3:-}"
 size="${ML_MEMCHECK_SIZE:-1920x1080}"
 allow_mb="${ML_MEMCHECK_ALLOW_MB:-120}"
-[ -n "$build" ] || fail "usage: tools/memcheck.sh BUILD_DIR [MAP]"
+[ -n "$build" ] || fail "usage: tools/memcheck.sh BUILD_DIR [MAP [SCRIPT]]"
 game="$build/src/marchlands"
 bare="$build/tools/memcheck/bare_window"
 peak="$build/tools/memcheck/peak_rss"
@@ -44,14 +47,21 @@ run() {  # name, peak file, program and arguments...
 
 shot=()
 [ -n "${ML_MEMCHECK_SHOT:-}" ] && shot=(--screenshot "$ML_MEMCHECK_SHOT")
+played=(--script "$root/tools/memcheck/sweep.script")
+what="sweep"
+if [ -n "$script" ]; then
+  [ -f "$script" ] || fail "no script at $script"
+  played=(--script "$script" --passive-computers)
+  what="$(basename "$script" .script)"
+fi
 run bare "$work/bare.kb" "$bare" "$size" 120
 run game "$work/game.kb" "$game" --map "$map" --color 1 --windowed "$size" --data-dir "$work/save" \
-  --script "$root/tools/memcheck/sweep.script" --quit-after-frames 30 "${shot[@]}"
+  "${played[@]}" --quit-after-frames 30 "${shot[@]}"
 
 bare_kb="$(cat "$work/bare.kb")"
 game_kb="$(cat "$work/game.kb")"
 diff_kb=$((game_kb - bare_kb))
-echo "memcheck: ${size}, map $map sweep: game peak $((game_kb / 1024)) MB (VmHWM ${game_kb} kB)," \
+echo "memcheck: ${size}, map $map $what: game peak $((game_kb / 1024)) MB (VmHWM ${game_kb} kB)," \
   "bare window peak $((bare_kb / 1024)) MB (VmHWM ${bare_kb} kB), difference $((diff_kb / 1024)) MB" \
   "(allowed ${allow_mb} MB)"
 [ "$diff_kb" -le $((allow_mb * 1024)) ] || fail "the game peaks $((diff_kb / 1024)) MB above the bare window (at most ${allow_mb} MB)"

@@ -1,6 +1,6 @@
 // The least a window of the game's size costs: an SDL window, a renderer made the way the game
 // makes it, and one screen-sized texture drawn every frame. tools/memcheck.sh compares the
-// game's peak memory with this program's.
+// game's peak memory with this program's; bench_startup times its first frame.
 //   bare_window [WIDTHxHEIGHT] [FRAMES]
 #include <SDL.h>
 
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        if (i == 0) std::fputs("First frame presented\n", stderr);  // bench_startup waits for this line
         SDL_Delay(1);
     }
     SDL_DestroyTexture(texture);
