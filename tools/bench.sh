@@ -4,8 +4,10 @@
 # machine slows game and baseline alike; prints each figure's median, its spread over the rounds
 # ((max - min) / median) and the ratio to its baseline.
 #   tools/bench.sh BUILD_DIR [ROUNDS]        (ROUNDS: 5)
-#   ML_BENCH_MEMORY=0 leaves out the memory runs (the slowest part); ML_BENCH_KEEP=DIR keeps the
-#   raw outputs of every round there.
+#   Peak memory (tools/memcheck.sh: the map-2 sweep and the fought battle script, several minutes
+#   each under a loaded Xvfb) varies little from run to run and is measured in the first round only;
+#   ML_BENCH_MEMORY=all measures it every round, ML_BENCH_MEMORY=0 not at all. ML_BENCH_KEEP=DIR
+#   keeps the raw outputs of every round there.
 # Rendered figures run under Xvfb (1280x720, the renderer SDL picks there); the build should be
 # optimised (tools/test.sh's or /work/wt/build.sh's build/test). Debian's libbenchmark is itself a
 # debug build and says so in its header ("Library was built as DEBUG"): that only slows its own
@@ -67,7 +69,9 @@ for ((r = 1; r <= rounds; ++r)); do
   "$b/bench_battle_units" --benchmark_filter='BM_BattleStep/(50|1000)$' --benchmark_min_time=1 \
     --benchmark_enable_random_interleaving=true --benchmark_format=csv >"$raw/units.$r.csv" 2>/dev/null ||
     fail "bench_battle_units failed"
-  if [ "${ML_BENCH_MEMORY:-1}" != 0 ]; then
+  memory=0
+  case "${ML_BENCH_MEMORY:-1}" in 0) ;; all) memory=1 ;; *) [ "$r" -eq 1 ] && memory=1 ;; esac
+  if [ "$memory" = 1 ]; then
     ML_MEMCHECK_ALLOW_MB=100000 "$root/tools/memcheck.sh" "$build" 2 >"$raw/memsweep.$r.txt" 2>&1 ||
       fail "memcheck (sweep) failed (see $raw/memsweep.$r.txt)"
     ML_MEMCHECK_ALLOW_MB=100000 "$root/tools/memcheck.sh" "$build" 0 "$root/tests/scenarios/fought_battle.script" \
@@ -93,7 +97,7 @@ for ((r = 1; r <= rounds; ++r)); do
   note start_new "$(csvget "$f" 'BM_WindowedStartupToFirstFrame' real_time)"
   note start_cont "$(csvget "$f" 'BM_WindowedContinuedStartupToFirstFrame' real_time)"
   note start_bare "$(csvget "$f" 'BM_BareWindowFirstFrame' real_time)"
-  if [ "${ML_BENCH_MEMORY:-1}" != 0 ]; then
+  if [ "$memory" = 1 ]; then
     for m in memsweep membattle; do
       note "${m}_game" "$(sed -n 's/.*game peak \([0-9]*\) MB.*/\1/p' "$raw/$m.$r.txt")"
       note "${m}_bare" "$(sed -n 's/.*bare window peak \([0-9]*\) MB.*/\1/p' "$raw/$m.$r.txt")"
@@ -104,7 +108,7 @@ done
 
 # median and spread of a figure's rounds: "median spread%" (spread = (max - min) / median)
 stats() {
-  sort -g "$raw/fig.$1" | awk '{ v[NR] = $1 } END {
+  sort -g "$raw/fig.$1" 2>/dev/null | awk '{ v[NR] = $1 } END {
     if (NR == 0) { print "- -"; exit }
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "%.4g %.0f%%\n", m, m != 0 ? (v[NR] - v[1]) / m * 100 : 0 }'

@@ -37,9 +37,9 @@ struct Emitter {
     void Finish() { items.resize(used); }
 };
 
-// Items of one user-interface element; `world` turns the rect's top-left into bottom-left.
-void ElementItems(const UIElement& e, bool world, float scale, int order, Emitter& out) {
-    Rect r = e.ScreenRect();
+// Items of one user-interface element at its ScreenRect `r`; `world` turns the rect's top-left
+// into bottom-left.
+void ElementItems(const UIElement& e, const Rect& r, bool world, float scale, int order, Emitter& out) {
     auto base = [&](DrawItem::Kind k) -> DrawItem& {
         DrawItem& d = out.Next();
         d.kind = k;
@@ -51,7 +51,9 @@ void ElementItems(const UIElement& e, bool world, float scale, int order, Emitte
         d.order = order;
         return d;
     };
-    if (auto* l = dynamic_cast<const Label*>(&e)) {
+    const UIElement::DrawKind kind = e.GetDrawKind();
+    if (kind == UIElement::DrawKind::Label) {
+        auto* l = static_cast<const Label*>(&e);
         if (l->text.empty()) return;
         DrawItem& d = base(DrawItem::Kind::Text);
         d.asset = l->text;
@@ -59,7 +61,8 @@ void ElementItems(const UIElement& e, bool world, float scale, int order, Emitte
         d.fontSize = l->fontSize * scale;
         d.align = l->align;
         d.bold = l->bold;
-    } else if (auto* im = dynamic_cast<const Image*>(&e)) {
+    } else if (kind == UIElement::DrawKind::Image) {
+        auto* im = static_cast<const Image*>(&e);
         DrawItem& d = base(im->sprite.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite);
         d.asset = im->sprite;
         d.color = im->color;
@@ -68,7 +71,8 @@ void ElementItems(const UIElement& e, bool world, float scale, int order, Emitte
             if (f <= 0) { --out.used; return; }  // nothing to draw
             d.size.x = r.w * f;
         }
-    } else if (auto* s = dynamic_cast<const Slider*>(&e)) {
+    } else if (kind == UIElement::DrawKind::Slider) {
+        auto* s = static_cast<const Slider*>(&e);
         DrawItem& track = base(DrawItem::Kind::Rect);
         track.color = s->trackColor;
         if (s->fillImage) return;  // the bar's own fill image shows the value
@@ -281,7 +285,10 @@ void Engine::BuildDrawList(DrawList& list) const {
             d.order = l->order;
         } else {
             auto* cv = static_cast<const Canvas*>(r.source);
-            for (auto* e : UISystem::ElementsOf(*cv)) ElementItems(*e, true, e->CanvasScale(), cv->sortOrder, out);
+            auto& placed = p.drawPlaced;
+            placed.clear();
+            UISystem::PlacedElementsOf(*cv, placed);
+            for (const auto& e : placed) ElementItems(*e.element, e.rect, true, e.scale, cv->sortOrder, out);
         }
     };
     for (const auto& t : tops) {
@@ -292,12 +299,9 @@ void Engine::BuildDrawList(DrawList& list) const {
         for (uint32_t k = t.first; k < t.first + t.count; ++k) emit(recs[order[k]]);
     }
 
-    auto& elements = p.drawElements;
-    UISystem(scene).ScreenElements(elements);
-    for (auto* e : elements) {
-        const Canvas* c = e->GetCanvas();
-        ElementItems(*e, false, e->CanvasScale(), c ? c->sortOrder : 0, out);
-    }
+    auto& elements = p.drawPlaced;
+    UISystem(scene).PlacedScreenElements(elements);
+    for (const auto& e : elements) ElementItems(*e.element, e.rect, false, e.scale, e.canvas->sortOrder, out);
     out.Finish();
 }
 

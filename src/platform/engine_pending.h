@@ -44,7 +44,7 @@ struct Engine::Pending {
     std::vector<DrawTop> drawTops;
     std::vector<uint32_t> groupStart, groupCursor, drawOrder;
     std::vector<const SortingGroup*> groups;
-    std::vector<UIElement*> drawElements;
+    std::vector<UISystem::Placed> drawPlaced;  // the interface elements of one canvas walk
     uint64_t drawStamp = 0;
 };
 

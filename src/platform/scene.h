@@ -69,6 +69,11 @@ public:
     bool enabled = true;
     bool IsStarted() const { return started_; }
     uint64_t Serial() const { return serial_; }  // creation order, engine-wide
+    // A user-interface element (UIElement or derived): the interface's walks read this, not a cast.
+    bool IsUIElement() const { return uiElement_; }
+
+protected:
+    bool uiElement_ = false;  // set by UIElement's constructor
 
 private:
     friend class GameObject;

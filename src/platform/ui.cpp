@@ -8,7 +8,11 @@
 namespace platform {
 
 namespace {
-const UIElement* RectSource(const GameObject& o) { return o.GetComponent<UIElement>(); }
+const UIElement* RectSource(const GameObject& o) {
+    for (auto& c : o.Components())
+        if (c->IsUIElement()) return static_cast<const UIElement*>(c.get());
+    return nullptr;
+}
 
 struct CanvasFrame {
     Vec2 refSize;  // the canvas rectangle in reference pixels
@@ -29,7 +33,7 @@ CanvasFrame FrameOf(const Canvas& c, Vec2 screen) {
 // An element's rectangle in its own layout space and the map from that space to the canvas's
 // reference pixels (origin top-left, y down): final = offset + scale * rect. An object's scale
 // acts about its pivot and on everything below it.
-struct Placed {
+struct Placement {
     Rect rect;
     Vec2 offset{0, 0}, scale{1, 1};
     Rect Final() const {
@@ -40,9 +44,8 @@ struct Placed {
     }
 };
 
-Placed Place(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
-    if (&o == canvasObject || !o.Parent()) return {{0, 0, canvasRef.x, canvasRef.y}};
-    Placed parent = Place(*o.Parent(), canvasObject, canvasRef);
+// The placement of `o` given its parent's.
+Placement Apply(const Placement& parent, const GameObject& o) {
     const UIElement* e = RectSource(o);
     if (!e) return parent;
     const Rect& p = parent.rect;
@@ -51,7 +54,7 @@ Placed Place(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef
     float w = aMax.x - aMin.x + e->sizeDelta.x, h = aMax.y - aMin.y + e->sizeDelta.y;
     Vec2 ref{aMin.x + (aMax.x - aMin.x) * e->pivot.x, aMin.y + (aMax.y - aMin.y) * e->pivot.y};
     Vec2 piv = ref + e->anchoredPosition;
-    Placed out{{piv.x - e->pivot.x * w, piv.y - e->pivot.y * h, w, h}, parent.offset, parent.scale};
+    Placement out{{piv.x - e->pivot.x * w, piv.y - e->pivot.y * h, w, h}, parent.offset, parent.scale};
     Vec2 k{o.localScale.x, o.localScale.y};
     if (k.x != 1 || k.y != 1) {
         // x -> piv + k (x - piv) inside the parent's space, then the parent's own map.
@@ -60,6 +63,11 @@ Placed Place(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef
         out.scale = {parent.scale.x * k.x, parent.scale.y * k.y};
     }
     return out;
+}
+
+Placement Place(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
+    if (&o == canvasObject || !o.Parent()) return {{0, 0, canvasRef.x, canvasRef.y}};
+    return Apply(Place(*o.Parent(), canvasObject, canvasRef), o);
 }
 
 Rect RefRect(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
@@ -71,7 +79,7 @@ bool Shown(const Component* c) { return c->enabled && !c->gameObject().IsDestroy
 void Collect(const GameObject& o, std::vector<UIElement*>& out) {
     if (o.IsDestroyed() || !o.ActiveSelf()) return;
     for (auto& c : o.Components())
-        if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->enabled) out.push_back(e);
+        if (c->IsUIElement() && c->enabled) out.push_back(static_cast<UIElement*>(c.get()));
     for (auto* ch : o.Children()) Collect(*ch, out);
 }
 
@@ -172,6 +180,68 @@ void UISystem::ScreenElements(std::vector<UIElement*>& out) const {
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (auto* c : canvases)
         if (Shown(c)) Collect(c->gameObject(), out);
+}
+
+void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out) {
+    if (!Shown(&canvas)) return;
+    // The walk of Collect, carrying each object's placement down instead of working it out again
+    // from the canvas for every element (the same arithmetic, so the same rectangles).
+    struct Space {
+        const Canvas* canvas;
+        CanvasFrame frame;
+        Vec2 centre;  // World: the canvas object's position
+    };
+    struct Walk {
+        std::vector<Placed>& out;
+        static Space SpaceOf(const Canvas& c) {
+            Vec2 screen = c.layoutScreen_.x > 0 ? c.layoutScreen_ : c.engine().ScreenSize();
+            CanvasFrame f = FrameOf(c, screen);
+            Vec2 centre = c.mode == Canvas::Mode::World ? c.gameObject().Position().xy() : Vec2{};
+            return {&c, f, centre};
+        }
+        void Visit(const GameObject& o, const Placement* parent, const Space& outer) {
+            if (o.IsDestroyed() || !o.ActiveSelf()) return;
+            Space space = outer;
+            Placement here;
+            if (const Canvas* own = o.GetComponent<Canvas>()) {
+                space = SpaceOf(*own);
+                here = {{0, 0, space.frame.refSize.x, space.frame.refSize.y}};
+            } else if (!parent || !o.Parent()) {
+                here = {{0, 0, space.frame.refSize.x, space.frame.refSize.y}};
+            } else {
+                here = Apply(*parent, o);
+            }
+            bool placed = false;
+            Rect screen{};
+            for (auto& c : o.Components()) {
+                if (!c->IsUIElement() || !c->enabled) continue;
+                if (!placed) {
+                    placed = true;
+                    const Rect r = here.Final();
+                    const CanvasFrame& f = space.frame;
+                    if (space.canvas->mode == Canvas::Mode::Screen)
+                        screen = {r.x * f.scale, r.y * f.scale, r.w * f.scale, r.h * f.scale};
+                    else
+                        screen = {space.centre.x + (r.x - f.refSize.x / 2) * f.scale,
+                                  space.centre.y + (f.refSize.y / 2 - (r.y + r.h)) * f.scale, r.w * f.scale,
+                                  r.h * f.scale};
+                }
+                out.push_back({static_cast<UIElement*>(c.get()), screen, space.frame.scale, space.canvas});
+            }
+            for (auto* ch : o.Children()) Visit(*ch, &here, space);
+        }
+    };
+    Walk{out}.Visit(canvas.gameObject(), nullptr, Walk::SpaceOf(canvas));
+}
+
+void UISystem::PlacedScreenElements(std::vector<Placed>& out) const {
+    out.clear();
+    std::vector<Canvas*> canvases;
+    scene_.ForEachObjectOfType<Canvas>([&](Canvas* c) {
+        if (c->enabled && c->mode == Canvas::Mode::Screen && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (auto* c : canvases) PlacedElementsOf(*c, out);
 }
 
 namespace {

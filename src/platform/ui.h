@@ -31,6 +31,11 @@ private:
 // (a pulse, a growing flag), hit area included.
 class UIElement : public Component {
 public:
+    UIElement() { uiElement_ = true; }
+    // What the draw list makes of it (the class it is, or derives from), set by the constructors.
+    enum class DrawKind : uint8_t { None, Label, Image, Slider };
+    DrawKind GetDrawKind() const { return drawKind_; }
+
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};  // 0..1 of the parent rect, (0,0) top-left
     Vec2 pivot{0.5f, 0.5f};                              // 0..1 of own rect, (0,0) top-left
     Vec2 anchoredPosition{};                             // reference px from the anchor point
@@ -48,6 +53,9 @@ public:
     // The nearest canvas on this object or above; remembered until the scene changes shape.
     Canvas* GetCanvas() const;
 
+protected:
+    DrawKind drawKind_ = DrawKind::None;
+
 private:
     mutable Canvas* canvas_ = nullptr;
     mutable const Scene* canvasScene_ = nullptr;
@@ -57,6 +65,7 @@ private:
 // Text. Supports "<color=#rrggbb[aa]>...</color>" runs.
 class Label : public UIElement {
 public:
+    Label() { drawKind_ = DrawKind::Label; }
     std::string text;
     float fontSize = 36;   // reference px
     Color color{1, 1, 1, 1};
@@ -68,6 +77,7 @@ public:
 
 class Image : public UIElement {
 public:
+    Image() { drawKind_ = DrawKind::Image; }
     std::string sprite;    // art name; empty = flat colour rectangle
     Color color{1, 1, 1, 1};
     float fillAmount = 1;  // share of the width drawn, from the left (a bar's fill)
@@ -84,7 +94,7 @@ public:
 
 class Slider : public UIElement {
 public:
-    Slider() { raycastTarget = true; }
+    Slider() { raycastTarget = true; drawKind_ = DrawKind::Slider; }
     float minValue = 0, maxValue = 1, value = 0;
     std::function<void(float)> onValueChanged;
     bool dragable = true;               // a press and drag sets the value (left = min, right = max)
@@ -118,6 +128,17 @@ public:
     void ScreenElements(std::vector<UIElement*>& out) const;  // into `out`, reusing its storage
     // Visible elements of one canvas subtree in drawing order.
     static std::vector<UIElement*> ElementsOf(const Canvas& canvas);
+
+    // An element with what ScreenRect, CanvasScale and GetCanvas return for it, worked out for a
+    // whole subtree in one walk from the top (the draw list reads these every frame).
+    struct Placed {
+        UIElement* element;
+        Rect rect;
+        float scale;
+        const Canvas* canvas;
+    };
+    static void PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out);  // appends
+    void PlacedScreenElements(std::vector<Placed>& out) const;                       // replaces
 
 private:
     const Scene& scene_;

@@ -186,6 +186,64 @@ TEST_F(UITest, ElementFindsItsCanvasAfterTheTreeChanges) {
     EXPECT_EQ(img.GetCanvas(), nullptr);
 }
 
+// The one-walk placement the draw list reads gives every element exactly what asking it alone
+// gives: through plain objects between elements, scaled objects, a canvas inside a canvas, a
+// hidden branch and a world canvas.
+TEST_F(UITest, PlacedElementsMatchWhatEachElementReports) {
+    auto& root = scene().CreateObject("Root");
+    root.AddComponent<Canvas>().sortOrder = 2;
+    auto& panel = scene().CreateObject("Panel", &root).AddComponent<Image>();
+    panel.anchorMin = {0.1f, 0.2f};
+    panel.anchorMax = {0.7f, 0.9f};
+    panel.pivot = {0.3f, 0.6f};
+    panel.anchoredPosition = {13, -7};
+    panel.sizeDelta = {-40, 25};
+    panel.gameObject().localScale = {1.5f, 0.75f, 1};
+    auto& plain = scene().CreateObject("Plain", &panel.gameObject());  // no element of its own
+    auto& label = scene().CreateObject("Text", &plain).AddComponent<Label>();
+    label.text = "x";
+    label.anchorMin = {0, 0};
+    label.anchorMax = {1, 0.5f};
+    label.sizeDelta = {-10, 0};
+    auto& inner = scene().CreateObject("Inner", &panel.gameObject());
+    inner.AddComponent<Canvas>().referenceSize = {800, 600};
+    auto& deep = scene().CreateObject("Deep", &inner).AddComponent<Image>();
+    deep.anchorMin = deep.anchorMax = {1, 1};
+    deep.sizeDelta = {50, 30};
+    auto& hidden = scene().CreateObject("Hidden", &root);
+    hidden.AddComponent<Image>();
+    hidden.SetActive(false);
+    auto& world = scene().CreateObject("World");
+    world.localPosition = {3, -2, 0};
+    world.localScale = {2, 2, 1};
+    auto& wc = world.AddComponent<Canvas>();
+    wc.mode = Canvas::Mode::World;
+    wc.referenceSize = {300, 100};
+    auto& count = scene().CreateObject("Count", &world).AddComponent<Label>();
+    count.anchorMin = {0.25f, 0};
+    count.anchorMax = {1, 0.5f};
+    engine->Frame();
+
+    std::vector<UISystem::Placed> placed;
+    engine->UI().PlacedScreenElements(placed);
+    UISystem::PlacedElementsOf(wc, placed);
+    std::vector<UIElement*> expected = engine->UI().ScreenElements();
+    for (auto* e : UISystem::ElementsOf(wc)) expected.push_back(e);
+    ASSERT_EQ(placed.size(), expected.size());
+    ASSERT_EQ(placed.size(), 4u);  // panel, label, deep; the world label
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const UIElement& e = *placed[i].element;
+        EXPECT_EQ(&e, expected[i]);
+        const Rect r = e.ScreenRect();
+        EXPECT_EQ(placed[i].rect.x, r.x) << e.gameObject().name;
+        EXPECT_EQ(placed[i].rect.y, r.y) << e.gameObject().name;
+        EXPECT_EQ(placed[i].rect.w, r.w) << e.gameObject().name;
+        EXPECT_EQ(placed[i].rect.h, r.h) << e.gameObject().name;
+        EXPECT_EQ(placed[i].scale, e.CanvasScale()) << e.gameObject().name;
+        EXPECT_EQ(placed[i].canvas, e.GetCanvas()) << e.gameObject().name;
+    }
+}
+
 TEST_F(UITest, ScaleActsAboutThePivotOnTheWholeSubtree) {
     auto& canvas = scene().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
