@@ -20,6 +20,15 @@ struct Scene::Impl {
     std::vector<Component*> fixedTicks, updateTicks;
     bool pruneFixed = false, pruneUpdate = false;
     std::vector<Component*> pendingStart;
+    // Pending starts of components on hidden objects, set aside until the scene next changes
+    // shape (showing an object bumps the generation), so a hidden field of thousands does not
+    // cost a scan every frame.
+    std::vector<Component*> hiddenStarts;
+    uint64_t hiddenStartsGeneration = 0;
+    void UnhideStarts() {
+        pendingStart.insert(pendingStart.end(), hiddenStarts.begin(), hiddenStarts.end());
+        hiddenStarts.clear();
+    }
     struct CoEntry {
         Component* owner;
         Co co;
@@ -512,13 +521,22 @@ void Scene::StopCoroutines(Component* owner) {
 
 void Scene::RunStarts() {
     // Starts created by a Start join the same pass in a later batch (bounded against loops).
-    for (int batch = 0; batch < 64 && !impl_->pendingStart.empty(); ++batch) {
+    auto& im = *impl_;
+    for (int batch = 0; batch < 64; ++batch) {
+        if (!im.hiddenStarts.empty() && im.hiddenStartsGeneration != generation_) im.UnhideStarts();
+        if (im.pendingStart.empty()) break;
         std::vector<Component*> ready, waiting;
-        for (auto* c : impl_->pendingStart) {
+        for (auto* c : im.pendingStart) {
             if (!Live(c) || c->started_) continue;
-            (Ticks(c) ? ready : waiting).push_back(c);
+            if (Ticks(c))
+                ready.push_back(c);
+            else if (!c->gameObject().ActiveInHierarchy())
+                im.hiddenStarts.push_back(c);
+            else
+                waiting.push_back(c);  // disabled: `enabled` may change at any time
         }
-        impl_->pendingStart = std::move(waiting);
+        im.hiddenStartsGeneration = generation_;
+        im.pendingStart = std::move(waiting);
         if (ready.empty()) break;
         std::stable_sort(ready.begin(), ready.end(), [](Component* a, Component* b) {
             return a->startOrder != b->startOrder ? a->startOrder < b->startOrder : a->serial_ < b->serial_;
@@ -625,6 +643,8 @@ void Scene::EndOfFrame() {
         list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return !Live(c); }), list->end());
     auto& pend = impl_->pendingStart;
     pend.erase(std::remove_if(pend.begin(), pend.end(), [](Component* c) { return !Live(c); }), pend.end());
+    auto& hid = impl_->hiddenStarts;
+    hid.erase(std::remove_if(hid.begin(), hid.end(), [](Component* c) { return !Live(c); }), hid.end());
     auto& del = impl_->delayed;
     del.erase(std::remove_if(del.begin(), del.end(), [](auto& d) { return d.object->destroyed_; }), del.end());
     auto& objs = impl_->objects;
@@ -645,6 +665,8 @@ void Scene::SetAfterFixedStep(std::function<void()> hook) { impl_->afterFixed = 
 void Scene::MovePersistentTo(Scene& next) {
     auto& src = *impl_;
     auto& dst = *next.impl_;
+    src.UnhideStarts();
+    dst.UnhideStarts();
     std::vector<GameObject*> moving;
     for (auto* root : src.persistent) {
         if (root->destroyed_) continue;

@@ -88,6 +88,32 @@ TEST_F(SceneTest, InactiveObjectsWaitForStartAndTicks) {
     EXPECT_EQ(scene().FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&other}));
 }
 
+// Waiting starts: a hidden one shown by a Start of the same pass starts in that pass; a disabled
+// one starts once enabled (nothing else changes in the scene); a hidden one destroyed while it
+// waits is simply gone.
+TEST_F(SceneTest, WaitingStartsRunOnceShownOrEnabled) {
+    auto& hiddenRec = Make("hidden");
+    hiddenRec.gameObject().SetActive(false);
+    auto& doomed = Make("doomed");
+    doomed.gameObject().SetActive(false);
+    auto& off = Make("off");
+    off.enabled = false;
+    Frames(3);
+    struct Shower : Component {
+        GameObject* target;
+        explicit Shower(GameObject* t) : target(t) {}
+        void Start() override { target->SetActive(true); }
+    };
+    scene().CreateObject("shower").AddComponent<Shower>(&hiddenRec.gameObject());
+    scene().Destroy(doomed.gameObject());
+    j.clear();
+    Frames(1);
+    EXPECT_EQ(j, (Journal{"hidden.Start"}));
+    off.enabled = true;
+    Frames(1);
+    EXPECT_EQ(j.back(), "off.Start");
+}
+
 TEST_F(SceneTest, FixedStepsOverOddFrameDurationsAndCatchUpBound) {
     struct Case { float frame; int frames; int fixedSteps; };
     // 1/60 s: 50 steps a second; 0.05 s: 2.5 steps a frame; 0.5 s: 25 due but 8 per frame at most.
