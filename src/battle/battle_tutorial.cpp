@@ -120,8 +120,8 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
          "Morale, top right, pays for every soldier you send and grows by itself.\n"
          "A box greys over (\"Morale\") until you have enough for its soldier."},
         {"Territory", Picture::Territory,
-         "Crossings win or lose the battle: every soldier who walks off the far side\n"
-         "pushes the territory bar toward his side. Fill it, or beat every enemy, to win."},
+         "Crossings win or lose the battle: a soldier who walks off the far side\n"
+         "moves the territory bar his way. Fill it, or beat every enemy, to win."},
         {"Pause", Picture::Pause,
          "Pause (bottom left, or Enter) stops the battle and Resume goes on;\n"
          "the speed button beside it runs the battle at 1x, 2x or 3x."},
