@@ -107,13 +107,13 @@ int RunWindowed(const frontend::Options& o) {
         engine.Log("Window ready " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         std::vector<frontend::ScriptCommand> script;
         if (!o.script.empty()) script = frontend::LoadScript(o.script);
+        // The run's settings reach every campaign scene as it is built, whichever way it starts.
         if (o.menu) {
-            frontend::StartMenu(engine);
+            frontend::StartMenu(engine, o.Campaign());
             engine.Log("Menu built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         } else {
-            frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty);
-            if (o.passiveComputers)
-                if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+            frontend::StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty,
+                                    o.passiveComputers);
             engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         }
         if (!script.empty()) {

@@ -6,6 +6,13 @@
 
 namespace frontend {
 
+// What the command line sets for every campaign of a run, however the campaign starts: at once,
+// from the main menu, or from the menu again after a game over.
+struct CampaignSettings {
+    bool passiveComputers = false;  // computer players only pass their turns
+    bool idleWarning = true;        // the idle-army question at the end of a turn starts on
+};
+
 struct Options {
     int map = 0;     // 0..2
     int color = 1;   // 1..5
@@ -24,6 +31,7 @@ struct Options {
     // played (scripts end their turns without being asked unless they ask for it).
     std::string idleWarning;
     bool IdleWarningOn() const { return idleWarning.empty() ? script.empty() : idleWarning == "on"; }
+    CampaignSettings Campaign() const { return {passiveComputers, IdleWarningOn()}; }
     // Start in the main menu: the window's default when no campaign is asked for (--map,
     // --color); headless only with --menu.
     bool menu = false;

@@ -18,9 +18,9 @@ namespace frontend {
 namespace fs = std::filesystem;
 
 void StartCampaign(platform::Engine& engine, int map, int color, bool continueSaved, bool idleWarning,
-                   int difficulty) {
+                   int difficulty, bool passiveComputers) {
     // The menu is registered too: the campaign's game over leads back to it.
-    RegisterScenes(engine);
+    RegisterScenes(engine, CampaignSettings{passiveComputers, idleWarning});
     platform::Scene& scene = engine.LoadSceneNow("_Scene_0");
     // The scene logs why its data could not be read; without a campaign there is nothing to play.
     if (!scene.FindObjectOfType<campaign::GameMaster>())
@@ -34,11 +34,10 @@ void StartCampaign(platform::Engine& engine, int map, int color, bool continueSa
     lm.ColorInx = color;
     lm.Difficulty = difficulty;
     AddFpsCounter(scene);
-    campaign::SetIdleWarning(scene, idleWarning);
 }
 
-void StartMenu(platform::Engine& engine) {
-    RegisterScenes(engine);
+void StartMenu(platform::Engine& engine, const CampaignSettings& settings) {
+    RegisterScenes(engine, settings);
     platform::Scene& scene = engine.LoadSceneNow(kMenuSceneName);
     if (!scene.FindObjectOfType<Buttons>()) throw std::runtime_error("the main menu cannot be built");
     AddFpsCounter(scene);

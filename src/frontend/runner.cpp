@@ -385,18 +385,12 @@ HeadlessGame::HeadlessGame(const Options& o) : options_(o) {
     auto& engine = *engine_;
     engine.SetLogQuiet(true);
     engine.Log(StartLine(seed, o, data));
+    // The run's settings reach every campaign scene as it is built, whichever way it starts.
     if (o.menu)
-        StartMenu(engine);
+        StartMenu(engine, o.Campaign());
     else
-        StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty);
-    if (o.passiveComputers)
-        if (auto* ai = engine.CurrentScene()->FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+        StartCampaign(engine, o.map, o.color, o.continueGame, o.IdleWarningOn(), o.difficulty, o.passiveComputers);
     runner_ = std::make_unique<ScriptRunner>(engine, *backend_, o.script);
-    runner_->onScene = [o = options_](platform::Scene& scene) {
-        if (o.passiveComputers)
-            if (auto* ai = scene.FindObjectOfType<ai::AI>(true)) ai->Passive = true;
-        if (o.menu) campaign::SetIdleWarning(scene, o.IdleWarningOn());
-    };
     runner_->Frames(1);  // start-up of the scene
     refusedSave = SaveErrorOf(engine);
 }

@@ -6,6 +6,7 @@
 #include "audio/sound_scene.h"
 #include "campaign/campaign_scene.h"
 #include "campaign/game_master.h"
+#include "campaign/idle_warning.h"
 #include "campaign/map_data.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
@@ -476,9 +477,21 @@ platform::Co BuildStartScene(platform::Scene& scene, float& progress) {
     co_return;
 }
 
-void RegisterScenes(platform::Engine& engine) {
+namespace {
+// The campaign scene, then the run's settings on it (before its start-up, which runs with the
+// first frame). The settings are a parameter, so they live in the sequence's own frame.
+platform::Co BuildCampaignWithSettings(platform::Scene& scene, float& progress, CampaignSettings settings) {
+    co_await campaign::BuildCampaignScene(scene, progress);
+    if (auto* ai = scene.FindObjectOfType<ai::AI>(true)) ai->Passive = settings.passiveComputers;
+    campaign::SetIdleWarning(scene, settings.idleWarning);
+}
+}  // namespace
+
+void RegisterScenes(platform::Engine& engine, const CampaignSettings& settings) {
     engine.RegisterScene(kMenuSceneName, BuildStartScene);
-    campaign::RegisterCampaignScene(engine);
+    engine.RegisterScene(campaign::kCampaignSceneName, [settings](platform::Scene& scene, float& progress) {
+        return BuildCampaignWithSettings(scene, progress, settings);
+    });
 }
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/command_line.h"
 #include "platform/coroutine.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -112,7 +113,8 @@ std::vector<std::string> CreditLines();
 
 // Builds the menu scene: title art, buttons, map choice, credits, loading screen and sounds.
 platform::Co BuildStartScene(platform::Scene& scene, float& progress);
-// Registers "StartScene" and the campaign scene (with the frame-rate overlay on top).
-void RegisterScenes(platform::Engine& engine);
+// Registers "StartScene" and the campaign scene (with the frame-rate overlay on top); every
+// campaign scene built from then on gets `settings` as it is built.
+void RegisterScenes(platform::Engine& engine, const CampaignSettings& settings = {});
 
 }  // namespace frontend

@@ -43,7 +43,8 @@ using platform::Vec2;
 
 class Front {
 public:
-    explicit Front(const std::string& name, Vec2 screen = {1920, 1080}, bool keepFolder = false) {
+    explicit Front(const std::string& name, Vec2 screen = {1920, 1080}, bool keepFolder = false,
+                   const frontend::CampaignSettings& settings = {}) {
         folder = fs::temp_directory_path() / ("ml_front_" + name + "_" + std::to_string(::getpid()));
         if (!keepFolder) fs::remove_all(folder);
         fs::create_directories(folder);
@@ -51,7 +52,7 @@ public:
         backend = b.get();
         engine = std::make_unique<platform::Engine>(std::move(b), 9, folder, ML_DATA_DIR);
         engine->SetLogQuiet(true);
-        frontend::StartMenu(*engine);
+        frontend::StartMenu(*engine, settings);
         runner = std::make_unique<frontend::ScriptRunner>(*engine, *backend, name);
         runner->Frames(1);
     }
@@ -66,8 +67,15 @@ public:
         return std::find(l.begin(), l.end(), line) != l.end();
     }
     // Frames until the campaign has started (its controller's start-up ran); the highest value the
-    // loading bar showed meanwhile.
+    // loading bar showed meanwhile. Then, as in every scripted run, the computer players only pass
+    // and turns end without the question about idle armies.
     float UntilCampaign() {
+        const float highest = UntilStarted();
+        if (auto* ai = S().FindObjectOfType<ai::AI>(true)) ai->Passive = true;
+        campaign::SetIdleWarning(S(), false);
+        return highest;
+    }
+    float UntilStarted() {
         float highest = -1;
         for (int i = 0; i < 600; ++i) {
             if (auto* lm = S().FindObjectOfType<frontend::LevelManager>(); lm && lm->_sliderBar && lm->_loadCanvas &&
@@ -77,9 +85,6 @@ public:
             runner->Frames(1);
         }
         runner->Frames(2);
-        if (auto* ai = S().FindObjectOfType<ai::AI>(true)) ai->Passive = true;
-        // As in every scripted run: turns end without the question about idle armies.
-        campaign::SetIdleWarning(S(), false);
         return highest;
     }
     // A new campaign through the menu on `map` with the flag of `color`.
@@ -628,6 +633,28 @@ TEST_F(Exchange, MovingEveryoneMarchesTheArmyOverToMerge) {
 }  // namespace
 
 namespace {
+
+// The run's settings (passive computer players, the idle-army question on or off) reach every
+// campaign the menu starts, the one after a game over too.
+TEST(MainMenu, TheRunsSettingsReachEveryCampaignTheMenuStarts) {
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive);
+        Front f(passive ? "settings_passive" : "settings_active", {1920, 1080}, false,
+                frontend::CampaignSettings{passive, !passive});
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            f.Run("press button NewGameButton\npress button MapButton0\npress button Flag1\npress button StartButton\n");
+            f.UntilStarted();
+            ASSERT_EQ(f.S().Name(), "_Scene_0");
+            EXPECT_EQ(f.S().FindObjectOfType<ai::AI>(true)->Passive, passive);
+            EXPECT_EQ(f.S().FindObjectOfType<campaign::IdleWarning>(true)->Enabled, !passive);
+            f.GM()->MakeGameOver(0);
+            f.Run("press button GameOverButton\nwait 2 frames\n");
+            ASSERT_EQ(f.S().Name(), "StartScene");
+        }
+        fs::remove_all(f.folder);
+    }
+}
 
 // The headless program started in the menu: the run's settings (passive computer players, no
 // question about idle armies in a script) reach the campaign the menu builds.
