@@ -34,15 +34,15 @@ constexpr int kBoxes = 4;
 constexpr int kTypeCounters = 25;
 constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
 constexpr Color kLight{0.97f, 0.93f, 0.83f, 1};
-constexpr Color kAlive{0.16f, 0.42f, 0.16f, 1};
-constexpr Color kDead{0.66f, 0.12f, 0.09f, 1};
+constexpr Color kAlive{0.12f, 0.35f, 0.12f, 1};  // 4.97:1 on the box
+constexpr Color kDead{0.58f, 0.1f, 0.07f, 1};     // 5.19:1
 constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 // Layout, reference pixels from the panel's centre (y down).
 constexpr Vec2 kPanelSize{1560, 940};
 constexpr float kColumnX = 390;
-constexpr Vec2 kBoxSize{160, 196};
-constexpr float kBoxGap = 12;
+constexpr Vec2 kBoxSize{150, 196};
+constexpr float kBoxGap = 10;
 // Above the battle's canvas and the encounter menus.
 constexpr int kCanvasOrder = 45;
 
@@ -252,9 +252,9 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
         auto& setter = box.AddComponent<campaign::BoxValueSetter>();
         // Two lines, each a count and its word: the survivors, then the dead.
         auto line = [&box](const char* number, const char* word, const char* caption, float y, Color color) {
-            platform::Label& n = Text(box, number, 30, color, {-40, y}, {64, 38});
+            platform::Label& n = Text(box, number, 30, color, {-38, y}, {60, 38});
             n.align = 1;
-            platform::Label& c = Text(box, word, 24, color, {34, y}, {76, 38}, caption);
+            platform::Label& c = Text(box, word, 24, color, {32, y}, {72, 38}, caption);
             c.align = -1;
             return &n;
         };
