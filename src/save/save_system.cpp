@@ -598,6 +598,12 @@ void SaveSystem::Apply(const SaveLists& d) {
 
     // 3 to 8: the armies and their lords.
     for (size_t i = 0; i < d.ArmyOwn.size(); ++i) {
+        // An army without soldiers (an older version could leave one after a battle) does not
+        // come back to the map; its province keeps its owner.
+        if (d.ArmyOrganization[i].empty()) {
+            engine().Log("Load: an army without soldiers in " + d.ArmyProvince[i] + " is left out");
+            continue;
+        }
         Province* p = FindProvByName(d.ArmyProvince[i]);
         Army* army = p ? p->CreateArmyOnLoad(d.ArmyOwn[i], d.ArmyOrganization[i]) : nullptr;
         if (!army) continue;

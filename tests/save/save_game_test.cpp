@@ -169,6 +169,31 @@ TEST(SaveGame, LordlessArmiesAndLordsOfNobody) {
     EXPECT_EQ(lordCodes, 1);
 }
 
+// What an older version could save: a computer army without soldiers and a treasury in debt.
+// Neither comes back: no empty army on the map, no label below zero.
+TEST(SaveGame, AnEmptyArmyAndADebtFromAnOlderSaveDoNotComeBack) {
+    TempFolder folder("older");
+    Game played(folder.path, 0, 1);
+    ASSERT_TRUE(played.saves->Save());
+    SaveLists lists = Decoded(folder.File());
+    size_t computer = lists.ArmyOwn.size();
+    for (size_t i = 0; i < lists.ArmyOwn.size(); ++i)
+        if (lists.ArmyOwn[i] == 2 && lists.LordOwn[i] == kNoLordOwner) computer = i;
+    ASSERT_LT(computer, lists.ArmyOwn.size());
+    const std::string where = lists.ArmyProvince[computer];
+    lists.ArmyOrganization[computer].clear();
+    lists.KaznaList[2] = -40;
+    ASSERT_TRUE(WriteSaveFile(folder.File(), lists));
+
+    Game continued(folder.path, 0, 1, true);
+    EXPECT_FALSE(continued.Logged("Save refused"));
+    EXPECT_TRUE(continued.Logged("Load: an army without soldiers in " + where + " is left out"));
+    EXPECT_EQ(continued.Armies(2).size() + 1, played.Armies(2).size());
+    for (int owner = 1; owner <= 5; ++owner)
+        for (auto* a : continued.Armies(owner)) EXPECT_FALSE(a->UnitsList.empty()) << a->gameObject().name;
+    EXPECT_EQ(continued.gm->PlayerMoneyList[2], 0);
+}
+
 // A human lord whose experience is still being counted when the turn comes back is saved with
 // all of it.
 TEST(SaveGame, LordCountingExperienceIsSavedWithAllOfIt) {
