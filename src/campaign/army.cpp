@@ -1,6 +1,4 @@
 #include "campaign/army.h"
-#include "campaign/computer_turn.h"
-#include "campaign/emblems.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +7,11 @@
 #include "audio/common_and_global.h"
 #include "campaign/campaign_templates.h"
 #include "campaign/change_menu.h"
+#include "campaign/computer_turn.h"
+#include "campaign/emblems.h"
+#include "campaign/encounter_menu.h"
 #include "campaign/game_master.h"
 #include "campaign/line.h"
-#include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "lords/lord_global.h"
 #include "platform/animation.h"
@@ -259,7 +259,7 @@ Province* Army::StartEncounter(Army& defender) {
     // computer players (or in a scene without the menu) it is decided at once by strength.
     const bool humanInvolved = PlayerOwn == 1 || defender.PlayerOwn == 1;
     if (humanInvolved)
-        if (auto* menu = scene().FindObjectOfType<BattleMenu>(true)) {
+        if (auto* menu = scene().FindObjectOfType<EncounterMenu>(true)) {
             menu->OpenEncounter(this, &defender);
             return nullptr;
         }

@@ -34,6 +34,23 @@ const char* const kUnitIcons[4] = {"menus/recruit_infantry", "menus/recruit_arch
 
 // --- BoxValueSetter -------------------------------------------------------------------------
 
+void BoxValueSetter::SetValue(int value, int inx) {
+    Value = value;
+    Index = inx;
+    RefreshText();
+}
+
+void BoxValueSetter::SetValueEndBattle(int value, int dieVal, int inx) {
+    Value = value;
+    Index = inx;
+    if (TextValue) TextValue->text = std::to_string(value);
+    if (TextValueDie) TextValueDie->text = std::to_string(dieVal);
+}
+
+void BoxValueSetter::RefreshText() {
+    if (TextValue) TextValue->text = std::to_string(Value);
+}
+
 void BoxValueSetter::PressButton() {
     if (_cm && _cm->BoxValueSetter) {
         if (IsSelected) {

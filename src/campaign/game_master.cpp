@@ -1,9 +1,4 @@
 #include "campaign/game_master.h"
-#include "campaign/campaign_choice.h"
-#include "campaign/campaign_store.h"
-#include "campaign/computer_turn.h"
-#include "campaign/emblems.h"
-#include "campaign/idle_warning.h"
 
 #include <algorithm>
 #include <string>
@@ -11,19 +6,24 @@
 #include "audio/common_and_global.h"
 #include "campaign/army.h"
 #include "campaign/camera_drag.h"
+#include "campaign/campaign_choice.h"
+#include "campaign/campaign_store.h"
 #include "campaign/change_menu.h"
 #include "campaign/cloud.h"
+#include "campaign/computer_turn.h"
+#include "campaign/emblems.h"
+#include "campaign/encounter_menu.h"
+#include "campaign/idle_warning.h"
 #include "campaign/line.h"
-#include "campaign/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "campaign/save_notice.h"
 #include "campaign/side_menu.h"
 #include "lords/lord_master.h"
-#include "tech/skill.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
 
 namespace campaign {
 
@@ -102,7 +102,7 @@ void GameMaster::ResumeEndTurn() {
         return;
     }
     // Once the battle (fought or automatic) is over and the map is back.
-    auto* menu = scene().FindObjectOfType<BattleMenu>(true);
+    auto* menu = scene().FindObjectOfType<EncounterMenu>(true);
     if (menu && menu->IsPending()) return;
     EndTurnAfterBattle = false;
     EndTurn();
@@ -271,7 +271,7 @@ void GameMaster::EndTurn() {
     if (IsTutorial) return;
     // An encounter with the human player is decided before any turn passes.
     auto battlePending = [this] {
-        auto* menu = scene().FindObjectOfType<BattleMenu>(true);
+        auto* menu = scene().FindObjectOfType<EncounterMenu>(true);
         return menu && menu->IsPending();
     };
     if (battlePending()) return;  // a press while the encounter is open is ignored

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "battle/battle_dump.h"
-#include "campaign/pre_battle_menu.h"
 #include "campaign/army.h"
 #include "campaign/cloud.h"
 #include "campaign/game_master.h"
@@ -14,15 +13,16 @@
 #include "campaign/province.h"
 #include "campaign/save_notice.h"
 #include "campaign/side_menu.h"
+#include "encounter/pre_battle_menu.h"
 #include "frontend/fps_counter.h"
 #include "frontend/menu_dump.h"
 #include "lords/lord_dump.h"
 #include "lords/lord_global.h"
-#include "tech/skill.h"
-#include "tech/tech_json.h"
 #include "platform/files.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "tech/skill.h"
+#include "tech/tech_json.h"
 
 namespace frontend {
 

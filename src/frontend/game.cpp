@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "campaign/campaign_scene.h"
 #include "campaign/game_master.h"
 #include "campaign/idle_warning.h"
+#include "frontend/campaign_scene.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
-#include "platform/files.h"
 #include "frontend/start_scene.h"
+#include "platform/files.h"
 
 namespace frontend {
 

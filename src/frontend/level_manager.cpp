@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "campaign/campaign_scene.h"
+#include "frontend/campaign_scene.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "ai/ai.h"
 #include "audio/main_menu_sound.h"
 #include "audio/sound_scene.h"
-#include "campaign/campaign_scene.h"
 #include "campaign/game_master.h"
 #include "campaign/idle_warning.h"
 #include "campaign/map_data.h"
+#include "frontend/campaign_scene.h"
 #include "frontend/fps_counter.h"
 #include "frontend/level_manager.h"
 #include "platform/animation.h"
@@ -16,7 +17,6 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_parts.h"
-#include "ai/ai.h"
 #include "save/save_system.h"
 
 namespace frontend {

@@ -12,8 +12,8 @@
 #include "battle/deploy_interface.h"
 #include "battle/end_battle_menu.h"
 #include "battle/move_arrow.h"
-#include "campaign/campaign_scene.h"
-#include "campaign/pre_battle_menu.h"
+#include "encounter/pre_battle_menu.h"
+#include "frontend/campaign_scene.h"
 #include "platform/ui.h"
 
 namespace battle::test {

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "campaign/army.h"
-#include "campaign/campaign_scene.h"
 #include "campaign/game_master.h"
 #include "campaign/line.h"
 #include "campaign/map_data.h"
 #include "campaign/province.h"
+#include "frontend/campaign_scene.h"
 #include "frontend/level_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "campaign/army.h"
-#include "campaign/campaign_scene.h"
 #include "campaign/emblems.h"
 #include "campaign/game_master.h"
+#include "frontend/campaign_scene.h"
 #include "frontend/level_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

@@ -9,7 +9,7 @@
 
 #include "campaign/army.h"
 #include "campaign/game_master.h"
-#include "campaign/pre_battle_menu.h"
+#include "encounter/pre_battle_menu.h"
 #include "campaign/province.h"
 #include "frontend/runner.h"
 #include "frontend/script.h"

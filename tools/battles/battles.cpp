@@ -20,7 +20,7 @@
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/game_master.h"
-#include "campaign/pre_battle_menu.h"
+#include "encounter/pre_battle_menu.h"
 #include "frontend/game.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

@@ -1,4 +1,4 @@
-#include "campaign/pre_battle_menu.h"
+#include "encounter/pre_battle_menu.h"
 
 #include <algorithm>
 #include <array>
@@ -58,25 +58,6 @@ platform::Label& Text(GameObject& parent, const char* name, float size, Color co
     return l;
 }
 }  // namespace
-
-// ---- the unit-count box
-
-void BoxValueSetter::SetValue(int value, int inx) {
-    Value = value;
-    Index = inx;
-    RefreshText();
-}
-
-void BoxValueSetter::SetValueEndBattle(int value, int dieVal, int inx) {
-    Value = value;
-    Index = inx;
-    if (TextValue) TextValue->text = std::to_string(value);
-    if (TextValueDie) TextValueDie->text = std::to_string(dieVal);
-}
-
-void BoxValueSetter::RefreshText() {
-    if (TextValue) TextValue->text = std::to_string(Value);
-}
 
 // ---- the menu
 

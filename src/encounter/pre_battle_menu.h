@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "campaign/box_value_setter.h"
+#include "campaign/encounter_menu.h"
 #include "campaign/map_battle.h"
 #include "platform/scene.h"
 
@@ -31,7 +32,7 @@ class Army;
 class GameMaster;
 
 
-class BattleMenu : public platform::Component {
+class BattleMenu : public EncounterMenu {
 public:
     platform::GameObject* Menu = nullptr;
     platform::Label* TextTytle1 = nullptr;
@@ -71,10 +72,10 @@ public:
     // An encounter with the human player arrives. The computer turn is held from now until the
     // battle controller hands the map back. Only one is open at a time: a second one waits and
     // opens when the first is over.
-    void OpenEncounter(Army* attack, Army* defence);
+    void OpenEncounter(Army* attack, Army* defence) override;
     bool IsOpen() const;
     // An encounter is open, being fought or resolved, or waiting.
-    bool IsPending() const { return IsOpen() || _handedOver || !_queue.empty(); }
+    bool IsPending() const override { return IsOpen() || _handedOver || !_queue.empty(); }
     // Encounters waiting behind the open one.
     size_t Waiting() const { return _queue.size(); }
     // The open encounter has been handed to the battle controller (a button was pressed).

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Every #include "..." under src/ points down the layers of the top README, never up, and never
+across to a sibling of the same layer. Prints each offending include as file:line and fails.
+
+Usage: check_layers.py <src folder>
+"""
+import os
+import re
+import sys
+
+# Lowest first. A folder may include its own files and those of any lower layer; folders that
+# share a layer are siblings that must not know each other. The longest matching folder counts.
+LAYERS = [
+    ["platform", "save/nrbf"],   # the engine layer; the save file's codec
+    ["tech"],                    # tech records, skill tree, parameter panels, equipment
+    ["audio"],                   # sound directors, told what to play
+    ["lords"],                   # lord records, perks, roster
+    ["campaign"],                # the campaign model: map, armies, turns, the map's menus
+    ["ai", "save"],              # computer players; the save file of the model it is handed
+    ["battle"],                  # the tactical battle, handed its armies at set-up
+    ["encounter"],               # the pre-battle menu that hands encounters to the battle
+    ["platform/headless"],       # the headless backend
+    ["platform/sdl"],            # the SDL backend
+    ["frontend"],                # scene assembly, menus, command line, scripts, dump
+    [""],                        # main.cpp
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(path):
+    """(layer index, folder) of a path relative to src/, by its longest listed folder."""
+    best = None
+    for i, folders in enumerate(LAYERS):
+        for f in folders:
+            if f == "" or path == f or path.startswith(f + "/"):
+                if best is None or len(f) > len(best[1]):
+                    best = (i, f)
+    return best
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 else "src"
+    faults = []
+    for folder, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            full = os.path.join(folder, name)
+            rel = os.path.relpath(full, src).replace(os.sep, "/")
+            here = layer_of(rel)
+            with open(full, encoding="utf-8") as f:
+                for n, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    target = m.group(1)
+                    if not os.path.exists(os.path.join(src, target)):
+                        continue  # a file beside it or outside src (generated, third party)
+                    there = layer_of(target)
+                    if there[1] == here[1]:
+                        continue
+                    if there[0] > here[0]:
+                        faults.append(f"{rel}:{n}: includes \"{target}\", which lies above it "
+                                      f"({there[1]} over {here[1] or 'main'})")
+                    elif there[0] == here[0]:
+                        faults.append(f"{rel}:{n}: includes \"{target}\": {there[1]} and {here[1]} are "
+                                      "siblings that must not know each other")
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"{len(faults)} include(s) against the layers (see the top README)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
