@@ -18,7 +18,7 @@ function(ml_web_page target)
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
     "SHELL:-s INITIAL_MEMORY=64MB"
     "SHELL:-s FORCE_FILESYSTEM=1"
-    "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/library.js"
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['ml_web_runtime']"
     "SHELL:--pre-js ${_pre}"
