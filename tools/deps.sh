@@ -15,7 +15,10 @@ if [ "$set_name" = test ]; then
          # The fuzzers: clang with its libFuzzer and sanitizer runtimes (the runtimes are only
          # "recommended" by clang, so a --no-install-recommends install lacks them), and the
          # symbolizer that turns a sanitizer's report into file and line numbers.
-         clang libclang-rt-14-dev llvm-14)
+         clang libclang-rt-14-dev llvm-14
+         # The browser build and its test (tools/web.sh): the compiler, apt-get source's unpacker
+         # for the libraries' Debian sources, and the browser with the runtime that drives it.
+         emscripten dpkg-dev chromium nodejs)
 fi
 missing_packages() {
   local p

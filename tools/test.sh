@@ -6,7 +6,8 @@
 #   3. the game in a real window under Xvfb (screenshot check), and its peak memory in a sweep of
 #      zooms and drags against a bare window (tools/memcheck.sh);
 #   4. the save codec (its MS-NRBF reader and its JSON layer) under libFuzzer for a bounded time;
-#   5. one short pass of every benchmark, so they are known to run.
+#   5. the browser build played in headless Chromium with touch (tools/web.sh --test);
+#   6. one short pass of every benchmark, so they are known to run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -92,6 +93,9 @@ fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it
   return "$rc"
 }
 step "fuzzing the save codec: reader and JSON layer (full output in build/fuzz.log)" fuzz
+# The WebAssembly build (its libraries from Debian's sources, cached outside the tree after the
+# first run) played in headless Chromium with touch.
+step "the browser build played in headless Chromium with touch (tools/web.sh --test)" tools/web.sh --test
 
 echo "== benchmarks (one short pass each)"
 for b in build/test/bench/bench_*; do

@@ -285,6 +285,23 @@ async function play(p) {
   figures[`${p.name}_memory_campaign`] = await memory(p);
 }
 
+// At the desktop benchmarks' window size (1280x720): the map and the crowded battle, to set
+// beside the desktop program's figures.
+async function measureAtDesktopSize(p) {
+  figures[`${p.name}_first_menu_frame_ms`] = Math.round(await load(p));
+  await until(p, 'the menu', (d) => d.menu && d.menu.shown);
+  await tap(p, 'press button NewGameButton');
+  await until(p, 'the map choice', (d) => d.menu && d.menu.mapChoiceOpen);
+  await tap(p, 'press button StartButton');
+  await until(p, 'the tutorial', (d) => d.tutorial && d.tutorial.open, 60000);
+  await tap(p, 'press button TutorialClose');
+  await until(p, 'the map', (d) => d.tutorial && !d.tutorial.open);
+  await p.page.waitForTimeout(2000);
+  figures[`${p.name}_map_fps`] = +(await fps(p, 3)).toFixed(1);
+  figures[`${p.name}_memory_campaign`] = await memory(p);
+  await crowdedBattle(p);
+}
+
 async function crowdedBattle(p) {
   // In a page of its own save folder, so the measured battle never touches the played campaign.
   await p.page.goto(base + '?arg=--data-dir&arg=/tmp/measure');
@@ -297,13 +314,18 @@ async function crowdedBattle(p) {
   await shot(p, 'battle300');
 }
 
-const sizes = mode === 'smoke' ? [['phone', 780, 360, 3]] : [['phone', 780, 360, 3], ['tablet', 1024, 768, 1]];
+const sizes = mode === 'smoke' ? [['phone', 780, 360, 3]]
+                                : [['phone', 780, 360, 3], ['tablet', 1024, 768, 1], ['desktop', 1280, 720, 1]];
 try {
   for (const [name, w, h, ratio] of sizes) {
     const p = await openPage(name, w, h, ratio);
     try {
-      await play(p);
-      if (mode !== 'smoke' && name === 'phone') await crowdedBattle(p);
+      if (name === 'desktop') {
+        await measureAtDesktopSize(p);
+      } else {
+        await play(p);
+        if (mode !== 'smoke' && name === 'phone') await crowdedBattle(p);
+      }
     } catch (e) {
       check(false, e.message);
     }
