@@ -28,8 +28,10 @@ constexpr int kLargeGarrisonAbove = 25;
 constexpr int kScoreEmpty = 50;
 constexpr int kScoreBeatableOwned = 69;
 constexpr int kScoreBeatableUnowned = 65;
-// An owned garrison is attacked only by an army at least this many soldiers stronger.
+// An owned garrison is attacked only by an army at least this many soldiers stronger (Hard: the
+// more cautious margin; its armies come out of a won battle with more soldiers).
 constexpr int kAttackMargin = 4;
+constexpr int kHardAttackMargin = 6;
 constexpr int kNoDistance = 99;
 
 // Distance search: levels searched, and the frontier size at which it gives up.
@@ -222,6 +224,7 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
     int bestValue = 0;
     bool candidate = false;
     const int strength = Soldiers(*army);
+    const int margin = LevelOf(PlayerOwn) == Difficulty::Hard ? kHardAttackMargin : kAttackMargin;
 
     for (Province* n : army->MyProvince->Neighbours) {
         if (!n) continue;
@@ -236,7 +239,7 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
             const Army* g = Garrison(*n);
             const int garrison = g ? Soldiers(*g) : 0;
             if (n->PlayerOwn != 0)
-                score = garrison < strength - (kAttackMargin - 1) ? kScoreBeatableOwned : 0;
+                score = garrison < strength - (margin - 1) ? kScoreBeatableOwned : 0;
             else
                 score = garrison > strength ? 0 : kScoreBeatableUnowned;
         }
@@ -324,17 +327,22 @@ void AI::BuyArmy() {
     if (!_gm) return;
     tech::SkillArr* record = Record();
     const bool hard = LevelOf(PlayerOwn) == Difficulty::Hard;
-    // Hard: the mix rule's unit, or the cheapest the treasury pays; with none, the purchases end.
-    auto affordable = [&](int type) {
+    // Hard: the mix rule's unit, or the cheapest the treasury pays beyond `keep`; with none, the
+    // purchases end.
+    auto affordable = [&](int type, int keep) {
         if (!hard || !record || type >= static_cast<int>(record->CostWarrior.size()) ||
             Treasury() >= record->CostWarrior[type])
             return type;
-        return CheapestAffordable();
+        const int cheapest = CheapestAffordable();
+        return cheapest >= 0 && Treasury() - record->CostWarrior[cheapest] >= keep ? cheapest : -1;
     };
+    // A reinforcement in place of the mix rule's unit keeps the price of an infantryman, the first
+    // soldier of a new army, for the next province left empty.
+    const int reserve = record && !record->CostWarrior.empty() ? record->CostWarrior[kInfantry] : 0;
     _gm->CurrentProvince = MostDangerProvince;
     if (Army* first = MostDangerProvince->ArmyList.empty() ? nullptr : MostDangerProvince->ArmyList.front();
         first && !first->IsDead()) {
-        const int type = affordable(MadeChoiceWarrior(first->UnitsList));
+        const int type = affordable(MadeChoiceWarrior(first->UnitsList), reserve);
         if (type < 0) {
             _isMoneyHave = false;
             return;
@@ -344,7 +352,7 @@ void AI::BuyArmy() {
         if (first->UnitsList.size() > before) ++BoughtThisTurn;
         return;
     }
-    const int type = affordable(MadeChoiceWarrior(_tempBuyArmyList));
+    const int type = affordable(MadeChoiceWarrior(_tempBuyArmyList), 0);
     const bool priced = record && type >= 0 && type < static_cast<int>(record->CostWarrior.size()) &&
                         PlayerOwn >= 0 && PlayerOwn < static_cast<int>(_gm->PlayerMoneyList.size());
     // A soldier for the new army is bought only while the treasury covers its price: no

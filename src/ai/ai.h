@@ -23,6 +23,13 @@ class SkillManager;
 
 namespace ai {
 
+// How the computer players play. Normal plays by the rules below; Hard mends their known
+// weaknesses: a purchase whose unit the treasury cannot pay buys the cheapest unit it can pay
+// instead of trying the same unit again and again (a reinforcement keeps the price of an
+// infantryman for the next new army; a new army never runs into debt), every army looks for its
+// way to the front on its own (the province marks of one army's search do not stop the next
+// army's, and the search is not cut short), and an owned garrison is attacked only with six
+// soldiers more instead of four, so a won battle leaves an army worth the name.
 // The difficulty lives with the campaign, which keeps it in the save.
 using Difficulty = campaign::Difficulty;
 using campaign::DifficultyName;

@@ -85,31 +85,33 @@ TEST_F(ComputerTurn, AReinforcedArmyStillMovesAndAttacksAWeakerNeighbour) {
     EXPECT_EQ(P("Middle")->PlayerOwn, 2) << "the encounter went to the stronger army";
 }
 
-// The same purchases with 10 coins more: at Normal the unaffordable cavalry is tried until the
-// limit; at Hard the cheapest unit the 105 coins pay (archers, 100) is bought instead, and once
-// nothing is affordable the purchases end. A Hard player named in HardPlayers plays Hard in a
-// Normal campaign.
+// The purchases above with more coins. Normal tries the unaffordable cavalry until the limit.
+// Hard buys the cheapest unit it can pay (archers, 100) in its place while the price of an
+// infantryman (110) stays for the next new army, and once it cannot the purchases end. A player
+// named in HardPlayers plays Hard in a Normal campaign.
 TEST_F(ComputerTurn, HardBuysTheCheapestAffordableUnitWhenTheMixRulesUnitIsTooDear) {
     const std::vector<int> mixed{0, 0, 0, 0, 0, 0, 1, 1, 1, 2};
+    std::vector<int> withArcher = mixed;
+    withArcher.push_back(1);
     struct Case {
         ai::Difficulty level;
         std::vector<int> hardPlayers;
+        int money;  // + 30 when the turn begins
         std::vector<int> units;
         int left, attempts, bought;
     };
-    std::vector<int> withArcher = mixed;
-    withArcher.push_back(1);
     const Case cases[] = {
-        {ai::Difficulty::Normal, {}, mixed, 105, 51, 7},
-        {ai::Difficulty::Hard, {}, withArcher, 5, 9, 8},
-        {ai::Difficulty::Normal, {2}, withArcher, 5, 9, 8},
-        {ai::Difficulty::Normal, {3}, mixed, 105, 51, 7},
+        {ai::Difficulty::Normal, {}, 980, mixed, 105, 51, 7},
+        {ai::Difficulty::Hard, {}, 980, mixed, 105, 8, 7},  // an archer would leave 5
+        {ai::Difficulty::Hard, {}, 1090, withArcher, 115, 9, 8},
+        {ai::Difficulty::Normal, {2}, 1090, withArcher, 115, 9, 8},
+        {ai::Difficulty::Normal, {3}, 1090, mixed, 215, 51, 7},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(ai::DifficultyName(c.level)) + " with " + std::to_string(c.hardPlayers.size()) +
-                     " Hard players");
+        SCOPED_TRACE(std::string(ai::DifficultyName(c.level)) + " on " + std::to_string(c.money) + " with " +
+                     std::to_string(c.hardPlayers.size()) + " Hard players");
         Options opt;
-        opt.money = {0, 100, 980};
+        opt.money = {0, 100, c.money};
         Build(opt);
         ai->Level = c.level;
         ai->HardPlayers = c.hardPlayers;
