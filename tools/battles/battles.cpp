@@ -299,6 +299,17 @@ Outcome Fight(const Setup& s) {
     ai->Passive = true;
     // Past the first battle's tutorial.
     sm->ScriptableObjList[1]->NumBattles = 1;
+    // Both sides' studies: the head of the computer players' queue, applied as a computer player's
+    // turn applies it (to the record of the player whose turn it is).
+    if (s.tech > static_cast<int>(sm->QueueAISkill.size()))
+        throw DataError(fmt::format("the skill queue holds {} skills, not {}", sm->QueueAISkill.size(), s.tech));
+    const int turnOf = gm->Player;
+    for (int player : {1, 2}) {
+        gm->Player = player;
+        for (int i = 0; i < s.tech; ++i)
+            if (sm->QueueAISkill[i]) sm->QueueAISkill[i]->InstatiateSkill();
+    }
+    gm->Player = turnOf;
 
     campaign::Army* mine = nullptr;
     campaign::Army* enemy = nullptr;

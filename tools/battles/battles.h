@@ -38,6 +38,7 @@ struct Setup {
     uint64_t seed = 1;
     float maxSeconds = 600;  // battle time after which the battle counts as unended
     int map = 0;
+    int tech = 0;  // both sides have studied the first `tech` skills of the computer players' queue
     float aspect = 16.0f / 9;  // screen width / height: the field's width
     std::filesystem::path assets;
 };

@@ -40,6 +40,7 @@ struct Options {
     std::string policy = "mirror";
     float aspect = 16.0f / 9;
     float maxSeconds = 600;
+    int tech = 0;
     std::string army, vs;
     bool check = false;
     // The bands --check holds the figures to.
@@ -185,6 +186,7 @@ Setup Base(const Options& o) {
     Setup s;
     s.policy = PolicyOf(o.policy);
     s.maxSeconds = o.maxSeconds;
+    s.tech = o.tech;
     s.aspect = o.aspect;
     s.assets = o.assets;
     return s;
@@ -235,7 +237,8 @@ int RunTable(const Options& o, const std::vector<int>& prices, FILE* csv, Failur
         {"cavalry", PureArmy(2, o.budget, prices)},
         {"mixed", MixedArmy(o.budget, prices)},
     };
-    fmt::print("## Pure types and the mixed army, {} coins each, policy {}\n\n", o.budget, o.policy);
+    fmt::print("## Pure types and the mixed army, {} coins each, policy {}{}\n\n", o.budget, o.policy,
+               o.tech ? fmt::format(", {} skills studied", o.tech) : std::string());
     for (const auto& [name, a] : armies) fmt::print("- {}: {} ({} coins)\n", name, a.Text(), a.Value(prices));
     fmt::print("\n{} battles per pairing, half with each army on the human side.\n\n", 2 * o.battles);
     std::vector<Setup> setups;
@@ -417,6 +420,8 @@ int main(int argc, char** argv) {
         c->add_option("--aspect", o.aspect, "Screen width / height, 1 to 3 (default 16/9)")->check(CLI::Range(1.0, 3.0));
         c->add_option("--max-seconds", o.maxSeconds, "Battle time after which a battle counts as unended (default 600)")
             ->check(CLI::Range(10.0, 100000.0));
+        c->add_option("--tech", o.tech, "Both sides have studied the first N skills of the computer players' queue (0)")
+            ->check(CLI::Range(0, 1000));
         c->add_option("--csv", o.csv, "CSV file: one row per battle");
         c->add_option("--assets", o.assets, "Folder of the game data (default: the built-in one)");
         c->add_flag("--check", o.check, "Exit 4 when a figure leaves its band");
