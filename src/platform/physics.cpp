@@ -1,6 +1,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -98,9 +99,12 @@ bool ClipSegment(const Rect& w, Vec2 origin, Vec2 d, float reach, float& t0, flo
     return true;
 }
 
+// A query marks the colliders it has visited with a stamp no earlier query used. Scenes on other
+// threads (the simulator plays games at once) query too, so the counter is atomic: a plain one
+// could hand out a used stamp again and the query would skip colliders it never looked at.
 uint64_t NextStamp() {
-    static uint64_t stamp = 0;
-    return ++stamp;
+    static std::atomic<uint64_t> stamp{0};
+    return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 int DrawOrderOf(const Collider2D* c) {
