@@ -32,6 +32,8 @@ trap 'rm -rf "$work"' EXIT
 # No sound card is expected here: the dummy driver still opens the mixer, so music plays as it
 # would on a real device (and is counted).
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The game prints what its caches held at most when it closes.
+export ML_MEMORY_REPORT=1
 
 run() {  # name, peak file, program and arguments...
   local name="$1" out="$2"
@@ -64,5 +66,7 @@ diff_kb=$((game_kb - bare_kb))
 echo "memcheck: ${size}, map $map $what: game peak $((game_kb / 1024)) MB (VmHWM ${game_kb} kB)," \
   "bare window peak $((bare_kb / 1024)) MB (VmHWM ${bare_kb} kB), difference $((diff_kb / 1024)) MB" \
   "(allowed ${allow_mb} MB)"
+breakdown="$(grep -h "^Memory breakdown" "$work/game.log" | tail -n 1)"
+[ -n "$breakdown" ] && echo "memcheck: ${breakdown} (texture pixels, 4 bytes each; the software renderer keeps them in the process)"
 [ "$diff_kb" -le $((allow_mb * 1024)) ] || fail "the game peaks $((diff_kb / 1024)) MB above the bare window (at most ${allow_mb} MB)"
 echo "memcheck: passed"

@@ -25,7 +25,7 @@ template <class T>
 T* ControlAbove(UIElement* hit) {
     for (GameObject* o = &hit->gameObject(); o; o = o->Parent()) {
         if (auto* t = o->GetComponent<T>()) return t;
-        if (o->GetComponent<Canvas>()) break;
+        if (Canvas::On(*o)) break;
     }
     return nullptr;
 }

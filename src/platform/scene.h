@@ -69,11 +69,14 @@ public:
     bool enabled = true;
     bool IsStarted() const { return started_; }
     uint64_t Serial() const { return serial_; }  // creation order, engine-wide
-    // A user-interface element (UIElement or derived): the interface's walks read this, not a cast.
+    // A user-interface element (UIElement or derived) or a Canvas: the interface's walks read
+    // these, not a cast.
     bool IsUIElement() const { return uiElement_; }
+    bool IsCanvas() const { return isCanvas_; }
 
 protected:
     bool uiElement_ = false;  // set by UIElement's constructor
+    bool isCanvas_ = false;   // set by Canvas's constructor
 
 private:
     friend class GameObject;

@@ -85,7 +85,7 @@ void Collect(const GameObject& o, std::vector<UIElement*>& out) {
 
 bool HasCanvasAbove(const GameObject& o) {
     for (auto* p = o.Parent(); p; p = p->Parent())
-        if (p->GetComponent<Canvas>()) return true;
+        if (Canvas::On(*p)) return true;
     return false;
 }
 }  // namespace
@@ -96,7 +96,7 @@ Canvas* UIElement::GetCanvas() const {
     const Scene& s = gameObject().scene();
     if (canvasScene_ == &s && canvasGeneration_ == s.Generation()) return canvas_;
     canvas_ = nullptr;
-    for (const GameObject* o = &gameObject(); o && !canvas_; o = o->Parent()) canvas_ = o->GetComponent<Canvas>();
+    for (const GameObject* o = &gameObject(); o && !canvas_; o = o->Parent()) canvas_ = Canvas::On(*o);
     canvasScene_ = &s;
     canvasGeneration_ = s.Generation();
     return canvas_;
@@ -203,7 +203,7 @@ void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out) 
             if (o.IsDestroyed() || !o.ActiveSelf()) return;
             Space space = outer;
             Placement here;
-            if (const Canvas* own = o.GetComponent<Canvas>()) {
+            if (const Canvas* own = Canvas::On(o)) {
                 space = SpaceOf(*own);
                 here = {{0, 0, space.frame.refSize.x, space.frame.refSize.y}};
             } else if (!parent || !o.Parent()) {
@@ -249,7 +249,7 @@ namespace {
 bool InDisplayBar(const UIElement& e) {
     for (const GameObject* o = &e.gameObject(); o; o = o->Parent()) {
         if (auto* s = o->GetComponent<Slider>(); s && s->displayOnly) return true;
-        if (o->GetComponent<Canvas>()) break;
+        if (Canvas::On(*o)) break;
     }
     return false;
 }

@@ -16,6 +16,13 @@ namespace platform {
 
 class Canvas : public Component {
 public:
+    Canvas() { isCanvas_ = true; }
+    // The first canvas on `o`, found without a cast.
+    static Canvas* On(const GameObject& o) {
+        for (auto& c : o.Components())
+            if (c->IsCanvas()) return static_cast<Canvas*>(c.get());
+        return nullptr;
+    }
     enum class Mode { Screen, World } mode = Mode::Screen;
     int sortOrder = 0;                   // screen canvases draw in ascending order
     float worldUnitsPerPixel = 0.01f;    // World mode: size of one reference pixel in map units

@@ -193,6 +193,7 @@ std::shared_ptr<SdlAudioDevice::Sound> SdlAudioDevice::GetSound(const std::strin
     s->lastUse = ++useClock_;
     cache_[key] = s;
     cachedBytes_ += s->bytes;
+    peakCachedBytes_ = std::max(peakCachedBytes_, cachedBytes_);
     Trim();
     return s;
 }

@@ -45,6 +45,7 @@ public:
     bool IsStreamed(uint64_t voice) const;
     bool IsCached(const std::string& clip) const { return cache_.count(clip + "@100") != 0; }
     size_t CachedBytes() const { return cachedBytes_; }
+    size_t PeakCachedBytes() const { return peakCachedBytes_; }  // for the memory breakdown
     static constexpr size_t kCacheBudget = 24u << 20;
     // Files from this size on are streamed, never loaded whole.
     static constexpr uintmax_t kLongClipBytes = 1u << 20;
@@ -68,7 +69,7 @@ private:
     VoiceTable table_;
     std::vector<std::unique_ptr<Voice>> voices_;  // by channel
     std::map<std::string, std::shared_ptr<Sound>> cache_;  // "clip@pitch*100"
-    size_t cachedBytes_ = 0;
+    size_t cachedBytes_ = 0, peakCachedBytes_ = 0;
     uint64_t useClock_ = 0;
     float master_ = 1;
     int freq_ = 44100, channels_ = 2;

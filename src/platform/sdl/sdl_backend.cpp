@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -128,6 +130,15 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
 SdlBackend::~SdlBackend() { Shutdown(); }
 
 void SdlBackend::Shutdown() {
+    // ML_MEMORY_REPORT=1 (tools/memcheck.sh): what the caches held at most, on stderr.
+    if (const char* report = std::getenv("ML_MEMORY_REPORT"); report && *report == '1' && sprites_ && texts_) {
+        auto mb = [](size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+        std::fprintf(stderr,
+                     "Memory breakdown (peaks): art rasters %.1f MB (atlas pages %zu of %dx%d), labels %.1f MB, "
+                     "font sizes open %zu, audio buffers %.1f MB, pose cache none\n",
+                     mb(sprites_->PeakBytes()), sprites_->PeakPages(), SpriteCache::kPageSide, SpriteCache::kPageSide,
+                     mb(texts_->PeakBytes()), texts_->PeakFonts(), mb(mixer_ ? mixer_->PeakCachedBytes() : 0));
+    }
     sprites_.reset();
     texts_.reset();
     audio_.reset();

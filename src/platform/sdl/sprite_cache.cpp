@@ -335,6 +335,7 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
         pageIndex = static_cast<int>(slot - pages_.begin());
         bytes_ += PixelBytes(kPageSide, kPageSide);
         peakBytes_ = std::max(peakBytes_, bytes_);
+        peakPages_ = std::max(peakPages_, Pages());
         if (!fits(*slot)) return nullptr;
     }
     SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -101,6 +101,7 @@ public:
     static constexpr int kAtlasMaxSide = 256;
     static constexpr int kMaxPages = 8;
     size_t Pages() const;
+    size_t PeakPages() const { return peakPages_; }  // for the memory breakdown
 
 private:
     static constexpr int kWhole = -1;  // the tile index of a whole raster
@@ -190,7 +191,7 @@ private:
     int maxSide_ = 4096;
     Vec2 screen_{1280, 720};
     uint64_t frame_ = 1;
-    size_t bytes_ = 0, peakBytes_ = 0;
+    size_t bytes_ = 0, peakBytes_ = 0, peakPages_ = 0;
     double spentMs_ = 0;
     bool unlimited_ = false;
     bool atlas_ = true;

@@ -46,6 +46,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     TTF_Font* f = TTF_OpenFont(path, pixelSize);
     if (!f) LogOnce(std::string("text: cannot open font ") + path + ": " + TTF_GetError());
     fonts_[key] = f;
+    peakFonts_ = std::max(peakFonts_, fonts_.size());
     return f;
 }
 
@@ -81,6 +82,7 @@ std::optional<TextCache::Texture> TextCache::Get(const std::string& text, int pi
     }
     e.lastFrame = frame_;
     bytes_ += e.bytes;
+    peakBytes_ = std::max(peakBytes_, bytes_);
     entries_.emplace(std::move(key), e);  // a blank result is cached too, so it is not retried
     return tex;
 }

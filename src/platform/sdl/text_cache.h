@@ -43,6 +43,9 @@ public:
     static constexpr size_t kMinBudgetBytes = 4u << 20;
     size_t BudgetBytes() const;
     static constexpr size_t kMaxFonts = 16;  // open sizes; world text passes through many in a zoom
+    // For the memory breakdown: label pixels kept (4 bytes each) and open font sizes, at most so far.
+    size_t PeakBytes() const { return peakBytes_; }
+    size_t PeakFonts() const { return peakFonts_; }
 
 private:
     TTF_Font* Font(int pixelSize, bool bold);
@@ -58,7 +61,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::string key_;  // reused so a cache hit allocates nothing
-    size_t bytes_ = 0;
+    size_t bytes_ = 0, peakBytes_ = 0, peakFonts_ = 0;
     uint64_t frame_ = 1;
     Vec2 screen_{1280, 720};
 };
