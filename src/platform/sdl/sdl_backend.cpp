@@ -677,6 +677,8 @@ void SdlBackend::Draw(const DrawList& list) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    } else {
+        SDL_RenderClear(renderer_);  // the back buffer holds whatever an earlier frame left
     }
     SDL_Rect picture{static_cast<int>(origin_.x), static_cast<int>(origin_.y), static_cast<int>(pixels_.x),
                      static_cast<int>(pixels_.y)};
