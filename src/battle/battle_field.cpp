@@ -29,20 +29,11 @@ using platform::parts::Child;
 
 constexpr int kBackdropOrder = -200;
 constexpr int kCanvasOrder = 20;
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
+using platform::palette::kInk;
+using platform::palette::kParchment;
 constexpr float kSpeedFont = 40, kPausedFont = 30;
 
-platform::Label& AddLabel(GameObject& o, float size, Color color, Vec2 pos, Vec2 box, int align = 0) {
-    auto& l = o.AddComponent<platform::Label>();
-    l.anchoredPosition = pos;
-    l.sizeDelta = box;
-    l.fontSize = size;
-    l.color = color;
-    l.align = align;
-    l.bold = true;
-    return l;
-}
+using platform::parts::AddLabel;
 
 // A morale bar in a top corner: on the right for the human side, on the left for the enemy.
 Morale& BuildMorale(GameObject& canvas, int player) {

@@ -21,8 +21,8 @@ namespace {
 
 using platform::parts::Child;
 
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
+using platform::palette::kInk;
+using platform::palette::kParchment;
 constexpr float kPanelWidth = 1340;
 constexpr float kHeadHeight = 128;  // the title band above the rows
 constexpr float kRowStep = 104;     // one explanation row

@@ -34,8 +34,8 @@ constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "u
 constexpr Vec2 kBoxSize{170, 170};
 constexpr float kBoxGap = 20;
 constexpr float kBoxBottom = 16;
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kParchment{0.97f, 0.93f, 0.83f, 1};
+using platform::palette::kInk;
+constexpr Color kParchment = platform::palette::kLightParchment;
 constexpr Vec2 kTerritorySize{900, 30};
 constexpr float kTerritoryTop = 46;
 // Row arrows: sprite and press collider, in map units; the ray point stands to the right of the
@@ -65,16 +65,7 @@ platform::Image& Img(GameObject& o, const std::string& art, Vec2 pos, Vec2 size,
     return i;
 }
 
-platform::Label& Text(GameObject& o, float size, Color color, Vec2 pos, Vec2 box, int align = 0) {
-    auto& l = o.AddComponent<platform::Label>();
-    l.anchoredPosition = pos;
-    l.sizeDelta = box;
-    l.fontSize = size;
-    l.color = color;
-    l.align = align;
-    l.bold = true;
-    return l;
-}
+using platform::parts::AddLabel;
 
 platform::Slider& Bar(GameObject& o, Vec2 pos, Vec2 size, Color fill) {
     auto& s = o.AddComponent<platform::Slider>();
@@ -103,7 +94,7 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     Img(little, "ui/icon_inf", {-54, -54}, {44, 44});
     box.LittleIcon = &little;
     GameObject& value = Child(root, "TextValue");
-    box.TextValue = &Text(value, 40, kInk, {40, -52}, {80, 48}, 1);
+    box.TextValue = &AddLabel(value, 40, kInk, {40, -52}, {80, 48}, 1);
 
     // The price: a thin bar and "covered/price" under the icon.
     GameObject& price = Child(root, "Price");
@@ -114,7 +105,7 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     price_.MySlider = &ps;
     price_.GM = gm;
     GameObject& priceText = Child(price, "SliderText");
-    box.SliderText = &Text(priceText, 26, kInk, {-24, 30}, {110, 34}, -1);
+    box.SliderText = &AddLabel(priceText, 26, kInk, {-24, 30}, {110, 34}, -1);
     box.SliderMoraleWarrior = &price_;
 
     GameObject& frame = Child(root, "Frame");
@@ -122,7 +113,7 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     GameObject& glass = Child(root, "CloudyGlass");
     Img(glass, "battle_ui/box_glass", {0, 0}, kBoxSize);
     GameObject& word = Child(glass, "Word");
-    Text(word, 34, kParchment, {0, 0}, {160, 50});
+    AddLabel(word, 34, kParchment, {0, 0}, {160, 50});
     glass.SetActive(false);
     box.CloudyGlass = &glass;
     // The lord's health and experience forecast (lord box only), in the place of the price and
@@ -139,9 +130,9 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     Bar(experienceBar, {0, 64}, {136, 9}, {0.85f, 0.66f, 0.2f, 1});
     box.ExpaBarLord = &experienceBar;
     GameObject& levelWord = Child(expa, "LevelWord");
-    Text(levelWord, 20, kInk, {-58, 28}, {40, 26}, -1).text = "Lv";
+    AddLabel(levelWord, 20, kInk, {-58, 28}, {40, 26}, -1).text = "Lv";
     GameObject& level = Child(expa, "LevelLord");
-    box.LevelLord = &Text(level, 25, kInk, {-23, 27}, {50, 28}, -1);
+    box.LevelLord = &AddLabel(level, 25, kInk, {-23, 27}, {50, 28}, -1);
     box.HideBar();
 
     // "Select": the box pops up and settles a little above the row of boxes while it stays the

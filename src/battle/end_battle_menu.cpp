@@ -32,11 +32,11 @@ using platform::parts::AddImage;
 
 constexpr int kBoxes = 4;
 constexpr int kTypeCounters = 25;
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kLight{0.97f, 0.93f, 0.83f, 1};
+using platform::palette::kInk;
+constexpr Color kLight = platform::palette::kLightParchment;
 constexpr Color kAlive{0.12f, 0.35f, 0.12f, 1};  // 4.97:1 on the box
 constexpr Color kDead{0.58f, 0.1f, 0.07f, 1};     // 5.19:1
-constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
+constexpr Color kVeil = platform::palette::Veil(0.55f);
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 // Layout, reference pixels from the panel's centre (y down).
 constexpr Vec2 kPanelSize{1560, 940};

@@ -19,7 +19,7 @@ namespace {
 
 using platform::parts::Child;
 
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+using platform::palette::kInk;
 constexpr Color kGain{0.16f, 0.42f, 0.14f, 1};
 constexpr Color kLoss{0.62f, 0.14f, 0.1f, 1};
 // Reference pixels of the battle canvas (1920 x 1080 and wider or taller). The tabs hang under

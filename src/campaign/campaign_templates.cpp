@@ -1,14 +1,14 @@
 #include "campaign/campaign_templates.h"
-#include "campaign/emblems.h"
 
 #include <string>
 
 #include "campaign/army.h"
+#include "campaign/emblems.h"
 #include "campaign/line.h"
 #include "campaign/province.h"
+#include "campaign/scene_parts.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
-#include "campaign/scene_parts.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -26,7 +26,7 @@ using parts::AddWorldCanvas;
 using parts::Child;
 
 namespace {
-constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
+constexpr Color kText = platform::palette::kCream;
 // The army icon is about this tall.
 constexpr Vec2 kIconSize{0.8f, 0.8f};
 // The army stands on its province's centre, where the province's income label hangs just below

@@ -25,8 +25,8 @@ namespace {
 constexpr int kLordCode = 3;
 constexpr int kBoxes = 4;
 constexpr int kCodes = 5;  // counted codes 0..4; the game uses 0..3
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kDim{0.04f, 0.07f, 0.09f, 0.55f};
+using platform::palette::kInk;
+constexpr Color kDim = platform::palette::Dim(0.55f);
 constexpr Color kSelected{1, 0, 0, 1};
 const char* const kUnitIcons[4] = {"menus/recruit_infantry", "menus/recruit_archer", "menus/recruit_cavalry",
                                    "menus/recruit_lord"};

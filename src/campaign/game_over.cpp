@@ -22,8 +22,8 @@ using parts::AddLabel;
 using parts::Child;
 
 namespace {
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kDim{0.04f, 0.07f, 0.09f, 0.62f};
+using platform::palette::kInk;
+constexpr Color kDim = platform::palette::Dim(0.62f);
 constexpr const char* kMenuScene = "StartScene";
 constexpr int kHuman = 1;
 constexpr int kFigures = 5;

@@ -15,9 +15,9 @@ using platform::Color;
 using platform::GameObject;
 
 namespace {
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kLight{0.97f, 0.94f, 0.86f, 1};
-constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.45f};
+using platform::palette::kInk;
+constexpr Color kLight = platform::palette::kCream;
+constexpr Color kVeil = platform::palette::Veil(0.45f);
 
 platform::Button& AddDialogButton(GameObject& parent, const char* name, const char* art, const char* caption,
                                   platform::Vec2 pos, Color textColor) {

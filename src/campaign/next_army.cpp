@@ -18,7 +18,7 @@ using platform::GameObject;
 
 namespace {
 constexpr Color kGreyed{0.5f, 0.5f, 0.5f, 0.8f};
-constexpr Color kText{0.97f, 0.94f, 0.86f, 1};
+constexpr Color kText = platform::palette::kCream;
 }  // namespace
 
 std::vector<Army*> ArmiesThatCanMove(const GameMaster& gm) {

@@ -22,7 +22,7 @@ using parts::AddLabel;
 using parts::Child;
 
 namespace {
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+using platform::palette::kInk;
 constexpr Vec2 kButtonSize{176, 214};
 constexpr float kGap = 14;
 constexpr float kStripPad = 18;

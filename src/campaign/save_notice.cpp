@@ -9,7 +9,7 @@ using platform::Color;
 using platform::GameObject;
 
 namespace {
-constexpr Color kLight{0.97f, 0.94f, 0.86f, 1};  // the menu's notice text on its dark plate
+constexpr Color kLight = platform::palette::kCream;  // the menu's notice text on its dark plate
 }  // namespace
 
 std::string SaveNotice::SaveFailedText(const std::string& reason) {

@@ -26,7 +26,7 @@ using parts::AddLabel;
 using parts::Child;
 
 namespace {
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+using platform::palette::kInk;
 // The panel: width in reference pixels, and how long it takes to slide.
 constexpr float kPanelWidth = 1560;
 constexpr float kSlideSeconds = 0.3f;

@@ -19,8 +19,8 @@ using parts::AddLabel;
 using parts::Child;
 
 namespace {
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kDim{0.04f, 0.07f, 0.09f, 0.5f};
+using platform::palette::kInk;
+constexpr Color kDim = platform::palette::Dim(0.5f);
 constexpr Vec2 kPanelSize{1500, 700};
 // Between the status bar and the recruitment menu, clear of the end-turn control.
 constexpr Vec2 kPanelCentre{-20, -79};

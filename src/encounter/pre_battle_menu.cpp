@@ -25,14 +25,15 @@ using platform::Vec2;
 using parts::AddImage;
 using parts::AddLabel;
 using parts::Child;
+using platform::parts::AddText;
 
 namespace {
 constexpr int kBoxCount = 4;
 constexpr int kTypeCounters = 25;
 constexpr int kLordCode = 3;
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kLight{0.97f, 0.93f, 0.83f, 1};
-constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.55f};
+using platform::palette::kInk;
+constexpr Color kLight = platform::palette::kLightParchment;
+constexpr Color kVeil = platform::palette::Veil(0.55f);
 // Type icons when the scene gives none, by unit type code.
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 // Menu layout, reference pixels from the panel's centre.
@@ -51,12 +52,6 @@ int Count(const Army* a) { return a ? static_cast<int>(a->UnitsList.size()) : 0;
 
 std::string SideName(const Army* a) { return a && a->PlayerOwn == 1 ? "Your Army" : "Enemy Army"; }
 
-platform::Label& Text(GameObject& parent, const char* name, float size, Color color, Vec2 pos, Vec2 box,
-                      const std::string& text = {}) {
-    auto& l = AddLabel(Child(parent, name), size, color, pos, box);
-    l.text = text;
-    return l;
-}
 }  // namespace
 
 // ---- the menu
@@ -277,7 +272,7 @@ GameObject& MakeBox(GameObject& parent, int i, float x, float y) {
     auto& icon = Child(box, "Icon");
     AddImage(icon, "ui/icon_inf", {0, -14}, {92, 92});
     auto& setter = box.AddComponent<BoxValueSetter>();
-    setter.TextValue = &Text(box, "TextValue", 36, kInk, {0, 48}, {140, 44});
+    setter.TextValue = &AddText(box, "TextValue", 36, kInk, {0, 48}, {140, 44});
     return box;
 }
 
@@ -296,13 +291,13 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
     auto& frame = col.AddComponent<platform::UIElement>();
     frame.anchoredPosition = {cx, 0};
     frame.sizeDelta = {700, 760};
-    c.title = &Text(col, "TextTytle", 46, kInk, {0, -300}, {680, 70});
+    c.title = &AddText(col, "TextTytle", 46, kInk, {0, -300}, {680, 70});
     auto& shieldObj = Child(col, "ShieldColor");
     c.shield = &AddImage(shieldObj, "menus/battle_shield", {0, -150}, {150, 170});
-    c.shieldText = &Text(shieldObj, "TextShield", 54, kInk, {0, -14}, {140, 70});
+    c.shieldText = &AddText(shieldObj, "TextShield", 54, kInk, {0, -14}, {140, 70});
     c.shieldText->anchorMin = c.shieldText->anchorMax = {0.5f, 0.5f};
-    Text(col, "SoldiersCaption", 30, kInk, {-40, -14}, {300, 50}, "Soldiers:");
-    c.total = &Text(col, "TextTotalStrnght", 40, kInk, {110, -14}, {120, 50});
+    AddText(col, "SoldiersCaption", 30, kInk, {-40, -14}, {300, 50}, "Soldiers:");
+    c.total = &AddText(col, "TextTotalStrnght", 40, kInk, {110, -14}, {120, 50});
     const float w = kBoxCount * kBoxSize.x + (kBoxCount - 1) * kBoxGap;
     for (int i = 0; i < kBoxCount; ++i)
         c.boxes.push_back(
@@ -315,7 +310,7 @@ platform::Button& MakeButton(GameObject& parent, const char* name, const char* a
     auto& obj = Child(parent, name);
     AddImage(obj, art, pos, size);
     auto& b = obj.AddComponent<platform::Button>();
-    auto& l = Text(obj, "Caption", 44, ink, {0, 0}, {0, 0}, caption);
+    auto& l = AddText(obj, "Caption", 44, ink, {0, 0}, {0, 0}, caption);
     l.Stretch();
     return b;
 }
@@ -353,7 +348,7 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     bm.ListDefencekBox = right.boxes;
     AddImage(Child(panel, "Swords"), "menus/battle_swords", {0, -150}, {150, 150});
 
-    bm.TextForecast = &Text(panel, "TextForecast", 32, kInk, {0, 250}, {1380, 56});
+    bm.TextForecast = &AddText(panel, "TextForecast", 32, kInk, {0, 250}, {1380, 56});
     bm.AutoButton = &MakeButton(panel, "AutoBattle", "menus/battle_auto", {-250, 350}, {440, 124}, "Automatic", kInk);
     bm.BattleButton = &MakeButton(panel, "ManualBattle", "menus/battle_fight", {250, 350}, {440, 124}, "Battle", kLight);
     BattleMenu* bmp = &bm;

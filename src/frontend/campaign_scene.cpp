@@ -56,9 +56,9 @@ using parts::Child;
 
 namespace {
 constexpr int kMapCount = 3;
-constexpr Color kSea{0.11f, 0.2f, 0.27f, 1};
-constexpr Color kText{0.23f, 0.18f, 0.13f, 1};  // ink on the parchment bar
-constexpr Color kBannerText{0.97f, 0.94f, 0.86f, 1};  // light text on the dark turn banner
+using platform::palette::kSea;
+constexpr Color kText = platform::palette::kInk;  // ink on the parchment bar
+constexpr Color kBannerText = platform::palette::kCream;  // light text on the dark turn banner
 constexpr Vec2 kCloudSize{5.0f, 2.4f};
 constexpr float kCloudAlpha = 0.55f;
 

@@ -5,6 +5,7 @@
 #include "frontend/campaign_scene.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "platform/ui_parts.h"
 
 namespace frontend {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr float kLoadPollSeconds = 0.05f;
 // The load reports 0.9 once built; the rest is the switch, held back until allowed.
 constexpr float kLoadedProgress = 0.9f;
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+using platform::palette::kInk;
 }  // namespace
 
 void LevelManager::Awake() {

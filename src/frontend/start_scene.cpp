@@ -29,9 +29,9 @@ namespace {
 
 using platform::parts::Child;
 
-constexpr Color kSea{0.11f, 0.2f, 0.27f, 1};
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kParchText{0.97f, 0.94f, 0.86f, 1};
+using platform::palette::kSea;
+using platform::palette::kInk;
+constexpr Color kParchText = platform::palette::kCream;
 constexpr Color kDim{0.05f, 0.08f, 0.1f, 0.55f};
 constexpr int kMapCount = 3;
 constexpr int kFlagCount = 5;

@@ -25,10 +25,10 @@ namespace {
 using platform::parts::Child;
 using platform::parts::AddImage;
 
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
+using platform::palette::kInk;
 constexpr Color kLight{0.98f, 0.94f, 0.84f, 1};
 constexpr Color kGain{0.14f, 0.45f, 0.14f, 1};
-constexpr Color kVeil{0.05f, 0.04f, 0.03f, 0.6f};
+constexpr Color kVeil = platform::palette::Veil(0.6f);
 constexpr Color kBarTrack{0.2f, 0.16f, 0.12f, 0.9f};
 constexpr Color kBarFill{0.86f, 0.66f, 0.2f, 1};
 // Above the results panel (45) and everything of the battle.

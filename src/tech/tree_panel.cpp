@@ -6,9 +6,9 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_parts.h"
+#include "tech/equipment.h"
 #include "tech/param_panels.h"
 #include "tech/skill.h"
-#include "tech/equipment.h"
 #include "tech/unit_figure.h"
 
 namespace tech {
@@ -20,12 +20,12 @@ using platform::Color;
 using platform::GameObject;
 using platform::Vec2;
 
-constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};
-constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};
-constexpr Color kGold{0.83f, 0.65f, 0.22f, 1};
+using platform::palette::kInk;
+using platform::palette::kParchment;
+using platform::palette::kGold;
 constexpr Color kLineDim{0.45f, 0.4f, 0.33f, 0.85f};
 constexpr Color kVeil{0.16f, 0.14f, 0.12f, 0.72f};
-constexpr Color kShade{0.05f, 0.04f, 0.03f, 0.78f};
+constexpr Color kShade = platform::palette::Veil(0.78f);
 constexpr float kNodeSize = 92;
 constexpr float kLineWidth = 6;
 const char* const kTypeIcons[kUnitTypeCount] = {"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
