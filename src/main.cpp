@@ -124,7 +124,7 @@ int RunWindowed(const frontend::Options& o) {
         }
 #ifdef __EMSCRIPTEN__
         // The browser runs the frames from here on; the game outlives this function.
-        frontend::web::Run(std::move(engineOwner), o);
+        frontend::web::Run(std::move(engineOwner));
         return 0;
 #endif
         for (int frames = 0; !engine.QuitRequested();) {

@@ -9,8 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "ai/ai.h"
-#include "campaign/idle_warning.h"
 #include "frontend/crowded_battle.h"
 #include "frontend/dump.h"
 #include "frontend/runner.h"
@@ -22,8 +20,6 @@ namespace {
 
 struct Page {
     std::unique_ptr<platform::Engine> engine;
-    Options options;
-    const platform::Scene* lastScene = nullptr;
     std::unique_ptr<CrowdedBattle> battle;
     std::string reply;  // the last answer to the page, kept until the next call
     bool failed = false;
@@ -37,20 +33,8 @@ void Failed(const std::string& what) {
     EM_ASM({ if (Module.mlFailed) Module.mlFailed(UTF8ToString($0)); }, what.c_str());
 }
 
-// A scene the menu has just built gets the run's settings, as the headless runner gives them.
-void SceneChanged(platform::Scene& scene) {
-    const Options& o = gPage->options;
-    if (o.passiveComputers)
-        if (auto* ai = scene.FindObjectOfType<ai::AI>(true)) ai->Passive = true;
-    if (!o.idleWarning.empty()) campaign::SetIdleWarning(scene, o.IdleWarningOn());
-}
-
 void Frame() {
     if (gPage->failed) return;
-    if (platform::Scene* scene = gPage->engine->CurrentScene(); scene && scene != gPage->lastScene) {
-        gPage->lastScene = scene;
-        SceneChanged(*scene);
-    }
     try {
         if (gPage->battle) gPage->battle->Frame();
         else gPage->engine->Frame();
@@ -67,8 +51,8 @@ void Frame() {
 
 }  // namespace
 
-void Run(std::unique_ptr<platform::Engine> engine, const Options& options) {
-    gPage = new Page{std::move(engine), options, nullptr, nullptr, {}, false};  // lives as long as the page
+void Run(std::unique_ptr<platform::Engine> engine) {
+    gPage = new Page{std::move(engine), nullptr, {}, false};  // lives as long as the page
     // 0: at the display's own rate (requestAnimationFrame); false: return now, the loop goes on.
     emscripten_set_main_loop(Frame, 0, false);
 }

@@ -3,7 +3,6 @@
 // display frame, and the page (tools/web/) reads the game through a few exported functions.
 #include <memory>
 
-#include "frontend/command_line.h"
 #include "platform/engine.h"
 
 namespace frontend::web {
@@ -11,8 +10,7 @@ namespace frontend::web {
 // The save folder: the page keeps it in the browser's IndexedDB and restores it before the game starts.
 inline constexpr const char* kSaveFolder = "/save";
 
-// Hands the engine to the browser's frame loop and returns at once; the game lives on. The
-// options' computer players and end-of-turn question reach every campaign the menu starts.
-void Run(std::unique_ptr<platform::Engine> engine, const Options& options);
+// Hands the engine to the browser's frame loop and returns at once; the game lives on.
+void Run(std::unique_ptr<platform::Engine> engine);
 
 }  // namespace frontend::web

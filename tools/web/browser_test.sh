@@ -7,6 +7,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 site="$(cd "$1" && pwd)"
 mode="${2:-test}"
 command -v chromium >/dev/null || { echo "browser test: no chromium on PATH (apt-get install chromium)" >&2; exit 1; }
+if ! command -v npm >/dev/null; then  # Debian's nodejs comes without it
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends npm
+fi
 if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
