@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. unit, scenario and peer tests (ctest) on an optimised build;
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer;
-#      then the campaign simulator with its invariant checks on every map, on both builds;
+#      then the campaign simulator with its invariant checks on every map, on both builds, and a
+#      small balance sample per map;
 #   3. the game in a real window under Xvfb (screenshot check), and its peak memory in a sweep of
 #      zooms and drags against a bare window (tools/memcheck.sh);
 #   4. the save codec (its MS-NRBF reader and its JSON layer) under libFuzzer for a bounded time;
@@ -78,6 +79,15 @@ soak() {  # build dir, games per map with player 1 played by the computer, games
 # The sanitizer build runs the same games some ten times slower: a tenth of them there.
 step "simulator soak (optimised): 400 games per map" soak build/test 400 40
 step "simulator soak (sanitizers): 40 games per map" soak build/asan 40 8
+balance_sample() {  # a small sample per map: no home may take more than half of the wins
+  # (the lower bound is 0: on the committed maps home 3 of map 0 and home 5 of map 1 win about 2%)
+  local m
+  for m in 0 1 2; do
+    "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games 40 --human ai --expect-home-share 0:50 \
+      --csv "$1/balance_map$m.csv" --report "$1/balance_map$m.md" >/dev/null || return 1
+  done
+}
+step "balance sample: 40 all-computer games per map, no home above half of the wins" balance_sample build/test
 step "real window under Xvfb" tools/xvfb_check.sh build/test
 step "memory in a real window under Xvfb" tools/memcheck.sh build/test
 step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test

@@ -4,6 +4,7 @@ the judge. Only the homes change: which province each faction starts in, and its
 (the province shapes, incomes and neighbours stay as mapgen made them).
 
     python3 tools/mapgen/balance.py --sim build/test/marchlands-sim --map 0 [--games 100] [--rounds 40]
+    python3 tools/mapgen/balance.py --sim build/test/marchlands-sim --map 0 --apply A,B,C,D,E [--extra ..] [--bonus ..]
 
 A candidate is judged by `marchlands-sim --human ai` over --games seeded games (every seat played
 by the computer routines, player 1 on its own home): each home's share of the wins should lie near
@@ -12,6 +13,11 @@ game should reach the limit. The search starts from homes that look alike (as ma
 spread apart) and moves one home at a time to a neighbouring province, exchanges two homes' seats,
 or gives a home one soldier more or less, keeping a change when the judgement improves. The best
 homes found are written back into data/maps/mapN.json.
+
+Incomes follow the homes: a province nearer to one home than to any other pays by its distance
+from that home (16 at the home, then 13, 11, 9), one as near to two homes pays 8, so that every
+home has the same land around it to grow into. --apply places given homes without a search (the
+committed maps' homes are listed in tools/mapgen/README.md).
 """
 import argparse
 import itertools
@@ -134,7 +140,7 @@ def score(r):
     return s
 
 
-def candidate_homes(nb, rng, count, apart):
+def candidate_homes(nb, rng, count, apart, fixed):
     """Sets of five provinces of two to four neighbours, not touching, at least two steps from
     each other (--apart steps), with the nearest other home about as far for each."""
     n = len(nb)
@@ -144,8 +150,10 @@ def candidate_homes(nb, rng, count, apart):
     for _ in range(200000):
         if len(found) >= count:
             break
-        chosen = rng.sample(range(n), FACTIONS)
-        if any(not 2 <= degree[c] <= 4 for c in chosen):
+        chosen = rng.sample([v for v in range(n) if v not in fixed.values()], FACTIONS)
+        for k, v in fixed.items():
+            chosen[k] = v
+        if len(set(chosen)) < FACTIONS or any(not 2 <= degree[c] <= 4 for c in chosen):
             continue
         if any(dists[a][b] < apart for a, b in itertools.combinations(chosen, 2)):
             continue
@@ -178,14 +186,28 @@ def main():
     ap.add_argument("--rounds", type=int, default=40, help="changes tried at most")
     ap.add_argument("--seed", type=int, default=7, help="run seed of the judging games")
     ap.add_argument("--keep", action="store_true", help="start from the committed homes")
+    ap.add_argument("--fix", action="append", default=[],
+                    help="K=NAME: faction K keeps its home in province NAME (scripted tests walk from it)")
     ap.add_argument("--apart", type=int, default=3, help="steps between two homes at least")
+    ap.add_argument("--apply", help="NAME,...: place the five homes here (factions 1 to 5) and stop; no search")
+    ap.add_argument("--extra", default="0,0,0,0,0", help="with --apply: soldiers beyond the base army, per faction")
+    ap.add_argument("--bonus", default="0,0,0,0,0", help="with --apply: coins added to each home's income")
     ap.add_argument("--samples", type=int, default=60, help="random home sets judged before the refinement")
     args = ap.parse_args()
     path = os.path.join(DATA, "maps", f"map{args.map}.json")
     m = json.load(open(path))
     names, nb = graph(m)
+    if args.apply:
+        homes = [names.index(n) for n in args.apply.split(",")]
+        extra = [int(x) for x in args.extra.split(",")]
+        bonus = [int(x) for x in args.bonus.split(",")]
+        with open(path, "w") as f:
+            f.write(mapgen.dump(apply(m, homes, extra, bonus)))
+        print(f"{os.path.relpath(path, ROOT)}: homes {args.apply}, extra soldiers {extra}, home income bonus {bonus}")
+        return
     rng = random.Random(args.map * 101 + 5)
     judge = Judge(args.sim, args.map, args.games, args.jobs, args.seed)
+    fixed = {int(k) - 1: names.index(v) for k, v in (f.split("=", 1) for f in args.fix)}
     if args.keep:
         at = {a["owner"]: names.index(a["province"]) for a in m["armies"]}
         homes = [at[k + 1] for k in range(FACTIONS)]
@@ -195,7 +217,7 @@ def main():
     zero = [0] * FACTIONS
     if not args.keep:
         best, bonus = None, zero
-        for h in candidate_homes(nb, rng, 4000, args.apart)[: args.samples]:
+        for h in candidate_homes(nb, rng, 4000, args.apart, fixed)[: args.samples]:
             r = judge(apply(m, h, zero, zero), key(h, zero, zero))
             print(f"sample {[names[x] for x in h]}: {r}", flush=True)
             if best is None or r["score"] < best["score"]:
@@ -208,14 +230,17 @@ def main():
         strong = max(range(FACTIONS), key=lambda k: shares[k])
         weak = min(range(FACTIONS), key=lambda k: shares[k])
         moves = []
-        for k in (strong, weak):
+        for k in range(FACTIONS):
+            if k in fixed:
+                continue
             for v in nb[homes[k]]:
                 if v not in homes and all(dists[v][homes[j]] >= 2 for j in range(FACTIONS) if j != k):
                     moves.append(("move", k, v))
-        moves.append(("swap", strong, weak))
+        if strong not in fixed and weak not in fixed:
+            moves.append(("swap", strong, weak))
         for k in range(FACTIONS):
-            up = shares[k] < 0.2
-            moves += [("extra", k, +1 if up else -1), ("bonus", k, +2 if up else -2)]
+            moves += [("extra", k, +1), ("extra", k, -1), ("bonus", k, +2), ("bonus", k, -2), ("bonus", k, +1),
+                      ("bonus", k, -1)]
         rng.shuffle(moves)
         improved = False
         for kind, k, v in moves:
