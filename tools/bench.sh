@@ -88,6 +88,8 @@ for ((r = 1; r <= rounds; ++r)); do
   note battle_mpx "$(csvget "$f" 'BM_BattleFrame/600' Mpx)"
   note bare600_fps "$(sed -n 's/.*fps=\([0-9.]*\).*/\1/p' "$raw/bare600.$r.txt")"
   note barequads_fps "$(sed -n 's/.*fps=\([0-9.]*\).*/\1/p' "$raw/barequads.$r.txt")"
+  note battle_ratio "$(awk -v a="$(tail -n 1 "$raw/fig.battle_fps")" -v b="$(tail -n 1 "$raw/fig.bare600_fps")" \
+    'BEGIN { if (b > 0) printf "%.3f", a / b }')"
   f="$raw/frame.$r.csv"
   for n in 5 20 60 200; do
     note "frame_${n}_march" "$(csvget "$f" "armies:$n/marching:1" real_time)"
@@ -101,6 +103,10 @@ for ((r = 1; r <= rounds; ++r)); do
   note start_new "$(csvget "$f" 'BM_WindowedStartupToFirstFrame' real_time)"
   note start_cont "$(csvget "$f" 'BM_WindowedContinuedStartupToFirstFrame' real_time)"
   note start_bare "$(csvget "$f" 'BM_BareWindowFirstFrame' real_time)"
+  for k in new cont; do
+    note "start_${k}_ratio" "$(awk -v a="$(tail -n 1 "$raw/fig.start_$k")" -v b="$(tail -n 1 "$raw/fig.start_bare")" \
+      'BEGIN { if (b > 0) printf "%.3f", a / b }')"
+  done
   if [ "$memory" = 1 ]; then
     for m in memsweep membattle; do
       [ -s "$raw/$m.$r.txt" ] || continue
@@ -111,7 +117,8 @@ for ((r = 1; r <= rounds; ++r)); do
   fi
 done
 
-# median and spread of a figure's rounds: "median spread%" (spread = (max - min) / median)
+# median and spread of a figure's rounds (a ratio to a baseline is taken in each round, then its
+# median: a busy moment slows both sides of one round alike): "median spread%" (spread = (max - min) / median)
 stats() {
   sort -g "$raw/fig.$1" 2>/dev/null | awk '{ v[NR] = $1 } END {
     if (NR == 0) { print "- -"; exit }
@@ -130,8 +137,9 @@ bf=$(med battle_fps); b6=$(med bare600_fps); bq=$(med barequads_fps)
 printf '%-58s %9s fps %8s\n' "battle frame, 600 soldiers, 1280x720" "$bf" "$(spr battle_fps)"
 printf '%-58s %9s fps %8s\n' "  bare: 600 alpha sprites, one geometry call, same pixels" "$b6" "$(spr bare600_fps)"
 printf '%-58s %9s fps %8s\n' "  bare: the battle's quads and pixels" "$bq" "$(spr barequads_fps)"
-r=$(ratio "$bf" "$b6")
-printf '%-58s %12s %8s >= 0.80 of bare 600: %s\n' "  battle / bare 600 sprites" "$r" "" "$(verdict "$r" 0.8 min)"
+r=$(med battle_ratio)
+printf '%-58s %12s %8s >= 0.80 of bare 600: %s\n' "  battle / bare 600 sprites (median of the rounds' ratios)" "$r" \
+  "$(spr battle_ratio)" "$(verdict "$r" 0.8 min)"
 printf '%-58s %12s %8s\n' "  what the frame draws: quads / Mpx" "$(med battle_quads) / $(med battle_mpx)" ""
 for n in 5 20 60 200; do
   printf '%-58s %9s us %8s' "map frame with fixed steps, $n armies marching" "$(med frame_${n}_march)" "$(spr frame_${n}_march)"
@@ -147,9 +155,9 @@ printf '%-58s %12s %8s <= 1.2 and spread <= 15%%: %s\n' "battle step, per unit a
   "$(awk -v v="$ur" -v s="$(spr unit_ratio | tr -d %)" 'BEGIN { print v <= 1.2 && s <= 15 ? "met" : "NOT met" }')"
 sn=$(med start_new); sc=$(med start_cont); sb=$(med start_bare)
 printf '%-58s %9s ms %8s\n' "first frame: bare SDL window and renderer" "$sb" "$(spr start_bare)"
-r=$(ratio "$sn" "$sb")
+r=$(med start_new_ratio)
 printf '%-58s %9s ms %8s x%s of bare, <= 1.3: %s\n' "first frame: new campaign's menu" "$sn" "$(spr start_new)" "$r" "$(verdict "$r" 1.3 max)"
-r=$(ratio "$sc" "$sb")
+r=$(med start_cont_ratio)
 printf '%-58s %9s ms %8s x%s of bare, <= 1.3: %s\n' "first frame: continued late campaign (map 2, 40 armies)" "$sc" "$(spr start_cont)" "$r" "$(verdict "$r" 1.3 max)"
 if [ "${ML_BENCH_MEMORY:-1}" != 0 ]; then
   for m in memsweep:"map-2 zoom and drag sweep" membattle:"fought battle (tests/scenarios/fought_battle.script)"; do
