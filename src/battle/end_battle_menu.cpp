@@ -275,9 +275,7 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& 
     m._tm = &tm;
 
     auto& menu = Child(root, "EndBattleMenu");
-    auto& veil = AddImage(menu, "", {0, 0}, {0, 0}, kVeil);
-    veil.Stretch();
-    veil.raycastTarget = true;  // nothing under the panel is pressed
+    platform::parts::AddVeil(menu, kVeil);  // nothing under the panel is pressed
     auto& panel = Child(menu, "Panel");
     AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
     m.Menu = &menu;

@@ -359,10 +359,7 @@ ChangeMenu& BuildChangeMenu(platform::Scene& scene, GameMaster& gm) {
     cm._gm = &gm;
 
     GameObject& menu = Child(canvas, "ChangeMenu");
-    auto& dim = menu.AddComponent<platform::Image>();
-    dim.Stretch();
-    dim.color = kDim;
-    dim.raycastTarget = true;  // nothing below is pressed while the exchange is open
+    platform::parts::AddVeil(menu, kDim);  // nothing below is pressed while the exchange is open
     GameObject& panel = Child(menu, "Panel");
     AddImage(panel, "frontend/panel", {0, 0}, {1560, 860}).raycastTarget = true;
     AddLabel(Child(panel, "Title"), 48, kInk, {0, -355}, {1000, 70}).text = "Exchange of soldiers";

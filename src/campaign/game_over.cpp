@@ -42,10 +42,7 @@ constexpr ScreenLook kDefeat{"Loose", "Defeat", "Your last province has fallen. 
 // One screen: picture, title, line, five figures with their names, the button back to the menu.
 GameObject& BuildScreen(GameObject& canvas, GameMaster& gm, const ScreenLook& look) {
     GameObject& root = Child(canvas, look.name);
-    auto& dim = root.AddComponent<platform::Image>();
-    dim.Stretch();
-    dim.color = kDim;
-    dim.raycastTarget = true;  // the map is out of reach
+    platform::parts::AddVeil(root, kDim);  // the map is out of reach
     GameObject& panel = Child(root, "Panel");
     AddImage(panel, "frontend/panel", {0, 0}, {1300, 900}).raycastTarget = true;
     AddImage(Child(panel, "Picture"), look.picture, {-330, -40}, {460, 460});

@@ -97,9 +97,7 @@ IdleWarning& BuildIdleWarning(GameObject& canvas, GameMaster& gm, GameObject& si
 
     // The dialog: a veil over everything (nothing under it is pressed), the question, two buttons.
     GameObject& dialog = parts::Child(root, "IdleWarningDialog");
-    auto& veil = parts::AddImage(dialog, "", {0, 0}, {0, 0}, kVeil);
-    veil.Stretch();
-    veil.raycastTarget = true;
+    platform::parts::AddVeil(dialog, kVeil);
     GameObject& box = parts::Child(dialog, "Box");
     parts::AddImage(box, "ui/panel", {0, 0}, {1120, 420});
     auto& text = parts::AddLabel(parts::Child(box, "Question"), 44, kInk, {0, -70}, {1020, 110});

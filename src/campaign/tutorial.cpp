@@ -124,10 +124,7 @@ void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
 
     // The dimming takes the presses meant for the map; the interface above stays pressable.
     GameObject& cloudy = Child(root, "CloudyBack");
-    auto& dim = cloudy.AddComponent<platform::Image>();
-    dim.Stretch();
-    dim.color = kDim;
-    dim.raycastTarget = true;
+    platform::parts::AddVeil(cloudy, kDim);
     cloudy.SetActive(false);
     gm.CloudyBack = &cloudy;
 

@@ -327,9 +327,7 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     if (gm.ListSprites.empty()) gm.ListSprites.assign(kTypeIcons.begin(), kTypeIcons.end());
 
     auto& menu = Child(root, "BattleMenu");
-    auto& veil = AddImage(menu, "", {0, 0}, {0, 0}, kVeil);
-    veil.Stretch();
-    veil.raycastTarget = true;  // nothing under the menu is pressed
+    platform::parts::AddVeil(menu, kVeil);  // nothing under the menu is pressed
     auto& panel = Child(menu, "Panel");
     AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
     bm.Menu = &menu;

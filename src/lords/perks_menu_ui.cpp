@@ -90,9 +90,7 @@ PerksMenu& BuildPerksMenu(platform::Scene& scene, LordMaster* lm) {
     auto& m = root.AddComponent<PerksMenu>();
     m.Menu = &root;
 
-    auto& veil = AddImage(Child(root, "Veil"), "", {0, 0}, {0, 0}, kVeil);
-    veil.Stretch();
-    veil.raycastTarget = true;  // nothing under the menu is pressed
+    platform::parts::AddVeil(Child(root, "Veil"), kVeil);  // nothing under the menu is pressed
     auto& panel = Child(root, "Panel");
     AddImage(panel, "menus/perks_menu", {0, 0}, kPanelSize);
 

@@ -49,6 +49,16 @@ inline Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 siz
     return img;
 }
 
+// A flat colour over the whole of its parent that takes every press meant for what lies under it:
+// the veil behind a menu panel.
+inline Image& AddVeil(GameObject& o, Color color) {
+    auto& veil = o.AddComponent<Image>();
+    veil.Stretch();
+    veil.color = color;
+    veil.raycastTarget = true;
+    return veil;
+}
+
 // A canvas in the world at its object's position: one reference pixel is 0.01 map units.
 inline Canvas& AddWorldCanvas(GameObject& o, Vec2 referenceSize, int sortOrder) {
     auto& canvas = o.AddComponent<Canvas>();
