@@ -314,9 +314,40 @@ async function crowdedBattle(p) {
   await shot(p, 'battle300');
 }
 
+// The loading bar while the packed data comes in over a slowed network (3 MB/s), then the menu;
+// and the request to turn a phone held upright.
+async function loadingAndUpright() {
+  const p = await openPage('phone', 780, 360, 3);
+  try {
+    await p.cdp.send('Network.enable');
+    await p.cdp.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 20, downloadThroughput: 3 * 1048576, uploadThroughput: 1048576 });
+    await p.page.goto(base + query, { waitUntil: 'commit' });
+    await p.page.waitForFunction(() => {
+      const f = document.getElementById('fill');
+      return f && parseFloat(f.style.width) >= 20;
+    }, null, { timeout: 30000 });
+    const status = await p.page.textContent('#status');
+    check(/^Loading… [\d.]+ of [\d.]+ MB$/.test(status), `phone: the loading bar fills while the data comes in ("${status}")`);
+    await shot(p, 'loading');
+    await p.page.waitForFunction(() => window.Module && Module.mlFirstFrameMs !== undefined, null, { timeout: 60000 });
+    check(await p.page.isHidden('#loading') && !(await p.page.isVisible('#turn')),
+          'phone: the loading bar gives way to the menu, held sideways nothing asks to turn');
+    await p.page.setViewportSize({ width: 360, height: 780 });
+    await p.page.waitForTimeout(500);
+    check(await p.page.isVisible('#turn'), 'phone held upright: the page asks to turn it');
+    await shot(p, 'upright');
+  } catch (e) {
+    check(false, e.message);
+  }
+  check(p.problems.length === 0, `phone, loading: no errors in the page${p.problems.length ? ': ' + p.problems.join(' | ') : ''}`);
+  await p.context.close();
+}
+
 const sizes = mode === 'smoke' ? [['phone', 780, 360, 3]]
                                 : [['phone', 780, 360, 3], ['tablet', 1024, 768, 1], ['desktop', 1280, 720, 1]];
 try {
+  if (mode !== 'smoke') await loadingAndUpright();
   for (const [name, w, h, ratio] of sizes) {
     const p = await openPage(name, w, h, ratio);
     try {
