@@ -146,7 +146,7 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
         case Picture::Arrow: tutorial.ArrowIcon = &Img(icon, "battle_ui/row_arrow", {kIconX, y}, {120, 84}); break;
         case Picture::Morale: {
             icon.AddComponent<platform::UIElement>().Stretch();
-            Text(Child(icon, "Word"), "47/120", 28, {0.55f, 0.4f, 0.1f, 1}, {kIconX, y - 22}, {160, 36}, 0, true);
+            Text(Child(icon, "Word"), "47/120", 28, {0.34f, 0.22f, 0.02f, 1}, {kIconX, y - 22}, {160, 36}, 0, true);
             MiniBar(icon, "Bar", {kIconX, y + 16}, {150, 18}, 0.4f, {0.85f, 0.66f, 0.2f, 1});
             break;
         }
@@ -158,8 +158,9 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
         }
         case Picture::Pause: {
             icon.AddComponent<platform::UIElement>().Stretch();
-            Img(Child(icon, "Button"), "battle/button", {kIconX, y}, {150, 60});
-            Text(Child(icon, "Word"), "Pause", 30, kParchment, {kIconX, y}, {150, 60}, 0, true);
+            // As the field's button draws it.
+            Img(Child(icon, "Button"), "battle/button", {kIconX, y}, {176, 66});
+            Text(Child(icon, "Word"), "Pause", 34, kParchment, {kIconX, y}, {176, 66}, 0, true);
             break;
         }
         }
@@ -182,7 +183,7 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
     ct.color = kParchment;
     ct.text = "Fight!";
     GameObject& hint = Child(panel, "KeyHint");
-    Text(hint, "Esc", 26, {0.45f, 0.38f, 0.3f, 1}, {230, -top - kFootHeight / 2 - 1}, {100, 40}, -1, false);
+    Text(hint, "Esc", 26, {0.3f, 0.24f, 0.18f, 1}, {230, -top - kFootHeight / 2 - 1}, {100, 40}, -1, false);
 
     tm.Tutorial = &root;
     root.SetActive(false);

@@ -34,8 +34,8 @@ constexpr int kBoxes = 4;
 constexpr int kTypeCounters = 25;
 using platform::palette::kInk;
 constexpr Color kLight = platform::palette::kLightParchment;
-constexpr Color kAlive{0.12f, 0.35f, 0.12f, 1};  // 4.97:1 on the box
-constexpr Color kDead{0.58f, 0.1f, 0.07f, 1};     // 5.19:1
+constexpr Color kAlive{0.05f, 0.24f, 0.05f, 1};  // 7.4:1 on the box, so small glyphs still read
+constexpr Color kDead{0.42f, 0.04f, 0.03f, 1};    // 7.5:1
 constexpr Color kVeil = platform::palette::Veil(0.55f);
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 // Layout, reference pixels from the panel's centre (y down).

@@ -26,7 +26,8 @@ float ContrastRatio(platform::Color a, platform::Color b) {
 }
 
 platform::Color ReadableOn(platform::Color side, platform::Color background) {
-    constexpr float kMinRatio = 4.5f;
+    // Well over 4.5:1 as computed, so that the small, smoothed glyphs still read at 4.5:1.
+    constexpr float kMinRatio = 7.0f;
     platform::Color c = side;
     for (int i = 1; i <= 20 && ContrastRatio(c, background) < kMinRatio; ++i) {
         const float t = static_cast<float>(i) / 20;

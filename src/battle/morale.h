@@ -18,7 +18,7 @@ class TacticMaster;
 
 // WCAG contrast ratio of two opaque colours (1 to 21).
 float ContrastRatio(platform::Color a, platform::Color b);
-// `side` mixed toward white just enough to read on `background` at 4.5:1 or better (a dark side
+// `side` mixed toward white just enough to read on `background` at 7:1 or better (a dark side
 // colour on the dark morale plate becomes a light tint of itself).
 platform::Color ReadableOn(platform::Color side, platform::Color background);
 

@@ -54,10 +54,10 @@ TEST_F(BattleTest, MoraleTextsReadOnTheirPlateInEveryPlayersColour) {
         const platform::Color side = cfg.PlayerColorLibrary[i];
         m.SetMorale(40, 120, 0.7f, side);
         const platform::Color text = m.TextNow->color;
-        EXPECT_GE(ContrastRatio(text, Morale::kTextBackground), 4.5f) << "colour " << i;
+        EXPECT_GE(ContrastRatio(text, Morale::kTextBackground), 7.0f) << "colour " << i;
         EXPECT_EQ(m.TextIncrease->color, text);
         EXPECT_EQ(m.ImageBar->color, side) << "the bar keeps the side's own colour";
-        if (ContrastRatio(side, Morale::kTextBackground) >= 4.5f) {
+        if (ContrastRatio(side, Morale::kTextBackground) >= 7.0f) {
             EXPECT_EQ(text, side) << "a colour that reads already stays " << i;
         } else {
             // A lighter tint of the same colour: every channel moved the same share toward white.
