@@ -76,9 +76,10 @@ soak() {  # build dir, games per map with player 1 played by the computer, games
       --csv "$1/soak_map${m}_passive.csv" >/dev/null || return 1
   done
 }
-# The sanitizer build runs the same games some ten times slower: a tenth of them there.
+# The sanitizer build runs the same games some twenty times slower: 16 and 4 games per map there
+# (measured: 10 computer-played games of map 1 with their replays take 30 s on two cores).
 step "simulator soak (optimised): 400 games per map" soak build/test 400 40
-step "simulator soak (sanitizers): 40 games per map" soak build/asan 40 8
+step "simulator soak (sanitizers): 20 games per map" soak build/asan 16 4
 balance_sample() {  # a small sample per map: no home may take more than half of the wins
   # (the lower bound is 0: on the committed maps home 3 of map 0 and home 5 of map 1 win about 2%)
   local m
