@@ -28,10 +28,8 @@ constexpr int kLargeGarrisonAbove = 25;
 constexpr int kScoreEmpty = 50;
 constexpr int kScoreBeatableOwned = 69;
 constexpr int kScoreBeatableUnowned = 65;
-// An owned garrison is attacked only by an army at least this many soldiers stronger (Hard: the
-// more cautious margin; its armies come out of a won battle with more soldiers).
+// An owned garrison is attacked only by an army at least this many soldiers stronger.
 constexpr int kAttackMargin = 4;
-constexpr int kHardAttackMargin = 6;
 constexpr int kNoDistance = 99;
 
 // Distance search: levels searched, and the frontier size at which it gives up.
@@ -224,7 +222,6 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
     int bestValue = 0;
     bool candidate = false;
     const int strength = Soldiers(*army);
-    const int margin = LevelOf(PlayerOwn) == Difficulty::Hard ? kHardAttackMargin : kAttackMargin;
 
     for (Province* n : army->MyProvince->Neighbours) {
         if (!n) continue;
@@ -239,7 +236,7 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
             const Army* g = Garrison(*n);
             const int garrison = g ? Soldiers(*g) : 0;
             if (n->PlayerOwn != 0)
-                score = garrison < strength - (margin - 1) ? kScoreBeatableOwned : 0;
+                score = garrison < strength - (kAttackMargin - 1) ? kScoreBeatableOwned : 0;
             else
                 score = garrison > strength ? 0 : kScoreBeatableUnowned;
         }

@@ -28,8 +28,7 @@ namespace ai {
 // instead of trying the same unit again and again (a reinforcement keeps the price of an
 // infantryman for the next new army; a new army never runs into debt), every army looks for its
 // way to the front on its own (the province marks of one army's search do not stop the next
-// army's, and the search is not cut short), and an owned garrison is attacked only with six
-// soldiers more instead of four, so a won battle leaves an army worth the name.
+// army's, and the search is not cut short).
 // The difficulty lives with the campaign, which keeps it in the save.
 using Difficulty = campaign::Difficulty;
 using campaign::DifficultyName;

@@ -157,8 +157,7 @@ TEST_F(GraphTest, AnInlandArmyWalksTowardsTheBorderThroughTheFirstNearestNeighbo
 }
 
 // At Hard each army searches with marks of its own: the second army of the turn marches too, the
-// first nearest neighbour still wins, and the border is found however far inland; an owned garrison
-// is attacked only with six soldiers more.
+// first nearest neighbour still wins, and the border is found however far inland.
 TEST_F(GraphTest, AtHardEveryInlandArmyFindsItsOwnWayToTheBorder) {
     ai->Level = Difficulty::Hard;
     Province* rear = Prov("Rear", 2);
@@ -183,20 +182,6 @@ TEST_F(GraphTest, AtHardEveryInlandArmyFindsItsOwnWayToTheBorder) {
     EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(chain[0], 4)), chain[1]);
     EXPECT_EQ(ai->DistanceToForeign(chain[1], chain[0]), 7);
     EXPECT_EQ(ai->DistanceToForeign(chain[0], chain[1]), 100) << "not through the province it comes from";
-    // Hard attacks an owned garrison with six soldiers more, Normal with four.
-    Province* camp = Prov("Camp", 2);
-    Province* fort = Prov("Fort", 3);
-    Link(camp, fort);
-    auto* attacker = Stand(camp, 10);
-    auto* held = Stand(fort, 5);
-    EXPECT_EQ(ai->MakeMoveNeigborsProvince(attacker), nullptr) << "10 against 5: not enough at Hard";
-    held->UnitsList.pop_back();
-    EXPECT_EQ(ai->MakeMoveNeigborsProvince(attacker), fort);
-    held->UnitsList.assign(6, 0);
-    ai->Level = Difficulty::Normal;
-    EXPECT_EQ(ai->MakeMoveNeigborsProvince(attacker), fort) << "10 against 6 at Normal";
-    ai->Level = Difficulty::Hard;
-
     // A Normal player in the same turn keeps the shared marks.
     ai->Level = Difficulty::Normal;
     ai->WrongListProvince.clear();
