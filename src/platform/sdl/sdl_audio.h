@@ -46,7 +46,9 @@ public:
     bool IsCached(const std::string& clip) const { return cache_.count(clip + "@100") != 0; }
     size_t CachedBytes() const { return cachedBytes_; }
     size_t PeakCachedBytes() const { return peakCachedBytes_; }  // for the memory breakdown
-    static constexpr size_t kCacheBudget = 24u << 20;
+    // Loaded clips and their pitched copies kept; a battle's blows at many pitches filled 24 MB to
+    // 18 MB for little gain, and a copy is quick to make again.
+    static constexpr size_t kCacheBudget = 8u << 20;
     // Files from this size on are streamed, never loaded whole.
     static constexpr uintmax_t kLongClipBytes = 1u << 20;
     void SetLongClipBytes(uintmax_t bytes) { longClipBytes_ = bytes, isLong_.clear(); }
