@@ -47,7 +47,7 @@ struct BattleBenchField {
         engine = std::make_unique<Engine>(std::move(b), 1, std::filesystem::path{}, std::filesystem::path{});
         engine->SetLogQuiet(true);
         Scene& s = engine->NewScene("Battle");
-        tm = &battle::BuildBattleField(s, {&data, &units, &rigs, nullptr, nullptr});
+        tm = &battle::BuildBattleField(s, {&data, &units, &rigs, {}, nullptr});
         tm->BattleField->SetActive(true);
         engine->Frame();
         tm->BattleSpeed = 0;

@@ -4,7 +4,7 @@
 #include "battle/archer.h"
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
-#include "campaign/game_master.h"
+#include "battle/tactic_master.h"
 #include "platform/render.h"
 #include "tech/unit_figure.h"
 
@@ -86,17 +86,18 @@ void AnimationScrpt::OnAnimationEvent(std::string_view name) {
 }
 
 void UnderRing::Paint() {
-    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
-    if (!_gm || !MU) return;
+    if (!Setup)
+        if (auto* tm = scene().FindObjectOfType<TacticMaster>(true)) Setup = &tm->Setup;
+    if (!Setup || !MU) return;
     const int owner = MU->PlayerOwn;
-    if (owner < 0 || owner >= static_cast<int>(_gm->PlayerColor.size())) return;
+    if (!Setup->HasColor(owner)) return;
     if (auto* s = gameObject().GetComponent<platform::Sprite>()) {
         const float a = s->color.a;
-        s->color = _gm->PlayerColor[owner];
+        s->color = Setup->ColorOf(owner);
         s->color.a = a;
     }
     // The soldier's shield, saddle cloth, cape or tabard in the same colour, larger than the ring.
-    if (auto* figure = MU->gameObject().GetComponentInChildren<tech::UnitFigure>()) figure->Paint(_gm->PlayerColor[owner]);
+    if (auto* figure = MU->gameObject().GetComponentInChildren<tech::UnitFigure>()) figure->Paint(Setup->ColorOf(owner));
 }
 
 }  // namespace battle

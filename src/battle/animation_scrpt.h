@@ -7,10 +7,10 @@
 
 #include "platform/scene.h"
 
-namespace campaign { class GameMaster; }
 
 namespace battle {
 
+struct BattleSetup;
 class MoveSoldier;
 class MoveUnit;
 class SoldierHealth;
@@ -46,7 +46,7 @@ public:
 
 class UnderRing : public platform::Component {
 public:
-    campaign::GameMaster* _gm = nullptr;
+    const BattleSetup* Setup = nullptr;  // the controller's, found at the first paint
     MoveUnit* MU = nullptr;
 
     // The ring's sprite takes the owner's colour (PlayerColor[MU->PlayerOwn]).

@@ -11,7 +11,6 @@
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
 #include "battle/unit_templates.h"
-#include "campaign/game_master.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_parts.h"
@@ -121,8 +120,8 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
 
     GameObject& tmObj = scene.CreateObject("TacticMaster");
     auto& tm = tmObj.AddComponent<TacticMaster>();
-    tm._gm = parts.gm;
-    tm.GlobalMap = parts.gm ? parts.gm->GlobalMap : nullptr;
+    tm.Setup = parts.setup;
+    tm.GlobalMap = parts.setup.GlobalMap;
     tm.ArrayLevelY = f.ArrayLevelY;
     tm.EnemyMoraleThreshold = f.EnemyMoraleThreshold;
     tm.MoraleCostList = f.MoraleCost;

@@ -7,12 +7,12 @@
 #include <array>
 
 #include "battle/battle_data.h"
+#include "battle/battle_setup.h"
 #include "platform/scene.h"
 #include "tech/tech_data.h"
 
 namespace platform { class Camera; }
 namespace tech { struct RigManifest; }
-namespace campaign { class GameMaster; }
 
 namespace battle {
 
@@ -22,7 +22,7 @@ struct FieldParts {
     const FieldData* field = nullptr;
     const std::array<tech::UnitBase, kTypeCount>* units = nullptr;
     const tech::RigManifest* rigs = nullptr;  // null: units without figures
-    campaign::GameMaster* gm = nullptr;
+    BattleSetup setup;  // what the battle reads from the campaign (empty: a field of its own)
     platform::Camera* camera = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
-#include "campaign/game_master.h"
 #include "lords/lord_global.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -41,8 +40,9 @@ void SliderMoraleWarrior::Start() {
 }
 
 void SliderMoraleWarrior::MakeStartVal(int nowMorale, int costMorale) {
-    if (ImageSlider && GM && GM->PlayerColor.size() > 1) ImageSlider->color = GM->PlayerColor[1];
-    if (MySlider && GM && GM->PlayerColor.size() > 1) MySlider->fillColor = GM->PlayerColor[1];
+    const bool coloured = Setup && Setup->HasColor(1);
+    if (ImageSlider && coloured) ImageSlider->color = Setup->ColorOf(1);
+    if (MySlider && coloured) MySlider->fillColor = Setup->ColorOf(1);
     MaxValue = costMorale == 0 ? 1 : costMorale;
     if (!MySlider) return;
     MySlider->maxValue = static_cast<float>(MaxValue);

@@ -16,10 +16,10 @@ class Image;
 class Label;
 class Slider;
 }  // namespace platform
-namespace campaign { class GameMaster; }
 
 namespace battle {
 
+struct BattleSetup;
 class TacticMaster;
 
 // The price bar inside a box: how much of the type's price the current morale covers.
@@ -28,7 +28,7 @@ public:
     platform::Slider* MySlider = nullptr;
     platform::Image* ImageSlider = nullptr;
     int MaxValue = 1;
-    campaign::GameMaster* GM = nullptr;
+    const BattleSetup* Setup = nullptr;  // the controller's: the human player's colour
     TacticMaster* _tm = nullptr;
 
     void Start() override;

@@ -10,7 +10,6 @@
 #include "battle/move_arrow.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
-#include "campaign/game_master.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -78,7 +77,7 @@ platform::Slider& Bar(GameObject& o, Vec2 pos, Vec2 size, Color fill) {
     return s;
 }
 
-BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
+BoxSettingTactic& MakeBox(GameObject& canvas, int i, const BattleSetup& setup) {
     GameObject& root = Child(canvas, ("DeployBox" + std::to_string(i)).c_str());
     const float x = (static_cast<float>(i) - (kBoxCount - 1) / 2.0f) * (kBoxSize.x + kBoxGap);
     auto& back = Img(root, "battle_ui/box_back", {x, -kBoxBottom}, kBoxSize, {0.5f, 1});
@@ -103,7 +102,7 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, campaign::GameMaster* gm) {
     auto& ps = Bar(priceBar, {0, 52}, {136, 12}, {1, 1, 1, 1});
     auto& price_ = priceBar.AddComponent<SliderMoraleWarrior>();
     price_.MySlider = &ps;
-    price_.GM = gm;
+    price_.Setup = &setup;
     GameObject& priceText = Child(price, "SliderText");
     box.SliderText = &AddLabel(priceText, 26, kInk, {-24, 30}, {110, 34}, -1);
     box.SliderMoraleWarrior = &price_;
@@ -210,8 +209,8 @@ void FillDeploymentBoxes(TacticMaster& tm, const campaign::Army* army) {
         if (box) {
             box->gameObject().SetActive(true);
             box->HideBar();
-            const bool listed = tm._gm && t < static_cast<int>(tm._gm->ListSprites.size());
-            box->SetSprite(listed ? tm._gm->ListSprites[t] : (t < 4 ? kTypeIcons[t] : ""));
+            const std::string* icon = tm.Setup.IconOf(t);
+            box->SetSprite(icon ? *icon : (t < 4 ? kTypeIcons[t] : ""));
             box->SetValue(counter[t] + 1, t, tm.MoraleCostOf(t));
         }
         ++b;
@@ -281,7 +280,7 @@ void DeployLayout::Place() {
         if (Pennants[r]) Pennants[r]->SetPosition({kPennantX * w, static_cast<float>(_tm->ArrayLevelY[r]) - 0.1f, 0});
 }
 
-DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm, campaign::GameMaster* gm) {
+DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm) {
     GameObject& holder = scene.CreateObject("DeploymentInterface");
     auto& layout = holder.AddComponent<DeployLayout>();
     layout._tm = &tm;
@@ -289,7 +288,7 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm,
     if (tm.BattleCanvas) {
         GameObject& canvas = *tm.BattleCanvas;
         tm.ListBox.clear();
-        for (int i = 0; i < kBoxCount; ++i) tm.ListBox.push_back(&MakeBox(canvas, i, gm).gameObject());
+        for (int i = 0; i < kBoxCount; ++i) tm.ListBox.push_back(&MakeBox(canvas, i, tm.Setup).gameObject());
 
         GameObject& bar = Child(canvas, "SliderDisposition");
         auto& slider = Bar(bar, {0, kTerritoryTop}, kTerritorySize, {1, 1, 1, 1});

@@ -9,10 +9,7 @@
 #include "platform/scene.h"
 #include "platform/types.h"
 
-namespace campaign {
-class Army;
-class GameMaster;
-}  // namespace campaign
+namespace campaign { class Army; }
 
 namespace battle {
 
@@ -43,7 +40,7 @@ public:
 
 // Builds the interface on the controller's field and canvas and wires it into the controller:
 // ListBox, Slider, LeftColor.
-DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm, campaign::GameMaster* gm);
+DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm);
 
 // The controller's part of the boxes at a battle's set-up: the human army's types from the left in
 // ascending type code, each box with its count and morale price; boxes without a type hidden.

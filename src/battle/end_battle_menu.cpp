@@ -11,7 +11,6 @@
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
 #include "campaign/box_value_setter.h"
-#include "campaign/game_master.h"
 #include "lords/lord_global.h"
 #include "lords/perks_menu.h"
 #include "platform/engine.h"
@@ -73,7 +72,6 @@ bool EndBattleMenu::IsShown() const { return Menu && Menu->ActiveSelf(); }
 
 void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
-    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
     if (_tm) {
         if (_tm->EnemyMoraleScrpt) _tm->EnemyMoraleScrpt->DisableUI();
         if (_tm->MyMoraleScrpt) _tm->MyMoraleScrpt->DisableUI();
@@ -101,10 +99,10 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
 void EndBattleMenu::CheckWinner() {
     Army* attack = ArmAttack.Get();
     Army* defence = ArmDefence.Get();
-    auto paint = [this](platform::Image* shield, const Army* a) {
-        if (!shield || !a || !_gm) return;
-        if (a->PlayerOwn >= 0 && a->PlayerOwn < static_cast<int>(_gm->PlayerColor.size()))
-            shield->color = _gm->PlayerColor[a->PlayerOwn];
+    const BattleSetup* setup = _tm ? &_tm->Setup : nullptr;
+    auto paint = [setup](platform::Image* shield, const Army* a) {
+        if (!shield || !a || !setup) return;
+        if (setup->HasColor(a->PlayerOwn)) shield->color = setup->ColorOf(a->PlayerOwn);
     };
     paint(ShieldImg1, attack);
     paint(ShieldImg2, defence);
@@ -131,13 +129,13 @@ void EndBattleMenu::CalculateLossesAndDictFill(const Army* army, int armySide) {
 
 namespace {
 
-void FillBox(GameObject* box, const campaign::GameMaster* gm, int type, int alive, int dead) {
+void FillBox(GameObject* box, const BattleSetup* setup, int type, int alive, int dead) {
     if (!box) return;
     box->SetActive(true);
     if (GameObject* icon = box->Find("Icon"))
         if (auto* img = icon->GetComponent<platform::Image>()) {
-            const bool listed = gm && type >= 0 && type < static_cast<int>(gm->ListSprites.size());
-            img->sprite = listed ? gm->ListSprites[type] : (type >= 0 && type < 4 ? kTypeIcons[type] : "");
+            const std::string* listed = setup ? setup->IconOf(type) : nullptr;
+            img->sprite = listed ? *listed : (type >= 0 && type < 4 ? kTypeIcons[type] : "");
         }
     if (auto* setter = box->GetComponent<campaign::BoxValueSetter>()) setter->SetValueEndBattle(alive, dead, type);
 }
@@ -162,7 +160,7 @@ void EndBattleMenu::CreateBoxArmyWinner(const std::vector<GameObject*>& ListBox)
         const auto live = LiveArmy.find(t);
         const int s = live == LiveArmy.end() ? 0 : live->second;
         // A lord taken off and put back by the automatic resolution was brought once and lives.
-        FillBox(ListBox[i], _gm, t, s, std::max(0, brought - s));
+        FillBox(ListBox[i], _tm ? &_tm->Setup : nullptr, t, s, std::max(0, brought - s));
         ++i;
     }
     HideFrom(ListBox, i);
@@ -175,7 +173,7 @@ void EndBattleMenu::CreateBoxArmyLosser(const std::vector<GameObject*>& ListBox,
     size_t i = 0;
     for (int t = 0; t < kTypeCounters && i < ListBox.size() && i < static_cast<size_t>(kBoxes); ++t) {
         if (counts[t] == 0) continue;
-        FillBox(ListBox[i], _gm, t, 0, counts[t]);
+        FillBox(ListBox[i], _tm ? &_tm->Setup : nullptr, t, 0, counts[t]);
         ++i;
     }
     HideFrom(ListBox, i);
@@ -267,11 +265,10 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
 
 }  // namespace
 
-EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& gm, TacticMaster& tm) {
+EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, TacticMaster& tm) {
     auto& root = scene.CreateObject("EndBattleMenuCanvas");
     root.AddComponent<platform::Canvas>().sortOrder = kCanvasOrder;
     auto& m = root.AddComponent<EndBattleMenu>();
-    m._gm = &gm;
     m._tm = &tm;
 
     auto& menu = Child(root, "EndBattleMenu");

@@ -20,10 +20,7 @@ class Image;
 class Label;
 }  // namespace platform
 namespace lords { class PerksMenu; }
-namespace campaign {
-class Army;
-class GameMaster;
-}  // namespace campaign
+namespace campaign { class Army; }
 
 namespace battle {
 
@@ -54,7 +51,6 @@ public:
     std::function<void()> StartPerksMenu;
     platform::Button* OkButton = nullptr;
     TacticMaster* _tm = nullptr;
-    campaign::GameMaster* _gm = nullptr;
 
     void SetEndBattleMenu(campaign::Army* attackArmy, campaign::Army* defArmy);
     void CheckWinner();
@@ -74,7 +70,7 @@ nlohmann::json EndBattleMenuToJson(const platform::Scene& scene);
 
 // Builds the panel on its own screen canvas above the battle's interface and makes it the battle
 // controller's end-of-battle panel.
-EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, campaign::GameMaster& gm, TacticMaster& tm);
+EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, TacticMaster& tm);
 
 // Makes `perks` the human lord's perks menu after the battles: the panel's OK opens it when that
 // lord lived, it reads the battle's numbers from the controller, its OK leaves the field through

@@ -5,7 +5,6 @@
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
-#include "campaign/game_master.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -15,7 +14,6 @@ namespace battle {
 
 void Arrow::Find() {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
-    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
 }
 
 void Arrow::Start() { Find(); }

@@ -10,7 +10,6 @@ namespace platform {
 class Animator;
 class Sprite;
 }  // namespace platform
-namespace campaign { class GameMaster; }
 
 namespace battle {
 
@@ -29,7 +28,6 @@ public:
     bool _isPause = false;
     bool _isCollider = false;
     TacticMaster* _tm = nullptr;
-    campaign::GameMaster* _gm = nullptr;
     float _timerAfter = 0;
 
     void Start() override;

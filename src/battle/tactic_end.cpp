@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "ai/ai.h"
 #include "audio/common_and_global.h"
 #include "audio/sound_kartateka.h"
 #include "battle/morale.h"
@@ -13,7 +12,6 @@
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
-#include "campaign/game_master.h"
 #include "campaign/map_battle.h"
 #include "campaign/tech_records.h"
 #include "lords/lord_global.h"
@@ -173,16 +171,16 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     // The loser's record is gone with its army: the controller holds neither any more.
     MyArmy = EnemyArmy = _winner = nullptr;
     // The computer players go on, unless the outcome ended the campaign (which holds them).
-    if (_gm && _gm->AI && !_gm->IsGameOver) _gm->AI->OffIsBattleBool();
+    const bool gameOver = Setup.GameOver();
+    if (!gameOver && Setup.ReleaseComputerTurn) Setup.ReleaseComputerTurn();
     // The map's music comes back with its crossfade from the end-of-battle track, unless the
     // campaign has just ended (its end screen has no music).
-    if (!(_gm && _gm->IsGameOver) && SoundKartateka && SoundKartateka->CommonAndGlobal)
+    if (!gameOver && SoundKartateka && SoundKartateka->CommonAndGlobal)
         SoundKartateka->CommonAndGlobal->ResumeBack();
 }
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
     if (!Attack || !Defence) return;
-    _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
     _sm = scene().FindObjectOfType<tech::SkillManager>(true);
     if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
     GetScreenSize();

@@ -16,7 +16,6 @@
 #include "battle/move_unit.h"
 #include "battle/soldier_health.h"
 #include "campaign/army.h"
-#include "campaign/game_master.h"
 #include "campaign/map_battle.h"
 #include "campaign/province.h"
 #include "campaign/tech_records.h"
@@ -81,7 +80,6 @@ int TypeCounts::Sum() const {
 void TacticMaster::Start() {
     GetScreenSize();
     _timerBattle = 0;
-    if (!_gm) _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
     SetListOnZero();
     ClearDictOnLevel();
     // The first box is selected by the deployment interface when it starts.
@@ -401,9 +399,8 @@ int TacticMaster::EnemyDisplayIndex() const { return EnemyIndex; }
 
 std::pair<platform::Color, platform::Color> TacticMaster::SideColors() const {
     platform::Color mine = platform::Color::White(), enemy = platform::Color::White();
-    if (_gm && _gm->PlayerColor.size() > 1) mine = _gm->PlayerColor[1];
-    if (_gm && EnemyIndex >= 0 && EnemyIndex < static_cast<int>(_gm->PlayerColor.size()))
-        enemy = _gm->PlayerColor[EnemyIndex];
+    if (Setup.HasColor(1)) mine = Setup.ColorOf(1);
+    if (Setup.HasColor(EnemyIndex)) enemy = Setup.ColorOf(EnemyIndex);
     return {mine, enemy};
 }
 
@@ -451,7 +448,6 @@ void TacticMaster::ShowField(bool shown, bool withInterface) {
 
 void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, int inxSprite) {
     if (!Attack || !Defence) return;
-    _gm = scene().FindObjectOfType<campaign::GameMaster>(true);
     _sm = scene().FindObjectOfType<tech::SkillManager>(true);
     // The cause of the last battle's end is not this battle's.
     if (TextCasusEndBattle) TextCasusEndBattle->text.clear();

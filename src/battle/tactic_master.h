@@ -9,6 +9,8 @@
 // on the field step in creation order, so the same seed gives the same battle at every speed.
 //
 // Other battle components find it in the scene and read or write its public fields directly.
+// It never looks for the campaign: what it reads from there is handed over in `Setup` when the
+// field is built, and the outcome goes back through `ManualBattleEnd`.
 #include <array>
 #include <functional>
 #include <map>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "battle/battle_data.h"
+#include "battle/battle_setup.h"
 #include "campaign/map_battle.h"
 #include "platform/coroutine.h"
 #include "platform/scene.h"
@@ -31,7 +34,6 @@ namespace audio { class SoundKartateka; }
 namespace campaign {
 class Army;
 class BattleMenu;
-class GameMaster;
 }  // namespace campaign
 namespace tech { class SkillManager; }
 
@@ -112,7 +114,9 @@ public:
     std::vector<std::string> BGListSprites;
     platform::Sprite* BG_spriteRender = nullptr;
     platform::Label* TextCasusEndBattle = nullptr;
-    campaign::GameMaster* _gm = nullptr;
+    // What the battle reads from the campaign (colours, icons, the end of the campaign, the
+    // computer players' release), handed over when the field is built.
+    BattleSetup Setup;
     float _timer = 0;
     float _timerBattle = 0;
     float _widthScreen = 0;

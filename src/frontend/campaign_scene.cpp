@@ -33,6 +33,7 @@
 #include "campaign/save_notice.h"
 #include "campaign/scene_parts.h"
 #include "campaign/side_menu.h"
+#include "encounter/battle_handover.h"
 #include "encounter/pre_battle_menu.h"
 #include "lords/lord_scene.h"
 #include "lords/perks_menu.h"
@@ -317,8 +318,9 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildChangeMenu(scene, gm);
     BuildGameOver(scene, gm);
     gm._lr = lords::BuildLordMaster(scene);
-    battle::TacticMaster& tm = battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, &gm, &cam});
-    battle::BuildDeploymentInterface(scene, tm, &gm);
+    battle::TacticMaster& tm =
+        battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, HandOverToBattle(gm), &cam});
+    battle::BuildDeploymentInterface(scene, tm);
     BuildEncounterMenus(scene, gm, tm);
     AddPressAreas(scene);
     // The figures of the menus (recruitment, unit panels) are the human player's soldiers: they
@@ -335,7 +337,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
 EncounterMenus BuildEncounterMenus(platform::Scene& scene, GameMaster& gm, battle::TacticMaster& tm) {
     EncounterMenus m;
     m.menu = &BuildBattleMenu(scene, gm, &tm);
-    m.results = &battle::BuildEndBattleMenu(scene, gm, tm);
+    m.results = &battle::BuildEndBattleMenu(scene, tm);
     m.perks = &lords::BuildPerksMenu(scene, gm._lr);
     battle::ConnectPerksMenu(*m.results, *m.perks, tm);
     return m;

@@ -15,6 +15,7 @@
 #include "battle/tactic_master.h"
 #include "battle/unit_templates.h"
 #include "campaign/campaign_fixture.h"
+#include "encounter/battle_handover.h"
 #include "tech/skill.h"
 #include "tech/tech_data.h"
 #include "tech/unit_figure.h"
@@ -35,7 +36,7 @@ protected:
         units = tech::LoadUnitBases(data + "/tech/units.json");
         if (figures) rigs = tech::LoadRigManifest(data + "/units/rigs.json", data + "/art");
         Build(opt);
-        tm = &BuildBattleField(scene(), {&field, &units, figures ? &rigs : nullptr, gm, cam});
+        tm = &BuildBattleField(scene(), {&field, &units, figures ? &rigs : nullptr, campaign::HandOverToBattle(*gm), cam});
         // The territory bar belongs to the deployment interface; a plain counter stands for it.
         territory = 12;
         tm->MakeTerritoryVal = [this](int v) {

@@ -51,6 +51,20 @@ TEST_F(DeployUiTest, BoxesShowTheArmysTypesInOrderAndTheFirstIsSelected) {
     EXPECT_EQ(Box(1)->GlassWord(), "Morale");
 }
 
+// The icons are the campaign's own list, read when shown (a game set up or loaded may change it).
+TEST_F(DeployUiTest, TheBoxesAndTheResultsShowTheCampaignsUnitIcons) {
+    BuildUi(With({{1, "Middle", {0, 2}}, {2, "Eastmark", {0}}}));
+    gm->ListSprites[2] = "units/own_archer_icon";
+    Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    engine->Frame();
+    ASSERT_EQ(Box(1)->Index, 2);
+    EXPECT_EQ(Box(1)->BigIconObj->GetComponent<platform::Image>()->sprite, "units/own_archer_icon");
+    tm->PrimalArmyAttackList = {0, 2};
+    results->SetEndBattleMenu(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    EXPECT_EQ(results->ListAttackBox[1]->Find("Icon")->GetComponent<platform::Image>()->sprite,
+              "units/own_archer_icon");
+}
+
 TEST_F(DeployUiTest, BoxRefreshCoversWhatCannotBeSent) {
     OpenFought({0, 0, 0});
     struct Case {

@@ -22,7 +22,7 @@ class UiTest : public BattleTest {
 protected:
     void BuildUi(const campaign::test::Options& opt = {}) {
         BuildBattle(opt);
-        layout = &BuildDeploymentInterface(scene(), *tm, gm);
+        layout = &BuildDeploymentInterface(scene(), *tm);
         const campaign::EncounterMenus built = campaign::BuildEncounterMenus(scene(), *gm, *tm);
         menu = built.menu;
         results = built.results;
