@@ -116,8 +116,10 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
         batching_ = std::string_view(rendererName_) != "software";
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+#ifndef __EMSCRIPTEN__  // a page takes no screenshots, and its image library reads only SVG
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log(std::string("video: PNG support missing (screenshots fail): ") + IMG_GetError());
+#endif
     if (TTF_Init() != 0) Log(std::string("text: cannot start the font engine: ") + TTF_GetError());
     sprites_ = std::make_unique<SpriteCache>(renderer_, assets_ / "art");
     texts_ = std::make_unique<TextCache>(renderer_);
