@@ -19,7 +19,7 @@ shot() {
 }
 
 # 16:9, 19.5:9 and 4:3
-for size in 1280x720 1560x720 960x720; do
+for size in $shots_sizes; do
   shot battle_menu "$size" "$scripts/battle_menu.script"
   shot battle_field "$size" "$scripts/battle_field.script"
   shot battle_tutorial "$size" "$scripts/battle_tutorial.script"
@@ -31,7 +31,7 @@ done
 # and both lord panels opened, drawn by the battle_shot program.
 battle_shot="$build/tests/battle/battle_shot"
 shots_need "$battle_shot" battle_shot
-for size in 1280x720 1560x720 960x720; do
+for size in $shots_sizes; do
   png="$out/battle_lord_${size}.png" log="$out/battle_lord_${size}.log"
   shots_xvfb "$size" "$log" "$battle_shot" --size "$size" --frames 420 --lord 1 --screenshot "$png" \
     || fail "battle_lord at $size: the shot program failed"
@@ -42,7 +42,7 @@ for size in 1280x720 1560x720 960x720; do
 done
 # Formations with their markers on both sides: a phalanx against the enemy's phalanx, and a flank
 # strike against the enemy's square (battle_shot --formation 1 and 2).
-for size in 1280x720 960x720; do
+for size in $shots_sizes; do
   for kind in 1 2; do
     name="battle_formation${kind}"
     png="$out/${name}_${size}.png" log="$out/${name}_${size}.log"

@@ -17,7 +17,7 @@ shot() {
   shots_game "$1" "$2" "${args[@]}"
 }
 
-for size in 1280x720 1024x768; do
+for size in $shots_sizes; do
   shot map "$size"
   base="$out/map_${size}.png"
   for view in recruit_menu skill_tree param_panel; do

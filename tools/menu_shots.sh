@@ -34,7 +34,7 @@ overlay_shot() {
   check "$name" "$size"
 }
 
-for size in 1280x720 1024x768; do
+for size in $shots_sizes; do
   game_shot menu "$size"
   for view in menu_map_choice menu_loading menu_credits tutorial_page0 tutorial_page1; do
     game_shot "$view" "$size" "$scripts/$view.script"

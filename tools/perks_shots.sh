@@ -24,7 +24,7 @@ shot() {
 }
 
 # 16:9 and 4:3
-for size in 1280x720 960x720; do
+for size in $shots_sizes; do
   shot results "$size"
   shot perks "$size"
   shot alert "$size"

@@ -42,7 +42,7 @@
 
 shots_name="shots"
 shots_timeout=180
-shots_sizes="1920x1080 2340x1080 1024x768 1080x2340"
+shots_sizes="${SHOTS_SIZES:-1920x1080 2340x1080 1024x768 1080x2340}"
 
 fail() { echo "$shots_name: FAILED: $*" >&2; exit 1; }
 
@@ -81,7 +81,7 @@ shots_picture() {
   local name="$1" size="$2" png="$3" log="$4"
   [ -s "$png" ] || fail "$name at $size: no screenshot"
   ! grep -q "art: missing\|art: cannot" "$log" || { grep "art:" "$log" | sort -u >&2; fail "$name at $size: art is missing"; }
-  [ -z "${shots_check_texts:-}" ] || shots_texts "$name" "$size" "$png"
+  shots_texts "$name" "$size" "$png"
 }
 
 shots_game() {
@@ -121,6 +121,10 @@ shots_texts() {
   local texts="${png%.png}.texts.json"
   [ -x "$textcheck" ] || fail "no program at $textcheck (build the 'marchlands-textcheck' target first)"
   [ -s "$texts" ] || fail "$name at $size: no text report beside the screenshot"
-  report="$("$textcheck" "$texts")" || { echo "$report" >&2; fail "$name at $size: texts fail the contrast or frame check"; }
+  if ! report="$("$textcheck" "$texts")"; then
+    echo "$report" >&2
+    # SHOTS_KEEP_GOING=1: report every picture's faults, fail at none (while mending them).
+    [ -n "${SHOTS_KEEP_GOING:-}" ] || fail "$name at $size: texts fail the contrast or frame check"
+  fi
   echo "$report" | tail -n 1
 }

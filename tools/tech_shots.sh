@@ -10,7 +10,7 @@ shot_prog="$build/tests/tech/tech_shot"
 shots_need "$shot_prog" tech_shot
 shots_timeout=120
 
-for size in 1280x720 1024x768; do
+for size in $shots_sizes; do
   for view in tree detail formation; do
     shot="$out/${view}_${size}.png"
     log="$out/${view}_${size}.log"

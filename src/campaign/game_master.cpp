@@ -226,7 +226,7 @@ void GameMaster::SetFlags() {
         if (Flag && Flag->gameObject().Parent()) ShowEmblems(Flag->gameObject().Parent()->Find("FlagEmblem"), Player);
     }
     auto [income, count] = GetMoneyFromOwnProvince();
-    if (TextCoins) TextCoins->text = "<color=#c0c0c0ff>+</color>" + std::to_string(income);
+    if (TextCoins) TextCoins->text = "<color=#4a4a4aff>+</color>" + std::to_string(income);
     if (TextNumProv) TextNumProv->text = std::to_string(count) + "/" + std::to_string(_allNumProv);
     if (TextNumTurn) TextNumTurn->text = "A.D " + std::to_string(NumTurn + kFirstYear);
     const std::string banner = TurnBannerText(Player);

@@ -12,8 +12,8 @@ namespace {
 constexpr int kLineCount = 7;
 constexpr int kRangeLine = 3;
 constexpr int kPerSecondLine = 2;
-const platform::Color kGain{0, 1, 0, 1};
-const platform::Color kLoss{1, 0, 0, 1};
+const platform::Color kGain = kGainColor;
+const platform::Color kLoss = kLossColor;
 
 platform::Label* LineLabel(platform::GameObject* line, const char* child) {
     if (!line) return nullptr;

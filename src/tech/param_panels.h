@@ -12,6 +12,10 @@ class Label;
 
 namespace tech {
 
+// A raise and a loss on the panels' parchment: a dark green and a dark red, both above 4.5:1.
+inline constexpr platform::Color kGainColor{0.09f, 0.35f, 0.11f, 1};
+inline constexpr platform::Color kLossColor{0.61f, 0.11f, 0.11f, 1};
+
 class SkillManager;
 
 class WarriorParam : public platform::Component {

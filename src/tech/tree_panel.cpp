@@ -331,7 +331,7 @@ DetailMenu& BuildDetailMenu(GameObject& parent, const TechData& data, SkillManag
             Text(value, 28, kInk, 1);
             GameObject& plus = Child(line, "TextPlus");
             Span<platform::UIElement>(plus, {0.76f, 0}, {1, 1});
-            Text(plus, 26, Color{0, 1, 0, 1}, -1);
+            Text(plus, 26, kGainColor, -1);
             wp.LineTextList.push_back(&line);
         }
         dm.Panels.push_back(&wp);
@@ -373,7 +373,7 @@ FormationMenu& BuildFormationMenu(GameObject& parent, const TechData& data, Skil
             Text(name, 34, kInk, -1, false).text = names[i];
             GameObject& val = Child(row, "TextParamVal");
             Span<platform::UIElement>(val, {0.65f, 0}, {1, 1});
-            fp.TextParamVal.push_back(&Text(val, 36, Color{0.1f, 0.55f, 0.15f, 1}, 1));
+            fp.TextParamVal.push_back(&Text(val, 36, kGainColor, 1));
         }
         page.SetActive(false);
         fm.FormationMenuList.push_back(&page);

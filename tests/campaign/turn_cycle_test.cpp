@@ -15,7 +15,7 @@ TEST_F(CampaignTest, StartShowsTheHumanPlayersStatusAfterTheArmiesRegistered) {
     EXPECT_EQ(gm->_allNumProv, 4);
     EXPECT_EQ(gm->TextNumTurn->text, "A.D 1184");
     EXPECT_EQ(gm->TextNumProv->text, "1/4");  // Middle, taken by the human army at its start
-    EXPECT_EQ(gm->TextCoins->text, "<color=#c0c0c0ff>+</color>20");
+    EXPECT_EQ(gm->TextCoins->text, "<color=#4a4a4aff>+</color>20");
     EXPECT_EQ(gm->TextCoins->PlainText(), "+20");
     // Paid at start for what the scene gave index 1 (nothing: owners come from the armies).
     EXPECT_EQ(gm->TextKazna->text, "100");

@@ -8,7 +8,7 @@
 namespace tech::test {
 namespace {
 
-const platform::Color kGreen{0, 1, 0, 1}, kRed{1, 0, 0, 1};
+const platform::Color kGreen = tech::kGainColor, kRed = tech::kLossColor;
 
 class Panels : public TechTest {
 protected:

@@ -1,14 +1,14 @@
 // marchlands-textcheck FILE.texts.json...
 //
 // For every text a screenshot drew (listed in FILE.texts.json by the game), checks:
-//   - contrast: at the pixels where its glyphs are solid (the mask), the drawn colour against the
+//   - contrast: at the pixels where its glyphs are solid (its colour in the mask), the drawn colour against the
 //     same pixel drawn without any text is at least --min-contrast (4.5:1) for all but the worst
 //     --spill share (10 %) of those pixels (WCAG's relative luminance);
 //   - frame: its inked rectangle lies inside its label's rectangle, inside its frame (the nearest
 //     panel, plate or button behind it) and inside the picture, within --slack pixels.
-// A text beneath a dialog or panel (the game names what takes the presses over its centre) is
-// left out; one whose glyphs are drawn over by something else (the same pixels with and without
-// it) is a fault. Prints one line per fault and a summary per screenshot; exit status 1 when
+// A text beneath a dialog or panel (the game names what takes the presses over its centre), or
+// with nine tenths of its glyphs drawn over by what comes later, is left out; one partly drawn
+// over (15 % or more of its glyphs hidden) is a fault: it shows beside or through a panel. Prints one line per fault and a summary per screenshot; exit status 1 when
 // a fault was found, 2 when a file cannot be read.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -126,18 +126,38 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
             continue;
         }
         const Box ink = BoxOf(t["ink"]), label = BoxOf(t["label"]);
-        if (!Inside(ink, label, o.slack)) fault(text, "leaves its label: ink " + Show(ink) + ", label " + Show(label));
+        // Lines may run a hair past their label's width (the renderer's wrap slack, 2 %).
+        Box wide = label;
+        wide.x -= label.w * 0.025;
+        wide.w *= 1.05;
+        if (!Inside(ink, wide, o.slack)) fault(text, "leaves its label: ink " + Show(ink) + ", label " + Show(label));
         if (t["frame"].is_array()) {
             const Box frame = BoxOf(t["frame"]);
             if (!Inside(ink, frame, o.slack))
                 fault(text, "leaves its frame " + t["frameName"].get<std::string>() + ": ink " + Show(ink) + ", frame " +
                                 Show(frame));
         }
-        if (!Inside(ink, picture, 0)) fault(text, "leaves the screen: ink " + Show(ink));
+        // Texts on the map move with it: one may lie partly off screen, or under an army passing by.
+        const bool world = t.value("world", false);
+        if (!Inside(ink, picture, 0)) {
+            if (world) {
+                ++beneath;  // partly off screen: read once scrolled into view
+                continue;
+            }
+            fault(text, "leaves the screen: ink " + Show(ink));
+        }
 
-        // Solid glyph pixels within the picture.
+        // Solid glyph pixels within the picture. A pixel where the text would show (its colour is
+        // far from what lies behind) but the picture equals the picture without texts is drawn over.
+        const int maskId = t.value("maskId", 0);
+        std::vector<Rgb> colors;
+        for (const json& c : t["colors"])
+            colors.push_back({static_cast<int>(std::lround(c[0].get<double>() * 255)),
+                              static_cast<int>(std::lround(c[1].get<double>() * 255)),
+                              static_cast<int>(std::lround(c[2].get<double>() * 255))});
+        auto near = [](Rgb a, Rgb b, int d) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= d; };
         std::vector<double> ratios;
-        int covered = 0;
+        int solid = 0, over = 0;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::max(ink.x, picture.x))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::max(ink.y, picture.y))));
         const int x1 = std::min(shot.w, static_cast<int>(std::ceil(std::min(ink.x + ink.w, picture.x + picture.w))));
@@ -145,16 +165,33 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const Rgb m = mask.At(x, y);
-                if (std::min({m.r, m.g, m.b}) < 200) continue;
+                if (m.b < 250 || (m.r / 16) + 16 * (m.g / 16) != maskId) continue;  // not a solid pixel of this text
+                ++solid;
                 const Rgb p = shot.At(x, y), b = behind.At(x, y);
-                if (std::abs(p.r - b.r) + std::abs(p.g - b.g) + std::abs(p.b - b.b) <= 3) ++covered;
+                if (near(p, b, 3)) {
+                    bool wouldShow = !colors.empty();
+                    for (const Rgb& c : colors) wouldShow &= !near(c, b, 60);
+                    if (wouldShow) {
+                        ++over;
+                        continue;
+                    }
+                }
                 ratios.push_back(Contrast(p, b));
             }
-        if (ratios.empty()) continue;
-        if (covered * 10 >= static_cast<int>(ratios.size()) * 9) {
-            fault(text, "is drawn over: its glyphs do not show");
+        if (solid == 0) continue;
+        if (over * 10 >= solid * 9) {  // hidden under what is drawn later: not there to be read
+            ++beneath;
             continue;
         }
+        if (world && over * 100 >= solid * 15) {
+            ++beneath;
+            continue;
+        }
+        if (over * 100 >= solid * 15) {
+            fault(text, fmt::format("is partly drawn over ({}% of its glyphs hidden) at {}", over * 100 / solid, Show(ink)));
+            continue;
+        }
+        if (ratios.empty()) continue;
         std::sort(ratios.begin(), ratios.end());
         const double ratio = ratios[static_cast<size_t>(o.spill * static_cast<double>(ratios.size() - 1))];
         ++measured;

@@ -38,6 +38,8 @@ struct SdlBackend::TextRecord {
     std::string frameName;
     std::string coveredBy;  // the interface element lying over it, when one does
     float fontPx = 0;
+    int maskId = 0;  // its colour in the mask
+    bool world = false;  // on a world canvas (moves with the map)
 };
 
 namespace {
@@ -615,7 +617,7 @@ void SdlBackend::DrawText(const DrawItem& item) {
     if (!item.screenSpace) size = std::max(1, static_cast<int>(std::lround(std::pow(1.1f, std::round(std::log(px) / std::log(1.1f))))));
     float scale = px / static_cast<float>(size);
     int wrap = q.w > 0 ? static_cast<int>(q.w / scale) : 0;
-    // The glyph mask: the same words and layout in plain white.
+    // The glyph mask: the same words and layout in one plain colour.
     auto tex = textMask_ ? texts_->Get(StripColorMarkup(item.asset, item.color), size, Color::White(), item.bold, item.align, wrap)
                          : texts_->Get(item.asset, size, item.color, item.bold, item.align, wrap);
     if (!tex) {
@@ -627,7 +629,11 @@ void SdlBackend::DrawText(const DrawItem& item) {
     float x = item.align < 0 ? q.x : item.align > 0 ? q.x + q.w - tw : q.x + (q.w - tw) / 2;
     float y = q.y + (q.h - th) / 2;
     if (scale == 1) x = std::round(x), y = std::round(y);  // whole pixels keep glyphs sharp
-    SDL_Color c = textMask_ ? SDL_Color{255, 255, 255, 255} : ToSdl(item.color);
+    // The mask names each text by its colour: red and green in steps of 16 carry its number
+    // (modulo 256), full blue marks a solid glyph pixel.
+    const int maskId = textIndex_++ % 256;
+    SDL_Color c = textMask_ ? SDL_Color{static_cast<Uint8>(maskId % 16 * 16 + 8), static_cast<Uint8>(maskId / 16 * 16 + 8), 255, 255}
+                            : ToSdl(item.color);
     if (tex->tinted) SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     else SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
@@ -647,6 +653,8 @@ void SdlBackend::DrawText(const DrawItem& item) {
                  static_cast<float>(tex->inkW) * scale, static_cast<float>(tex->inkH) * scale};
         r.label = {q.x + o.x, q.y + o.y, q.w, q.h};
         r.fontPx = px;
+        r.maskId = maskId;
+        r.world = !item.screenSpace;
         if (textFrameOf_) {
             if (auto f = textFrameOf_(item.objectId)) {
                 DrawItem box;
@@ -688,6 +696,7 @@ void SdlBackend::Draw(const DrawList& list) {
     if (origin_.x != 0 || origin_.y != 0) SDL_RenderFillRect(renderer_, nullptr);
     stats_ = {};
     stats_.items = list.items.size();
+    textIndex_ = 0;
     if (textMask_) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer_, nullptr);
@@ -786,7 +795,9 @@ bool SdlBackend::SaveScreenshot(const fs::path& path) {
                              {"frame", r.frame ? RectJson(*r.frame) : nlohmann::json(nullptr)},
                              {"frameName", r.frameName},
                              {"coveredBy", r.coveredBy.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.coveredBy)},
-                             {"fontPx", r.fontPx}});
+                             {"fontPx", r.fontPx},
+                             {"maskId", r.maskId},
+                             {"world", r.world}});
         }
         nlohmann::json doc = {{"window", {output_.x, output_.y}},
                               {"picture", RectJson({origin_.x, origin_.y, pixels_.x, pixels_.y})},

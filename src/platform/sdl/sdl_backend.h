@@ -46,7 +46,7 @@ public:
 
     // Draws the last presented list again and writes it as a PNG of the whole window; false
     // (logged) on failure. Beside it go the same frame drawn without its texts (NAME.behind.png),
-    // the texts alone in white on black (NAME.mask.png) and every drawn text (NAME.texts.json: its words, colours, inked rectangle, its label's
+    // the texts alone, each in a colour of its own, on black (NAME.mask.png) and every drawn text (NAME.texts.json: its words, colours, inked rectangle, its label's
     // rectangle and its frame's, in window pixels), which tools/textcheck measures.
     bool SaveScreenshot(const std::filesystem::path& path);
     void SetTextFrameLookup(std::function<std::optional<TextFrame>(uint64_t)> lookup) override {
@@ -116,7 +116,8 @@ private:
     // Screenshots: a pass without texts (what lies behind them), and one that notes each text.
     struct TextRecord;
     bool skipTexts_ = false;
-    bool textMask_ = false;  // only the texts, white on black: where their glyphs lie
+    bool textMask_ = false;  // only the texts, each in its own colour on black: where their glyphs lie
+    int textIndex_ = 0;      // texts drawn so far in this frame
     std::vector<TextRecord>* textRecords_ = nullptr;
     std::function<std::optional<TextFrame>(uint64_t)> textFrameOf_;
     bool fullscreen_ = false, vsync_ = false, realAudio_ = false;
