@@ -40,12 +40,14 @@ std::filesystem::path WindowedDataFolder(const frontend::Options& o) {
 }
 
 // A scripted input event into SDL's own queue, so it reaches the game the way the mouse and keyboard
-// do. Window points are taken as pixels; touches are not sent.
-void PushToSdl(const platform::InputEvent& e) {
+// do. Positions are the picture's pixels, turned into the window's points (a letterboxed picture
+// lies below a bar); touches are not sent.
+void PushToSdl(const platform::sdl::SdlBackend& backend, const platform::InputEvent& e) {
     using T = platform::InputEvent::Type;
     using platform::Key;
     SDL_Event s{};
-    const int x = static_cast<int>(std::lround(e.position.x)), y = static_cast<int>(std::lround(e.position.y));
+    const platform::Vec2 at = backend.PictureToWindow(e.position);
+    const int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
     switch (e.type) {
         case T::PointerMove:
             s.type = SDL_MOUSEMOTION;
@@ -118,7 +120,7 @@ int RunWindowed(const frontend::Options& o) {
         }
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.
-            frontend::ScriptRunner runner(engine, PushToSdl, o.script);
+            frontend::ScriptRunner runner(engine, [&backend](const platform::InputEvent& e) { PushToSdl(backend, e); }, o.script);
             runner.Frames(1);
             runner.Run(script);
         }

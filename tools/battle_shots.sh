@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the pre-battle menu and a fought battle in the real game window under Xvfb at 16:9,
-# 19.5:9 and 4:3, and checks the pictures: many colours, no colour covering most of it, no missing
+# Plays the pre-battle menu and a fought battle in the real game window under Xvfb at the four
+# shapes of shots_sizes, and checks the pictures: many colours, no colour covering most of it, no missing
 # art, and the battle clearly different from the menu. The pictures stay in OUT_DIR when given.
 #   tools/battle_shots.sh BUILD_DIR [OUT_DIR]
 set -uo pipefail
@@ -18,7 +18,7 @@ shot() {
   shots_expect "$name" "$size" 200 85
 }
 
-# 16:9, 19.5:9 and 4:3
+# The four shapes (shots_sizes)
 for size in $shots_sizes; do
   shot battle_menu "$size" "$scripts/battle_menu.script"
   shot battle_field "$size" "$scripts/battle_field.script"

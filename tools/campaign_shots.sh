@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays short scripts in the real game window under Xvfb at 16:9 and 4:3 and checks that what
+# Plays short scripts in the real game window under Xvfb at the four shapes of shots_sizes and checks that what
 # they open was drawn: the recruitment menu, the side menu with the skill tree, and the parameter
 # panel after a purchase. Each picture must have many colours, no colour covering most of it,
 # no missing art, and differ clearly from the plain map at the same size. The pictures stay in

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The front end and the campaign's overlays in the real window under Xvfb at 16:9 and 4:3: the main
+# The front end and the campaign's overlays in the real window under Xvfb at the four shapes of shots_sizes: the main
 # menu, the map choice, the loading bar and both tutorial pages through the game's own presses,
 # and both end screens and the exchange menu through the overlay_shot program. Each picture must
 # have many colours, no colour covering most of it and no missing art. The pictures stay in

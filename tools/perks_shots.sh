@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws the results panel and the perks menu after a won battle in a real window under Xvfb at 16:9
-# and 4:3 (tests/lords/perks_shot: the perks menu with its two offers, and with the reminder frame
+# Draws the results panel and the perks menu after a won battle in a real window under Xvfb at the
+# four shapes of shots_sizes (tests/lords/perks_shot: the perks menu with its two offers, and with the reminder frame
 # blinking after OK was pressed too early), and checks the pictures: many colours, no colour
 # covering most of it, no missing art, and the perks menu clearly different from the results panel.
 # The pictures stay in OUT_DIR when given.
@@ -23,7 +23,7 @@ shot() {
   shots_expect "$view" "$size" 200 85
 }
 
-# 16:9 and 4:3
+# The four shapes (shots_sizes)
 for size in $shots_sizes; do
   shot results "$size"
   shot perks "$size"

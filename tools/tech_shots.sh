@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the skill tree and its menus in a real window under Xvfb at 16:9 and 4:3 (the program
+# Draws the skill tree and its menus in a real window under Xvfb at the four shapes of shots_sizes (the program
 # tests/tech/tech_shot) and checks each frame was drawn: many colours, no colour covering most
 # of it. The pictures stay in OUT_DIR when one is given.
 #   tools/tech_shots.sh BUILD_DIR [OUT_DIR]

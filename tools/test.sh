@@ -5,7 +5,9 @@
 #      then the campaign simulator with its invariant checks on every map, on both builds, and a
 #      small balance sample per map;
 #   3. the game in a real window under Xvfb (screenshot check), and its peak memory in a sweep of
-#      zooms and drags against a bare window (tools/memcheck.sh);
+#      zooms and drags against a bare window (tools/memcheck.sh); every screen in screenshots at
+#      1920x1080, 2340x1080, 1024x768 and upright 1080x2340, each with every text measured by
+#      tools/textcheck (at least 4.5:1 against what lies behind it, inside its frame);
 #   4. the save codec (its MS-NRBF reader and its JSON layer) under libFuzzer for a bounded time;
 #   5. the browser build played in headless Chromium with touch (tools/web.sh --test);
 #   6. one short pass of every benchmark, so they are known to run.
@@ -91,11 +93,11 @@ balance_sample() {  # a small sample per map: no home may take more than half of
 step "balance sample: 40 all-computer games per map, no home above half of the wins" balance_sample build/test
 step "real window under Xvfb" tools/xvfb_check.sh build/test
 step "memory in a real window under Xvfb" tools/memcheck.sh build/test
-step "skill tree and parameter menus under Xvfb" tools/tech_shots.sh build/test
-step "recruitment menu, side menu and parameter panel in the game under Xvfb" tools/campaign_shots.sh build/test
-step "pre-battle menu and a fought battle in the game under Xvfb at 16:9, 19.5:9 and 4:3" tools/battle_shots.sh build/test
-step "results panel and perks menu under Xvfb at 16:9 and 4:3" tools/perks_shots.sh build/test
-step "main menu, map choice, loading bar, tutorial, end screens and exchange under Xvfb at 16:9 and 4:3" tools/menu_shots.sh build/test
+step "skill tree and parameter menus under Xvfb, every text checked" tools/tech_shots.sh build/test
+step "recruitment menu, side menu and parameter panel in the game under Xvfb, every text checked" tools/campaign_shots.sh build/test
+step "pre-battle menu and a fought battle in the game under Xvfb, every text checked" tools/battle_shots.sh build/test
+step "results panel and perks menu under Xvfb, every text checked" tools/perks_shots.sh build/test
+step "main menu, map choice, loading bar, tutorial, end screens and exchange under Xvfb, every text checked" tools/menu_shots.sh build/test
 fuzz_log="$root/build/fuzz.log"
 fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it
   local rc=0

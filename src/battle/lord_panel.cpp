@@ -20,8 +20,8 @@ namespace {
 using platform::parts::Child;
 
 using platform::palette::kInk;
-constexpr Color kGain{0.16f, 0.42f, 0.14f, 1};
-constexpr Color kLoss{0.62f, 0.14f, 0.1f, 1};
+constexpr Color kGain{0.09f, 0.35f, 0.11f, 1};  // both read at 4.5:1 on the card's parchment
+constexpr Color kLoss{0.55f, 0.09f, 0.07f, 1};
 // Reference pixels of the battle canvas (1920 x 1080 and wider or taller). The tabs hang under
 // the territory bar on either side of the middle, the enemy's on the left; the card opens below
 // its tab toward its own side, clear of the morale plates in the corners, the row arrows at the

@@ -56,12 +56,17 @@ platform::Prefab DmgPopPrefab() {
         canvas.referenceSize = {160, 60};
         canvas.worldUnitsPerPixel = 0.01f;
         canvas.sortOrder = 70;
+        // A dark plate under the number keeps it readable over grass, sky and soldiers alike.
+        GameObject& plate = Child(root, "Plate");
+        auto& back = plate.AddComponent<platform::Image>();
+        back.sizeDelta = {100, 46};
+        back.color = {0.1f, 0.05f, 0.04f, 0.78f};
         GameObject& text = Child(root, "FloatText");
         auto& l = text.AddComponent<platform::Label>();
         l.Stretch();
         l.fontSize = 34;
         l.bold = true;
-        l.color = {0.95f, 0.2f, 0.15f, 1};
+        l.color = {1, 0.62f, 0.55f, 1};
         auto& pop = root.AddComponent<DmgPop>();
         pop.FloatText = &l;
         pop.SoundHitList = {"sfx/sword"};

@@ -86,13 +86,6 @@ GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& 
     else
         button.onClick.push_back([gmp, type] { gmp->RecruitUnit(type); });
 
-    GameObject& priceRow = Child(b, "PriceRow");
-    auto& row = AddImage(priceRow, "menus/price_plate", {0, -12}, {148, 44});
-    row.anchorMin = row.anchorMax = {0.5f, 1};
-    row.pivot = {0.5f, 1};
-    AddLabel(Child(priceRow, "Price"), 30, kInk, {16, 0}, {96, 40});
-    AddImage(Child(priceRow, "Coin"), "ui/coin", {-44, 0}, {32, 32});
-
     GameObject& unit = Child(b, "Unit");
     const tech::Rig* rig = rigs ? rigs->ForType(type) : nullptr;
     if (rig && rig->height > 0) {
@@ -109,6 +102,14 @@ GameObject& MakeRecruitButton(GameObject& strip, int type, float x, GameMaster& 
         auto& pic = AddImage(unit, kUnitArt[type], {0, -8}, {132, 132});
         pic.anchorMin = pic.anchorMax = {0.5f, 0.5f};
     }
+    // The price after the figure, so a horse's hoof never covers it (and still the first label).
+    GameObject& priceRow = Child(b, "PriceRow");
+    auto& row = AddImage(priceRow, "menus/price_plate", {0, -12}, {148, 44});
+    row.anchorMin = row.anchorMax = {0.5f, 1};
+    row.pivot = {0.5f, 1};
+    AddLabel(Child(priceRow, "Price"), 30, kInk, {16, 0}, {96, 40});
+    AddImage(Child(priceRow, "Coin"), "ui/coin", {-44, 0}, {32, 32});
+
     auto& name = AddLabel(Child(b, "Name"), 24, kInk, {0, 14}, {160, 32});
     name.text = kUnitNames[type];
     name.anchorMin = name.anchorMax = {0.5f, 0};

@@ -110,11 +110,17 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
     headerRect.anchorMax = {1, 0};
     headerRect.pivot = {0.5f, 0};
     headerRect.sizeDelta = {0, kHeaderHeight};
-    auto& title = AddLabel(Child(header, "Title"), 46, kInk, {205, 0}, {520, 80}, -1);
+    // The title over the opponents' difficulty, left of the idle-warning switch and its caption, on
+    // a plate of their own: the panel's art stretches with the screen's height, and its inner frame
+    // line would run through them on a 4:3 screen.
+    auto& titlePlate = AddImage(Child(header, "TitlePlate"), "", {190, 16}, {680, 76}, {0.94f, 0.89f, 0.76f, 1});
+    titlePlate.anchorMin = titlePlate.anchorMax = {0, 0.5f};
+    titlePlate.pivot = {0, 0.5f};
+    auto& title = AddLabel(Child(header, "Title"), 38, kInk, {205, 0}, {420, 44}, -1);
     title.text = "Technology";
     title.anchorMin = title.anchorMax = {0, 0.5f};
     title.pivot = {0, 0.5f};
-    auto& difficulty = AddLabel(Child(header, "Difficulty"), 30, kInk, {520, 0}, {330, 60}, -1);
+    auto& difficulty = AddLabel(Child(header, "Difficulty"), 24, kInk, {207, 38}, {420, 32}, -1);
     difficulty.text = "Opponents: Normal";
     difficulty.anchorMin = difficulty.anchorMax = {0, 0.5f};
     difficulty.pivot = {0, 0.5f};

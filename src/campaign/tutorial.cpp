@@ -67,13 +67,14 @@ GameObject& BuildPage(GameObject& panel, int index) {
     // Two columns, each a picture with its heading beside it and the text below.
     for (int s = 0; s < 2; ++s) {
         const Section& sec = page.sections[s];
-        const float x = s == 0 ? -365.0f : 365.0f;
+        // Clear of the frame on both sides and of each other.
+        const float x = s == 0 ? -350.0f : 350.0f;
         GameObject& section = Child(obj, ("Section" + std::to_string(s)).c_str());
         section.AddComponent<platform::UIElement>().Stretch();
         AddImage(Child(section, "Picture"), sec.picture, {x - 210, -150}, sec.pictureSize);
         auto& heading = AddLabel(Child(section, "Heading"), 38, kInk, {x + 130, -150}, {400, 60}, -1);
         heading.text = sec.heading;
-        auto& text = AddLabel(Child(section, "Text"), 25, kInk, {x, 95}, {680, 260}, -1);
+        auto& text = AddLabel(Child(section, "Text"), 25, kInk, {x, 95}, {620, 270}, -1);
         text.bold = false;
         text.text = sec.text;
     }

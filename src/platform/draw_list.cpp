@@ -126,12 +126,16 @@ std::optional<TextFrame> Engine::TextFrameOf(uint64_t objectId) const {
         if (!cam) return out;
         centre = cam->WorldToScreen(centre);
     }
-    const auto hits = UISystem(*scene_).RaycastAll(centre);
-    if (!hits.empty()) {
-        const GameObject* top = &hits.front()->gameObject();
+    // The first one that draws something decides (a press area enlarging a control draws nothing).
+    for (const UIElement* hit : UISystem(*scene_).RaycastAll(centre)) {
+        const GameObject* top = &hit->gameObject();
         bool own = false;
         for (const GameObject* at = o; at && !own; at = at->Parent()) own = at == top;
-        if (!own) out.coveredBy = top->name;
+        if (own) break;
+        const Image* img = top->GetComponent<Image>();
+        if (!img || !img->enabled || (img->sprite.empty() && img->color.a < 0.05f)) continue;
+        out.coveredBy = top->name;
+        break;
     }
     return out;
 }

@@ -70,7 +70,11 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 30; ++i) engine.Frame();
             if (view == "alert") {
                 perks->OkButton->Click();
-                for (int i = 0; i < 8; ++i) engine.Frame();
+                // Frames follow the clock: wait for the blink's bright moment, however slow they are.
+                for (int i = 0; i < 120; ++i) {
+                    engine.Frame();
+                    if (i >= 2 && perks->AlertAlpha() > 0.6f) break;
+                }
             }
         }
         if (!shot.empty() && !backend.SaveScreenshot(shot)) return 1;

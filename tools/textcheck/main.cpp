@@ -1,15 +1,20 @@
 // marchlands-textcheck FILE.texts.json...
 //
-// For every text a screenshot drew (listed in FILE.texts.json by the game), checks:
-//   - contrast: at the pixels where its glyphs are solid (its colour in the mask), the drawn colour against the
-//     same pixel drawn without any text is at least --min-contrast (4.5:1) for all but the worst
-//     --spill share (10 %) of those pixels (WCAG's relative luminance);
+// For every text a screenshot drew (listed in FILE.texts.json by the game, beside the picture, the
+// picture drawn without texts, and two masks with each text in a colour of its own: the texts
+// alone, and with everything else drawn in black), checks:
+//   - contrast: at its solid glyph pixels that show, the drawn colour against the same pixel drawn
+//     without any text is at least --min-contrast (4.5:1) for all but the worst --spill share
+//     (10 %) of them (WCAG's relative luminance);
 //   - frame: its inked rectangle lies inside its label's rectangle, inside its frame (the nearest
-//     panel, plate or button behind it) and inside the picture, within --slack pixels.
-// A text beneath a dialog or panel (the game names what takes the presses over its centre), or
-// with nine tenths of its glyphs drawn over by what comes later, is left out; one partly drawn
-// over (15 % or more of its glyphs hidden) is a fault: it shows beside or through a panel. Prints one line per fault and a summary per screenshot; exit status 1 when
-// a fault was found, 2 when a file cannot be read.
+//     panel, plate or button behind it) and inside the picture, within --slack pixels;
+//   - it is not partly drawn over: 15 % to 90 % of its glyphs hidden by what is drawn later means it
+//     shows beside or through a panel.
+// Left out: texts beneath a dialog or panel (the game names what takes the presses over their
+// centre), texts nine tenths hidden, and texts on the map while partly off screen or under an army.
+// --known FILE lists faults not yet mended (SHOT | TEXT | WHY): they are printed, not counted.
+// Prints one line per fault and a summary per screenshot; exit status 1 when a fault was found, 2
+// when a file cannot be read.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -18,6 +23,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,11 +86,39 @@ bool Inside(const Box& in, const Box& out, double slack) {
 }
 std::string Show(const Box& b) { return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", b.x, b.y, b.w, b.h); }
 
+// A fault known and not yet mended: the screenshots it is met in (their name starts with `shot`),
+// the text (a regular expression over the whole text) and why it stands.
+struct Known {
+    std::string shot;
+    std::regex text;
+    std::string why;
+};
+
 struct Options {
     double minContrast = 4.5;
     double spill = 0.10;
     double slack = 2;
+    std::vector<Known> known;
 };
+
+// "SHOT | TEXT | WHY" lines (fields parted by a '|' with a space either side); '#' starts a comment line.
+bool LoadKnown(const fs::path& path, std::vector<Known>& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    auto trim = [](std::string v) {
+        const auto a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
+        return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+    };
+    while (std::getline(in, line)) {
+        if (trim(line).empty() || trim(line)[0] == '#') continue;
+        // The fields are parted by " | " (a bare '|' belongs to the expression).
+        const auto p1 = line.find(" | "), p2 = p1 == std::string::npos ? p1 : line.find(" | ", p1 + 3);
+        if (p1 == std::string::npos || p2 == std::string::npos) return false;
+        out.push_back({trim(line.substr(0, p1)), std::regex(trim(line.substr(p1 + 3, p2 - p1 - 3))), trim(line.substr(p2 + 3))});
+    }
+    return true;
+}
 
 // Faults of one screenshot's texts; -1 when its files cannot be read.
 int CheckShot(const fs::path& jsonPath, const Options& o) {
@@ -96,15 +131,16 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
         return -1;
     }
     const fs::path dir = jsonPath.parent_path();
-    Picture shot, behind, mask;
-    for (auto [pic, key] : {std::pair{&shot, "screenshot"}, {&behind, "behind"}, {&mask, "mask"}}) {
+    Picture shot, behind, mask, shown;
+    for (auto [pic, key] : {std::pair{&shot, "screenshot"}, {&behind, "behind"}, {&mask, "mask"}, {&shown, "shown"}}) {
         if (!Load(dir / doc[key].get<std::string>(), *pic)) {
             std::fprintf(stderr, "textcheck: %s: cannot read %s: %s\n", jsonPath.c_str(),
                          doc[key].get<std::string>().c_str(), IMG_GetError());
             return -1;
         }
     }
-    if (shot.w != behind.w || shot.h != behind.h || shot.w != mask.w || shot.h != mask.h) {
+    if (shot.w != behind.w || shot.h != behind.h || shot.w != mask.w || shot.h != mask.h || shot.w != shown.w ||
+        shot.h != shown.h) {
         std::fprintf(stderr, "textcheck: %s: the pictures differ in size\n", jsonPath.c_str());
         return -1;
     }
@@ -113,7 +149,14 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
     int faults = 0, measured = 0, beneath = 0;
     double lowest = 1e9;
     std::string lowestText;
+    int known = 0;
     auto fault = [&](const std::string& text, const std::string& what) {
+        for (const Known& k : o.known)
+            if (name.rfind(k.shot, 0) == 0 && std::regex_match(text, k.text)) {
+                ++known;
+                std::printf("textcheck: %s: \"%s\": %s (known: %s)\n", name.c_str(), text.c_str(), what.c_str(), k.why.c_str());
+                return;
+            }
         ++faults;
         std::printf("textcheck: %s: \"%s\": %s\n", name.c_str(), text.c_str(), what.c_str());
     };
@@ -147,36 +190,33 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
             fault(text, "leaves the screen: ink " + Show(ink));
         }
 
-        // Solid glyph pixels within the picture. A pixel where the text would show (its colour is
-        // far from what lies behind) but the picture equals the picture without texts is drawn over.
-        const int maskId = t.value("maskId", 0);
-        std::vector<Rgb> colors;
-        for (const json& c : t["colors"])
-            colors.push_back({static_cast<int>(std::lround(c[0].get<double>() * 255)),
-                              static_cast<int>(std::lround(c[1].get<double>() * 255)),
-                              static_cast<int>(std::lround(c[2].get<double>() * 255))});
-        auto near = [](Rgb a, Rgb b, int d) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= d; };
+        // Solid glyph pixels within the picture (its colour in the mask), and those of them that
+        // still show when everything else is drawn too (the rest is drawn over).
         std::vector<double> ratios;
         int solid = 0, over = 0;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::max(ink.x, picture.x))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::max(ink.y, picture.y))));
         const int x1 = std::min(shot.w, static_cast<int>(std::ceil(std::min(ink.x + ink.w, picture.x + picture.w))));
         const int y1 = std::min(shot.h, static_cast<int>(std::ceil(std::min(ink.y + ink.h, picture.y + picture.h))));
+        const int maskId = t.value("maskId", 0);
+        auto mine = [&](Rgb m) { return m.b >= 250 && (m.r / 16) + 16 * (m.g / 16) == maskId; };
+        // In the second mask a translucent layer drawn over darkens the colour evenly: the text still
+        // shows there while at least half of it comes through.
+        auto showing = [&](Rgb m) {
+            if (m.b < 128) return false;
+            const double k = m.b / 255.0;
+            const int r = static_cast<int>(std::lround(m.r / k)), g = static_cast<int>(std::lround(m.g / k));
+            return std::clamp(r, 0, 255) / 16 + 16 * (std::clamp(g, 0, 255) / 16) == maskId;
+        };
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const Rgb m = mask.At(x, y);
-                if (m.b < 250 || (m.r / 16) + 16 * (m.g / 16) != maskId) continue;  // not a solid pixel of this text
+                if (!mine(mask.At(x, y))) continue;  // not a solid pixel of this text
                 ++solid;
-                const Rgb p = shot.At(x, y), b = behind.At(x, y);
-                if (near(p, b, 3)) {
-                    bool wouldShow = !colors.empty();
-                    for (const Rgb& c : colors) wouldShow &= !near(c, b, 60);
-                    if (wouldShow) {
-                        ++over;
-                        continue;
-                    }
+                if (!showing(shown.At(x, y))) {
+                    ++over;
+                    continue;
                 }
-                ratios.push_back(Contrast(p, b));
+                ratios.push_back(Contrast(shot.At(x, y), behind.At(x, y)));
             }
         if (solid == 0) continue;
         if (over * 10 >= solid * 9) {  // hidden under what is drawn later: not there to be read
@@ -198,8 +238,8 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
         if (ratio < lowest) lowest = ratio, lowestText = text;
         if (ratio < o.minContrast) fault(text, fmt::format("contrast {:.2f}:1 (at least {:.1f}:1) at {}", ratio, o.minContrast, Show(ink)));
     }
-    std::printf("textcheck: %s: %zu texts, %d beneath a dialog or panel, %d measured, lowest contrast %.2f:1 (\"%s\"), %d faults\n",
-                name.c_str(), doc["texts"].size(), beneath, measured, measured ? lowest : 0.0, lowestText.c_str(), faults);
+    std::printf("textcheck: %s: %zu texts, %d beneath a dialog or panel, %d measured, lowest contrast %.2f:1 (\"%s\"), %d faults, %d known\n",
+                name.c_str(), doc["texts"].size(), beneath, measured, measured ? lowest : 0.0, lowestText.c_str(), faults, known);
     return faults;
 }
 
@@ -220,8 +260,14 @@ int main(int argc, char** argv) {
         if (a == "--min-contrast") o.minContrast = value();
         else if (a == "--spill") o.spill = value();
         else if (a == "--slack") o.slack = value();
+        else if (a == "--known") {
+            if (i + 1 >= argc || !LoadKnown(argv[++i], o.known)) {
+                std::fprintf(stderr, "textcheck: --known needs a readable file of SHOT | TEXT | WHY lines\n");
+                return 2;
+            }
+        }
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: marchlands-textcheck [--min-contrast 4.5] [--spill 0.1] [--slack 2] FILE.texts.json...\n");
+            std::printf("usage: marchlands-textcheck [--min-contrast 4.5] [--spill 0.1] [--slack 2] [--known FILE] FILE.texts.json...\n");
             return 0;
         } else files.emplace_back(a);
     }

@@ -702,7 +702,7 @@ void SdlBackend::Draw(const DrawList& list) {
         SDL_RenderFillRect(renderer_, nullptr);
     }
     for (const DrawItem& item : list.items) {
-        if (textMask_ && item.kind != DrawItem::Kind::Text) continue;
+        if (textMask_ && !maskShapes_ && item.kind != DrawItem::Kind::Text) continue;
         SetClip(item);
         if (item.kind != DrawItem::Kind::Sprite) Flush();
         switch (item.kind) {
@@ -767,9 +767,20 @@ bool SdlBackend::SaveScreenshot(const fs::path& path) {
     SDL_Surface* s = ReadWindow(renderer_, output_);
     textMask_ = true;
     Draw(last_);
+    SDL_Surface* mask = ReadWindow(renderer_, output_);
+    // The same with everything else drawn in black over and under them: the glyphs that show.
+    DrawList shapes = last_;
+    for (DrawItem& item : shapes.items) {
+        if (item.kind == DrawItem::Kind::Text) continue;
+        item.color = {0, 0, 0, item.color.a};
+        item.emission = {0, 0, 0, 1};
+    }
+    maskShapes_ = true;
+    Draw(shapes);
+    maskShapes_ = false;
     textMask_ = false;
     stats_ = shotStats;
-    SDL_Surface* mask = ReadWindow(renderer_, output_);
+    SDL_Surface* shown = ReadWindow(renderer_, output_);
     sprites_->SetUnlimited(false);
     bool ok = s != nullptr;
     if (ok && IMG_SavePNG(s, path.string().c_str()) != 0) {
@@ -780,10 +791,10 @@ bool SdlBackend::SaveScreenshot(const fs::path& path) {
     stem.replace_extension();
     if (ok && behind) {
         const fs::path behindPath = stem.string() + ".behind.png";
-        const fs::path maskPath = stem.string() + ".mask.png";
+        const fs::path maskPath = stem.string() + ".mask.png", shownPath = stem.string() + ".shown.png";
         if (IMG_SavePNG(behind, behindPath.string().c_str()) != 0 || !mask ||
-            IMG_SavePNG(mask, maskPath.string().c_str()) != 0)
-            Log("screenshot: cannot write " + behindPath.string() + " or its mask: " + IMG_GetError());
+            IMG_SavePNG(mask, maskPath.string().c_str()) != 0 || !shown || IMG_SavePNG(shown, shownPath.string().c_str()) != 0)
+            Log("screenshot: cannot write " + behindPath.string() + " or its masks: " + IMG_GetError());
         nlohmann::json texts = nlohmann::json::array();
         for (const TextRecord& r : records) {
             nlohmann::json colors = nlohmann::json::array();
@@ -804,6 +815,7 @@ bool SdlBackend::SaveScreenshot(const fs::path& path) {
                               {"screenshot", path.filename().string()},
                               {"behind", behindPath.filename().string()},
                               {"mask", maskPath.filename().string()},
+                              {"shown", shownPath.filename().string()},
                               {"texts", std::move(texts)}};
         const fs::path jsonPath = stem.string() + ".texts.json";
         if (std::FILE* f = std::fopen(jsonPath.c_str(), "w")) {
@@ -816,6 +828,7 @@ bool SdlBackend::SaveScreenshot(const fs::path& path) {
     }
     if (behind) SDL_FreeSurface(behind);
     if (mask) SDL_FreeSurface(mask);
+    if (shown) SDL_FreeSurface(shown);
     if (s) SDL_FreeSurface(s);
     SDL_RenderPresent(renderer_);
     return ok;

@@ -46,7 +46,9 @@ public:
 
     // Draws the last presented list again and writes it as a PNG of the whole window; false
     // (logged) on failure. Beside it go the same frame drawn without its texts (NAME.behind.png),
-    // the texts alone, each in a colour of its own, on black (NAME.mask.png) and every drawn text (NAME.texts.json: its words, colours, inked rectangle, its label's
+    // the texts alone, each in a colour of its own, on black (NAME.mask.png), the same
+    // with everything else drawn in black over and under them (NAME.shown.png: the glyphs that show)
+    // and every drawn text (NAME.texts.json: its words, colours, inked rectangle, its label's
     // rectangle and its frame's, in window pixels), which tools/textcheck measures.
     bool SaveScreenshot(const std::filesystem::path& path);
     void SetTextFrameLookup(std::function<std::optional<TextFrame>(uint64_t)> lookup) override {
@@ -57,6 +59,8 @@ public:
     // are given within it.
     static constexpr float kLetterboxAspect = 16.0f / 9.0f;
     Vec2 PictureOrigin() const { return origin_; }
+    // A position in the picture as a point of the window (what SDL's mouse events carry).
+    Vec2 PictureToWindow(Vec2 p) const { return {(p.x + origin_.x) / pointScale_.x, (p.y + origin_.y) / pointScale_.y}; }
     bool HasSoundDevice() const { return realAudio_; }
     bool HasVsync() const { return vsync_; }
     // SDL's name of the renderer in use ("opengl", "software", ...).
@@ -117,6 +121,7 @@ private:
     struct TextRecord;
     bool skipTexts_ = false;
     bool textMask_ = false;  // only the texts, each in its own colour on black: where their glyphs lie
+    bool maskShapes_ = false;  // the mask with everything else drawn too (in black): the glyphs that show
     int textIndex_ = 0;      // texts drawn so far in this frame
     std::vector<TextRecord>* textRecords_ = nullptr;
     std::function<std::optional<TextFrame>(uint64_t)> textFrameOf_;
