@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,50 @@ fs::path BuiltProgram(const char* variable, const fs::path& below) {
     return self.parent_path().parent_path() / below;
 }
 
-// Runs `args` (args[0] the program) once per iteration and times it to its "First frame
-// presented" line.
-void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> args) {
+// Starts `argv` (argv[0] the program) once: the seconds until its "First frame presented" line,
+// or empty when it failed, refused the save or never presented a frame.
+std::optional<double> StartOnce(std::vector<char*>& argv) {
+    // The program logs "First frame presented ..." on stderr right after its first frame;
+    // the time until that line arrives is the start-up (tearing down is not part of it).
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return std::nullopt;
+    }
+    std::string err;
+    auto t1 = t0;
+    bool seen = false;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) {
+        err.append(buf, static_cast<size_t>(n));
+        if (!seen && err.find("First frame presented") != std::string::npos) {
+            t1 = std::chrono::steady_clock::now();
+            seen = true;
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen || err.find("could not be read") != std::string::npos)
+        return std::nullopt;
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Runs `args` (args[0] the program) once per iteration and times it to its first frame; `before`
+// runs ahead of each start, untimed, and with `warmUp` one untimed start comes first.
+void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> args, bool warmUp = false,
+                      const std::function<void()>& before = {}) {
     if (!fs::exists(args[0])) {
         state.SkipWithError(("program not found: " + args[0]).c_str());
         return;
@@ -50,65 +93,50 @@ void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const char* failed = "the program failed, refused the save or never presented a frame";
+    if (warmUp && !StartOnce(argv)) {
+        state.SkipWithError(failed);
+        return;
+    }
     for (auto _ : state) {
-        // The program logs "First frame presented ..." on stderr right after its first frame;
-        // the time until that line arrives is the start-up (tearing down is not part of it).
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
-            state.SkipWithError("cannot make a pipe");
+        if (before) {
+            state.PauseTiming();
+            before();
+            state.ResumeTiming();
+        }
+        const auto seconds = StartOnce(argv);
+        if (!seconds) {
+            state.SkipWithError(failed);
             break;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        const auto t0 = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        if (spawned != 0) {
-            close(pipeFds[0]);
-            state.SkipWithError("cannot start the program");
-            break;
-        }
-        std::string err;
-        auto t1 = t0;
-        bool seen = false;
-        char buf[4096];
-        for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) {
-            err.append(buf, static_cast<size_t>(n));
-            if (!seen && err.find("First frame presented") != std::string::npos) {
-                t1 = std::chrono::steady_clock::now();
-                seen = true;
-            }
-        }
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen ||
-            err.find("could not be read") != std::string::npos) {
-            state.SkipWithError("the program failed, refused the save or never presented a frame");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(*seconds);
     }
 }
-// A new campaign, or (continued) the late campaign of the save benchmarks continued.
-void WindowedStartupToFirstFrame(benchmark::State& state, bool continued) {
-    const fs::path data = fs::temp_directory_path() / (continued ? "ml_bench_startup_continued" : "ml_bench_startup");
+// A new campaign, or (continued) the late campaign of the save benchmarks continued; `cold`: with
+// the art cache of the data folder emptied before every start, as on the first start ever.
+void WindowedStartupToFirstFrame(benchmark::State& state, bool continued, bool cold) {
+    const fs::path data = fs::temp_directory_path() /
+                          (continued ? (cold ? "ml_bench_startup_cold" : "ml_bench_startup_continued") : "ml_bench_startup");
     fs::create_directories(data);
     if (continued) bench::WriteLateCampaignSave(data);
     std::vector<std::string> args = {BuiltProgram("ML_MARCHLANDS", "src/marchlands").string(), "--quit-after-frames",
                                      "1", "--windowed", "1280x720", "--data-dir", data.string()};
     if (continued) args.push_back("--continue");
-    TimeToFirstFrame(state, std::move(args));
+    if (cold) {
+        TimeToFirstFrame(state, std::move(args), false, [data] {
+            std::error_code ec;
+            fs::remove_all(data / "art cache", ec);
+        });
+    } else {
+        TimeToFirstFrame(state, std::move(args), true);
+    }
 }
-void BM_WindowedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, false); }
+void BM_WindowedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, false, false); }
 BENCHMARK(BM_WindowedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-void BM_WindowedContinuedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, true); }
+void BM_WindowedContinuedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, true, false); }
 BENCHMARK(BM_WindowedContinuedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_WindowedColdContinuedStartupToFirstFrame(benchmark::State& state) { WindowedStartupToFirstFrame(state, true, true); }
+BENCHMARK(BM_WindowedColdContinuedStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_BareWindowFirstFrame(benchmark::State& state) {
     TimeToFirstFrame(state, {BuiltProgram("ML_BARE_WINDOW", "tools/memcheck/bare_window").string(), "1280x720", "1"});
 }

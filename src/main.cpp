@@ -103,6 +103,11 @@ int RunWindowed(const frontend::Options& o) {
         auto backendOwner = std::make_unique<platform::sdl::SdlBackend>(
             assets, frontend::AudioFolder(o), "Marchlands", o.windowWidth, o.windowHeight);
         auto& backend = *backendOwner;
+#ifndef __EMSCRIPTEN__
+        // The art a start draws first, kept from the last start (the browser's folder is synced
+        // to its storage as a whole, so it keeps none).
+        backend.SetArtCacheFolder(data / "art cache");
+#endif
         auto engineOwner = std::make_unique<platform::Engine>(std::move(backendOwner), seed, data, assets);
         auto& engine = *engineOwner;
         engine.Log(frontend::StartLine(seed, o, data));

@@ -5,8 +5,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -239,6 +243,74 @@ TEST_F(SpriteCacheTest, SmallArtSharesOnePageAndCoversOnlyWhatShows) {
             EXPECT_EQ(p.w * p.h, 1.0f) << asks[i].art << " shows everywhere, so all of it is drawn";
         }
     }
+}
+
+// What a start rasterises at once is kept on disk: the next start draws the same pixels from it,
+// and art whose text changed, or a file cut short, is rasterised afresh.
+TEST_F(SpriteCacheTest, ArtKeptOnDiskDrawsTheSameAndFollowsTheArtsText) {
+    const fs::path tmp = fs::temp_directory_path() / ("ml_sdl_disk_" + std::to_string(getpid()));
+    const fs::path art = tmp / "art", disk = tmp / "cache";
+    fs::create_directories(art / "test");
+    fs::copy_file(fs::path(ML_SDL_FIXTURES) / "art/test/part.svg", art / "test/part.svg");
+    const Vec2 px{96, 80};
+    // One frame drawing test/part at `px` from a new cache over `art` (keeping rasters in `folder`
+    // unless empty): the window's pixels and how many rasters came from the folder.
+    auto draw = [&](const fs::path& folder, size_t* hits) {
+        SpriteCache c(renderer, art);
+        if (!folder.empty()) c.SetDiskCache(folder);
+        std::vector<SpriteCache::Piece> ps;
+        c.BeginFrame({320, 180});
+        EXPECT_TRUE(c.Pieces("test/part", Look::Normal, px, {0, 0, 1, 1}, ps));
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& p : ps) {
+            const SDL_FRect dst{p.x * px.x, p.y * px.y, p.w * px.x, p.h * px.y};
+            SDL_RenderCopyF(renderer, p.texture, &p.src, &dst);
+        }
+        c.EndFrame();
+        std::vector<Uint32> out(320 * 180);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 320 * 4);
+        if (hits) *hits = c.DiskHits();
+        return out;
+    };
+    auto files = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(disk, ec), end; !ec && it != end; it.increment(ec)) n += it->path().extension() == ".px";
+        return n;
+    };
+    const std::vector<Uint32> plain = draw({}, nullptr);
+    ASSERT_NE(std::count(plain.begin(), plain.end(), 0xff000000u), static_cast<long>(plain.size())) << "nothing drawn";
+    size_t hits = 99;
+    EXPECT_EQ(draw(disk, &hits), plain);
+    EXPECT_EQ(hits, 0u);
+    ASSERT_EQ(files(), 1u) << "the raster is kept";
+    EXPECT_EQ(draw(disk, &hits), plain);
+    EXPECT_EQ(hits, 1u) << "the next start reads it back";
+
+    // A file cut short is not read, and is written again whole.
+    const fs::path kept = fs::directory_iterator(disk)->path();
+    fs::resize_file(kept, fs::file_size(kept) / 2);
+    EXPECT_EQ(draw(disk, &hits), plain);
+    EXPECT_EQ(hits, 0u);
+    EXPECT_EQ(draw(disk, &hits), plain);
+    EXPECT_EQ(hits, 1u);
+
+    // The same name with other text: its own raster, not the old one.
+    {
+        std::ifstream in(art / "test/part.svg");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t end = text.rfind("</svg>");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "<rect x='0' y='0' width='48' height='40' fill='#ffffff'/>");
+        std::ofstream(art / "test/part.svg", std::ios::trunc) << text;
+    }
+    const std::vector<Uint32> changed = draw(disk, &hits);
+    EXPECT_EQ(hits, 0u);
+    EXPECT_NE(changed, plain);
+    EXPECT_EQ(changed, draw({}, nullptr));
+    EXPECT_EQ(files(), 2u);
+    fs::remove_all(tmp);
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ public:
     // Art still being rasterised for the sizes asked for (stand-ins are drawn meanwhile).
     bool ArtPending() const;
     size_t AtlasPages() const;  // atlas pages of small rasters in use
+    // Keeps the small rasters a start makes at once in `folder`, for the next start to read
+    // back (SpriteCache::SetDiskCache); empty: none.
+    void SetArtCacheFolder(const std::filesystem::path& folder);
     // The plain way of drawing, for comparison: one copy per sprite piece, every raster in a
     // texture of its own (drops the cached art). Batching stays off on the software renderer.
     void SetBatching(bool on);

@@ -2,8 +2,14 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +58,100 @@ bool OpaquePart(SDL_Surface* s, int x, int y, int w, int h) {
 
 size_t PixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
+uint64_t Fnv1a(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+// A raster on disk: "MLPX", the pixel format, width and height (32 bits each, this machine's
+// byte order), then the rows without padding.
+constexpr char kRasterMagic[4] = {'M', 'L', 'P', 'X'};
+
+SDL_Surface* ReadRaster(const fs::path& path, int wantW, int wantH) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[4] = {};
+    uint32_t format = 0;
+    int32_t w = 0, h = 0;
+    in.read(magic, sizeof magic);
+    in.read(reinterpret_cast<char*>(&format), sizeof format);
+    in.read(reinterpret_cast<char*>(&w), sizeof w);
+    in.read(reinterpret_cast<char*>(&h), sizeof h);
+    // The loader may round a size by a pixel; anything further off is not this raster.
+    if (!in || std::memcmp(magic, kRasterMagic, sizeof magic) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
+        SDL_ISPIXELFORMAT_FOURCC(format) || std::abs(w - wantW) > 1 || std::abs(h - wantH) > 1 || w < 1 || h < 1)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (!s) return nullptr;
+    for (int y = 0; y < h && in; ++y)
+        in.read(static_cast<char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch, static_cast<std::streamsize>(w) * 4);
+    if (!in || in.peek() != std::char_traits<char>::eof()) {  // cut short or longer than it says
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+// Written under a name of its own and renamed, so another start never reads half a file.
+void WriteRaster(const fs::path& path, SDL_Surface* s) {
+    if (SDL_BYTESPERPIXEL(s->format->format) != 4 || SDL_MUSTLOCK(s)) return;
+    fs::path tmp = path;
+    tmp += "." + std::to_string(getpid()) + ".tmp";
+    std::ofstream out(tmp, std::ios::binary);
+    if (!out) {
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        out.open(tmp, std::ios::binary);
+        if (!out) return;
+    }
+    const uint32_t format = s->format->format;
+    const int32_t w = s->w, h = s->h;
+    out.write(kRasterMagic, sizeof kRasterMagic);
+    out.write(reinterpret_cast<const char*>(&format), sizeof format);
+    out.write(reinterpret_cast<const char*>(&w), sizeof w);
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    for (int y = 0; y < h; ++y)
+        out.write(static_cast<const char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch, static_cast<std::streamsize>(w) * 4);
+    out.close();
+    std::error_code ec;
+    if (out) fs::rename(tmp, path, ec);
+    if (!out || ec) fs::remove(tmp, ec);
+}
+
+// Keeps the folder's rasters within `maxBytes`: over it, the least recently used go until half
+// of it is left (a raster read back is touched, so it counts as used).
+void TrimRasterFolder(const fs::path& folder, uintmax_t maxBytes) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    struct File {
+        fs::file_time_type time;
+        uintmax_t size;
+        fs::path path;
+    };
+    std::vector<File> files;
+    uintmax_t total = 0;
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (it->path().extension() == ".tmp" && it->last_write_time(fe) < stale && !fe) {
+            fs::remove(it->path(), fe);  // left by a start that ended while writing
+            continue;
+        }
+        if (it->path().extension() != ".px" || !it->is_regular_file(ec)) continue;
+        File f{it->last_write_time(ec), it->file_size(ec), it->path()};
+        if (ec) continue;
+        total += f.size;
+        files.push_back(std::move(f));
+    }
+    if (total <= maxBytes) return;
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.time < b.time; });
+    for (const File& f : files) {
+        if (total <= maxBytes / 2) break;
+        if (fs::remove(f.path, ec)) total -= f.size;
+    }
+}
+
 // The cost of standing in for `want` with `have`: a step up costs less than a step down.
 int StandInCost(int have, int want) { return have >= want ? (have - want) * 2 : (want - have) * 2 + 1; }
 }  // namespace
@@ -73,6 +173,7 @@ SpriteCache::~SpriteCache() {
     }
     wake_.notify_all();
     for (auto& w : workers_) w.join();
+    if (trimmer_.joinable()) trimmer_.join();
     for (Done& d : done_) SDL_FreeSurface(d.surface);
     Clear();
 }
@@ -86,6 +187,29 @@ void SpriteCache::Clear() {
     pages_.clear();
     arts_.clear();
     bytes_ = 0;
+}
+
+static_assert(SpriteCache::kDiskCacheMaxSide >= SpriteCache::kPreviewSide, "the first rasters go to disk");
+
+void SpriteCache::SetDiskCache(fs::path folder) {
+    if (trimmer_.joinable()) trimmer_.join();
+    disk_ = std::move(folder);
+    if (!disk_.empty()) trimmer_ = std::thread([dir = disk_] { TrimRasterFolder(dir, kDiskCacheMaxBytes); });
+}
+
+// The art's text, the raster's size and part, and the loader's version name a raster on disk.
+fs::path SpriteCache::DiskPath(Art& art, const Job& job) const {
+    if (art.textHash == 0) {
+        const SDL_version* v = IMG_Linked_Version();
+        const std::array<int, 4> seed{1, v->major, v->minor, v->patch};  // 1: the file layout
+        art.textHash = Fnv1a(Fnv1a(0xcbf29ce484222325ull, seed.data(), sizeof seed), art.text->data(), art.text->size());
+    }
+    const std::array<int32_t, 3> ints{job.width, job.height, job.key.second == kWhole ? 0 : 1};
+    const std::array<float, 4> part{job.x, job.y, job.w, job.h};
+    const uint64_t h = Fnv1a(Fnv1a(art.textHash, ints.data(), sizeof ints), part.data(), sizeof part);
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx.px", static_cast<unsigned long long>(h));
+    return disk_ / name;
 }
 
 size_t SpriteCache::Pages() const {
@@ -402,12 +526,26 @@ SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* 
 
 SpriteCache::Raster* SpriteCache::RasteriseNow(Art& art, const std::string& file, Key key) {
     Job job = MakeJob(art, file, key);
-    std::string error;
-    SDL_Surface* s = RunJob(job, &error);
+    const bool onDisk = !disk_.empty() && std::max(job.width, job.height) <= kDiskCacheMaxSide;
+    fs::path path;
+    SDL_Surface* s = nullptr;
+    if (onDisk) {
+        path = DiskPath(art, job);
+        if ((s = ReadRaster(path, job.width, job.height))) {
+            ++diskHits_;
+            std::error_code ec;
+            fs::last_write_time(path, fs::file_time_type::clock::now(), ec);  // used: kept longest
+        }
+    }
     if (!s) {
-        LogOnce("art: cannot rasterise " + file + ".svg: " + error);
-        art.ok = false;
-        return nullptr;
+        std::string error;
+        s = RunJob(job, &error);
+        if (!s) {
+            LogOnce("art: cannot rasterise " + file + ".svg: " + error);
+            art.ok = false;
+            return nullptr;
+        }
+        if (onDisk) WriteRaster(path, s);
     }
     Raster* r = Upload(art, job, s);
     SDL_FreeSurface(s);

@@ -67,6 +67,15 @@ public:
     // Takes effect for rasters made from now on.
     void SetAtlas(bool on) { atlas_ = on; }
     void Clear();     // drops every texture (the renderer lost them)
+    // Small rasters made on the main thread (art seen for the first time, drawn small at once)
+    // are also kept in `folder` as raw pixels, named by a hash of the art's text and the raster's
+    // size, so the next start reads them back instead of rasterising and its first frame comes
+    // sooner. Empty: none (the default). Trimmed to kDiskCacheMaxBytes, oldest first, on a thread
+    // of its own. Only for the main thread's rasters: the workers' larger ones come later anyway.
+    void SetDiskCache(std::filesystem::path folder);
+    static constexpr int kDiskCacheMaxSide = 320;  // the first, small rasters (kPreviewSide)
+    static constexpr uintmax_t kDiskCacheMaxBytes = 64u << 20;
+    size_t DiskHits() const { return diskHits_; }  // rasters read back from the folder
 
     size_t Bytes() const { return bytes_; }
     size_t PeakBytes() const { return peakBytes_; }
@@ -132,6 +141,7 @@ private:
     struct Art {
         bool ok = false;  // readable SVG
         std::shared_ptr<const std::string> text;
+        uint64_t textHash = 0;  // of `text`, for the disk cache's names; 0: not yet taken
         Vec2 intrinsic{};
         std::map<Key, Raster> rasters;
         bool waiting = false;  // nothing cached yet, the worker has it
@@ -162,6 +172,7 @@ private:
     Job MakeJob(const Art& art, const std::string& file, Key key) const;
     static SDL_Surface* RunJob(const Job& job, std::string* error);
     Raster* RasteriseNow(Art& art, const std::string& file, Key key);
+    std::filesystem::path DiskPath(Art& art, const Job& job) const;
     Raster* Upload(Art& art, const Job& job, SDL_Surface* surface);
     Raster* UploadToAtlas(Art& art, const Job& job, SDL_Surface* surface, int w, int h);
     void EvictPage(int page);
@@ -183,6 +194,9 @@ private:
     uint64_t workerFrame_ = 1;  // frame_ as the workers see it
     bool stop_ = false;
     std::vector<std::thread> workers_;
+    std::filesystem::path disk_;
+    std::thread trimmer_;
+    size_t diskHits_ = 0;
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;
