@@ -294,7 +294,7 @@ void SpriteCache::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] {
-            return stop_ || (doneBytes_ < kMaxDoneBytes &&
+            return stop_ || (doneBytes_ < kMaxDoneBytes && workerFrame_ > kFirstFrame &&
                              std::any_of(jobs_.begin(), jobs_.end(), [](auto& kv) { return !kv.second.running; }));
         });
         if (stop_) return;
@@ -361,7 +361,7 @@ void SpriteCache::BeginFrame(Vec2 screenPx) {
             }
         }
     }
-    if (!finished.empty()) wake_.notify_all();  // room for more
+    if (!finished.empty() || frame_ == kFirstFrame + 1) wake_.notify_all();  // room for more, or the first frame is out
     for (Done& d : finished) {
         // A tile scrolled away or a size zoomed past while it was made is not kept.
         if (d.surface && !unlimited_ && d.job.requested + 3 < frame_) {

@@ -114,6 +114,9 @@ public:
 
 private:
     static constexpr int kWhole = -1;  // the tile index of a whole raster
+    // The workers start on the sharper rasters once the first frame is out: until then the
+    // cores are the first frame's (its drawing, the driver's threads).
+    static constexpr uint64_t kFirstFrame = 2;
     using Key = std::pair<int, int>;   // (bucket, tile)
     struct Raster {
         SDL_Texture* texture = nullptr;
