@@ -121,6 +121,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     GameObject& tmObj = scene.CreateObject("TacticMaster");
     auto& tm = tmObj.AddComponent<TacticMaster>();
     tm.Setup = parts.setup;
+    tm._sm = parts.setup.Skills;
     tm.GlobalMap = parts.setup.GlobalMap;
     tm.ArrayLevelY = f.ArrayLevelY;
     tm.EnemyMoraleThreshold = f.EnemyMoraleThreshold;

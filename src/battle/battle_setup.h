@@ -1,5 +1,5 @@
 #pragma once
-// What the battle reads from the campaign, handed over once where the campaign scene is built
+// What the battle reads from the campaign and the tech records, handed over once where the campaign scene is built
 // (encounter/battle_handover.h fills it from the campaign controller). The battle keeps it in
 // its controller (`TacticMaster::Setup`) and never looks for the campaign itself; every battle
 // piece that needs a colour, an icon or the end of the campaign reads it there.
@@ -13,6 +13,8 @@
 #include "platform/scene.h"
 #include "platform/types.h"
 
+namespace tech { class SkillManager; }
+
 namespace battle {
 
 struct BattleSetup {
@@ -20,6 +22,8 @@ struct BattleSetup {
     const std::vector<platform::Color>* PlayerColor = nullptr;
     // The unit-type icons by unit type code.
     const std::vector<std::string>* ListSprites = nullptr;
+    // The tech records of every player (the strength rule, the lords' and soldiers' bonuses).
+    tech::SkillManager* Skills = nullptr;
     // The campaign map's root, hidden while a battle is shown.
     platform::GameObject* GlobalMap = nullptr;
     // The campaign has ended (its end screen is up or coming).

@@ -181,7 +181,7 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
     if (!Attack || !Defence) return;
-    _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    _sm = Setup.Skills;
     if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
     GetScreenSize();
     ApplyBackground(1);

@@ -448,7 +448,7 @@ void TacticMaster::ShowField(bool shown, bool withInterface) {
 
 void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, int inxSprite) {
     if (!Attack || !Defence) return;
-    _sm = scene().FindObjectOfType<tech::SkillManager>(true);
+    _sm = Setup.Skills;
     // The cause of the last battle's end is not this battle's.
     if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
     GetScreenSize();
@@ -664,8 +664,7 @@ void TacticMaster::AddSoldier(int level, int playerOwn, int inxWarr, GameObject*
 
 float TacticMaster::StrengthOf(const campaign::Army* army) const {
     if (!army) return 0;
-    const tech::SkillArr* rec = campaign::TechRecordOf(_sm ? _sm : scene().FindObjectOfType<tech::SkillManager>(true),
-                                                        army->PlayerOwn);
+    const tech::SkillArr* rec = campaign::TechRecordOf(_sm, army->PlayerOwn);
     return campaign::ArmyStrength(rec ? rec->TechLevel : 0, static_cast<int>(army->UnitsList.size()), HasLord(army));
 }
 

@@ -33,7 +33,7 @@ class Sprite;
 namespace audio { class SoundKartateka; }
 namespace campaign {
 class Army;
-class BattleMenu;
+class EncounterMenu;
 }  // namespace campaign
 namespace tech { class SkillManager; }
 
@@ -92,7 +92,7 @@ public:
     std::vector<int> LevelAmountEnemyArmy = std::vector<int>(kRowCount, 0);
     bool IsAttack = false;
     platform::GameObject* GlobalMap = nullptr;
-    campaign::BattleMenu* BM = nullptr;
+    campaign::EncounterMenu* BM = nullptr;  // the pre-battle menu that hands the encounters over
     std::array<int, kRowCount> ArrayLevelY{-5, -3, -1, 1, 3};
     std::vector<platform::GameObject*> ArmyOnDisable;
     std::vector<platform::GameObject*> ListBox;  // the four deployment boxes, screen order
@@ -114,8 +114,8 @@ public:
     std::vector<std::string> BGListSprites;
     platform::Sprite* BG_spriteRender = nullptr;
     platform::Label* TextCasusEndBattle = nullptr;
-    // What the battle reads from the campaign (colours, icons, the end of the campaign, the
-    // computer players' release), handed over when the field is built.
+    // What the battle reads from the campaign (colours, icons, tech records, the end of the
+    // campaign, the computer players' release), handed over when the field is built.
     BattleSetup Setup;
     float _timer = 0;
     float _timerBattle = 0;

@@ -9,6 +9,7 @@ battle::BattleSetup HandOverToBattle(GameMaster& gm) {
     battle::BattleSetup s;
     s.PlayerColor = &gm.PlayerColor;
     s.ListSprites = &gm.ListSprites;
+    s.Skills = gm.SM;
     s.GlobalMap = gm.GlobalMap;
     GameMaster* g = &gm;
     s.IsGameOver = [g] { return g->IsGameOver; };

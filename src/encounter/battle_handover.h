@@ -9,8 +9,8 @@ namespace campaign {
 
 class GameMaster;
 
-// The player colours and unit icons of `gm` (read through), its map root, its end-of-campaign
-// flag and the release of its computer players.
+// The player colours and unit icons of `gm` (read through), its tech records and map root, its
+// end-of-campaign flag and the release of its computer players.
 battle::BattleSetup HandOverToBattle(GameMaster& gm);
 
 }  // namespace campaign
