@@ -16,7 +16,8 @@ case "$mode" in build | --serve | --test | --smoke | --deps) ;; *)
   exit 2
   ;;
 esac
-cache="${ML_WEB_CACHE:-$HOME/.cache/marchlands-web}"
+home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+cache="${ML_WEB_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/marchlands-web}"
 out="$root/build/web"
 jobs="${ML_WEB_JOBS:-$(nproc)}"
 sudo_cmd=""
