@@ -17,7 +17,6 @@
 #include "battle/soldier_health.h"
 #include "campaign/army.h"
 #include "campaign/map_battle.h"
-#include "campaign/province.h"
 #include "campaign/tech_records.h"
 #include "lords/lord_global.h"
 #include "platform/engine.h"
