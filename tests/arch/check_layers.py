@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Every #include "..." under src/ points down the layers of the top README, never up, and never
-across to a sibling of the same layer. Prints each offending include as file:line and fails.
+across to a sibling of the same layer (nor to the few headers below it that a folder is handed
+instead). Prints each offending include as file:line and fails.
 
 Usage: check_layers.py <src folder>
 """
@@ -24,6 +25,12 @@ LAYERS = [
     ["frontend"],                # scene assembly, menus, command line, scripts, dump
     [""],                        # main.cpp
 ]
+
+# Headers below a folder that it must still not include: the battle is handed what it reads from
+# the campaign controller at set-up (battle/battle_setup.h) and never reaches for it.
+NOT_BELOW = {
+    "battle": ["campaign/game_master.h"],
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -58,6 +65,10 @@ def main():
                     if not os.path.exists(os.path.join(src, target)):
                         continue  # a file beside it or outside src (generated, third party)
                     there = layer_of(target)
+                    if target in NOT_BELOW.get(here[1], []):
+                        faults.append(f"{rel}:{n}: includes \"{target}\", which {here[1]} is handed "
+                                      "at set-up instead")
+                        continue
                     if there[1] == here[1]:
                         continue
                     if there[0] > here[0]:
