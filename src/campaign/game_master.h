@@ -105,6 +105,7 @@ public:
     // Under the status bar while a computer player moves: whose turn it is (the bar then shows
     // that player's flag, treasury and provinces).
     platform::GameObject* TurnBanner = nullptr;
+    platform::GameObject* StatusBar = nullptr;  // flag, treasury, income, provinces, year
     platform::Label* TextTurnBanner = nullptr;
     // "The Tower lord's turn (computer)" for a computer player; empty for the human player.
     static std::string TurnBannerText(int player);

@@ -61,6 +61,9 @@ void SliderMenuAnimation::ShowHideMenu() {
         TextDifficulty->text = std::string("Opponents: ") + campaign::DifficultyName(GM->AI->Level);
     anim->SetBool("ShowSlideMenu", open);
     if (GM) GM->IsSliderOpen = open;
+    // The status bar would stand out beside the open panel on a wide screen; the panel's header
+    // shows the treasury meanwhile.
+    if (GM && GM->StatusBar) GM->StatusBar->SetActive(!open);
 }
 
 void SliderMenuAnimation::Update(float /*dt*/) {

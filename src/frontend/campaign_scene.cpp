@@ -157,6 +157,7 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     root.AddComponent<platform::Canvas>().sortOrder = 10;
 
     auto& bar = Child(root, "StatusBar");
+    gm.StatusBar = &bar;
     auto& barImg = AddImage(bar, "ui/status_bar", {0, 8}, {1180, 104});
     barImg.anchorMin = barImg.anchorMax = {0.5f, 0};
     barImg.pivot = {0.5f, 0};
@@ -215,7 +216,7 @@ void BuildTechnology(platform::Scene& scene, GameMaster& gm, const tech::TechDat
         parts.SliderMenuObcts.push_back(&gm.SliderMenu->gameObject());
         parts.SliderMenuImage = gm.SliderMenu->gameObject().GetComponent<platform::Image>();
     }
-    if (auto* bar = canvas.Find("StatusBar")) parts.FlagMenu = bar;
+    // The status bar is hidden by the side menu itself, which is open whenever a parameter menu is.
     if (gm.EndTurnAnimator) parts.EndTurn = &gm.EndTurnAnimator->gameObject();
     if (auto* sound = side.panel->Find("Header/SoundOnOff")) parts.SoundOnOff = sound;
     tech::TechSceneParts built =

@@ -57,6 +57,21 @@ TEST_F(SideMenuTest, SlidesInFromItsButtonTakingTheSelectionAndOutAgain) {
     EXPECT_LT(PanelLeft(), 0);
 }
 
+// On a wide screen the status bar would stand out beside the open panel: it goes while the panel is
+// open (the panel's header carries the treasury) and comes back when it closes.
+TEST_F(SideMenuTest, TheStatusBarGivesWayWhileItIsOpen) {
+    BuildWithMenus();
+    auto& canvas = *scene().FindByName("Canvas");
+    auto& bar = scene().CreateObject("StatusBar", &canvas);
+    bar.AddComponent<platform::Image>();
+    gm->StatusBar = &bar;
+    PressButton(*gm->SliderMenu);
+    ASSERT_TRUE(gm->IsSliderOpen);
+    EXPECT_FALSE(bar.ActiveSelf());
+    PressButton(*gm->SliderMenu);
+    EXPECT_TRUE(bar.ActiveSelf());
+}
+
 TEST_F(SideMenuTest, WhileOpenTheMapTakesNoPress) {
     BuildWithMenus();
     gm->_sliderMenu->ShowHideMenu();
