@@ -103,6 +103,7 @@ for ((r = 1; r <= rounds; ++r)); do
   note start_new "$(csvget "$f" 'BM_WindowedStartupToFirstFrame' real_time)"
   note start_cont "$(csvget "$f" 'BM_WindowedContinuedStartupToFirstFrame' real_time)"
   note start_bare "$(csvget "$f" 'BM_BareWindowFirstFrame' real_time)"
+  note start_cold "$(csvget "$f" 'BM_WindowedColdContinuedStartupToFirstFrame' real_time)"
   for k in new cont; do
     note "start_${k}_ratio" "$(awk -v a="$(tail -n 1 "$raw/fig.start_$k")" -v b="$(tail -n 1 "$raw/fig.start_bare")" \
       'BEGIN { if (b > 0) printf "%.3f", a / b }')"
@@ -159,6 +160,8 @@ r=$(med start_new_ratio)
 printf '%-58s %9s ms %8s x%s of bare, <= 1.3: %s\n' "first frame: new campaign's menu" "$sn" "$(spr start_new)" "$r" "$(verdict "$r" 1.3 max)"
 r=$(med start_cont_ratio)
 printf '%-58s %9s ms %8s x%s of bare, <= 1.3: %s\n' "first frame: continued late campaign (map 2, 40 armies)" "$sc" "$(spr start_cont)" "$r" "$(verdict "$r" 1.3 max)"
+sk=$(med start_cold)
+printf '%-58s %9s ms %8s x%s of bare\n' "  the same with its art cache emptied (first start ever)" "$sk" "$(spr start_cold)" "$(ratio "$sk" "$sb")"
 if [ "${ML_BENCH_MEMORY:-1}" != 0 ]; then
   for m in memsweep:"map-2 zoom and drag sweep" membattle:"fought battle (tests/scenarios/fought_battle.script)"; do
     k=${m%%:*}
