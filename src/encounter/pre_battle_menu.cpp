@@ -37,7 +37,7 @@ constexpr Color kVeil = platform::palette::Veil(0.55f);
 // Type icons when the scene gives none, by unit type code.
 constexpr std::array<const char*, 4> kTypeIcons{"ui/icon_inf", "ui/icon_arc", "ui/icon_cav", "ui/icon_lord"};
 // Menu layout, reference pixels from the panel's centre.
-constexpr Vec2 kPanelSize{1500, 880};
+constexpr Vec2 kPanelSize{1500, 960};  // the buttons and a two-line forecast inside its frame
 constexpr float kColumnX = 390;
 constexpr Vec2 kBoxSize{150, 150};
 constexpr float kBoxGap = 14;
@@ -346,9 +346,10 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     bm.ListDefencekBox = right.boxes;
     AddImage(Child(panel, "Swords"), "menus/battle_swords", {0, -150}, {150, 150});
 
-    bm.TextForecast = &AddText(panel, "TextForecast", 32, kInk, {0, 250}, {1380, 56});
-    bm.AutoButton = &MakeButton(panel, "AutoBattle", "menus/battle_auto", {-250, 350}, {440, 124}, "Automatic", kInk);
-    bm.BattleButton = &MakeButton(panel, "ManualBattle", "menus/battle_fight", {250, 350}, {440, 124}, "Battle", kLight);
+    // Room for a forecast of two lines above the buttons, which stay inside the panel's frame.
+    bm.TextForecast = &AddText(panel, "TextForecast", 30, kInk, {0, 238}, {1340, 84});
+    bm.AutoButton = &MakeButton(panel, "AutoBattle", "menus/battle_auto", {-250, 352}, {440, 124}, "Automatic", kInk);
+    bm.BattleButton = &MakeButton(panel, "ManualBattle", "menus/battle_fight", {250, 352}, {440, 124}, "Battle", kLight);
     BattleMenu* bmp = &bm;
     bm.AutoButton->onClick.push_back([bmp] { bmp->AutoBattleButton(); });
     bm.BattleButton->onClick.push_back([bmp] { bmp->ManualBattle(); });
