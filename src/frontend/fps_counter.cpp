@@ -50,14 +50,18 @@ FpsCounter& AddFpsCounter(platform::Scene& scene) {
     root.AddComponent<WindowKeys>();
     auto& counter = root.AddComponent<FpsCounter>();
 
+    // At the right edge between the map's status bar and the battle's morale plate above and the
+    // row arrows below, clear of the book button and both morale titles; on a dark plate.
     auto& textObj = scene.CreateObject("FpsText", &root);
+    auto& plate = textObj.AddComponent<platform::Image>();
+    plate.anchorMin = plate.anchorMax = {1, 0};  // top-right corner
+    plate.pivot = {1, 0};
+    plate.anchoredPosition = {-16, 206};
+    plate.sizeDelta = {400, 36};
+    plate.color = {0.08f, 0.06f, 0.05f, 0.85f};
     auto& label = textObj.AddComponent<platform::Label>();
-    label.anchorMin = label.anchorMax = {0, 0};  // top-left corner
-    label.pivot = {0, 0};
-    label.anchoredPosition = {16, 12};
-    label.sizeDelta = {620, 48};
-    label.fontSize = 30;
-    label.align = -1;
+    label.fontSize = 24;
+    label.align = 0;
     label.color = {1, 1, 0.6f, 1};
     label.raycastTarget = false;  // never swallows presses meant for the map
     counter.Text = &label;
