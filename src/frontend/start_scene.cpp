@@ -54,19 +54,11 @@ platform::Image& AddImage(GameObject& o, const std::string& art, Vec2 pos, Vec2 
     return img;
 }
 
+// The shared bold label with its words; a few of the menu's lines are plain.
 platform::Label& AddLabel(GameObject& o, const std::string& text, float fontSize, Color color, Vec2 pos = {},
                           Vec2 size = {}, int align = 0, bool bold = true) {
-    auto& l = o.AddComponent<platform::Label>();
+    auto& l = platform::parts::AddLabel(o, fontSize, color, pos, size, align);
     l.text = text;
-    if (size.x == 0) {
-        l.Stretch();
-    } else {
-        l.anchoredPosition = pos;
-        l.sizeDelta = size;
-    }
-    l.fontSize = fontSize;
-    l.color = color;
-    l.align = align;
     l.bold = bold;
     return l;
 }
