@@ -111,6 +111,9 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, const BattleSetup& setup) {
     box.FrameImage = &Img(frame, box.Framesprite[0], {0, 0}, kBoxSize);
     GameObject& glass = Child(root, "CloudyGlass");
     Img(glass, "battle_ui/box_glass", {0, 0}, kBoxSize);
+    // The word on a dark plate: the grey glass alone leaves light text at 2.5:1.
+    GameObject& wordPlate = Child(glass, "WordPlate");
+    platform::parts::AddImage(wordPlate, "", {0, 0}, {150, 46}, {0.1f, 0.08f, 0.06f, 0.85f});
     GameObject& word = Child(glass, "Word");
     AddLabel(word, 34, kParchment, {0, 0}, {160, 50});
     glass.SetActive(false);
