@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "audio/common_and_global.h"
+#include "battle/lord_panel.h"
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
@@ -75,6 +76,8 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     if (_tm) {
         if (_tm->EnemyMoraleScrpt) _tm->EnemyMoraleScrpt->DisableUI();
         if (_tm->MyMoraleScrpt) _tm->MyMoraleScrpt->DisableUI();
+        for (ModifOnLordField* panel : {_tm->MyModifLordOnField, _tm->EnemyModifLordOnField})
+            if (panel) panel->HidePanel();
     }
     if (Menu) Menu->SetActive(true);
     ArmAttack = attackArmy;

@@ -134,8 +134,7 @@ void ModifOnLordField::SetColor(Color color) {
     _color.a = 1;
     if (ImageBack) ImageBack->color = _color;
     _onField = false;
-    HideMenu();
-    if (Menu) Menu->SetActive(false);
+    HidePanel();
 }
 
 void ModifOnLordField::ShowMenu() {
@@ -144,6 +143,11 @@ void ModifOnLordField::ShowMenu() {
 
 void ModifOnLordField::HideMenu() {
     if (IconObj) IconObj->SetActive(false);
+}
+
+void ModifOnLordField::HidePanel() {
+    HideMenu();
+    if (Menu) Menu->SetActive(false);
 }
 
 void ModifOnLordField::Toggle() {

@@ -37,6 +37,9 @@ public:
     void SetColor(platform::Color color);
     void ShowMenu();
     void HideMenu();
+    // Tab and card leave the screen (the results panel covers the field); the next battle's
+    // lord brings them back.
+    void HidePanel();
     // The tab's press: opens a closed panel, closes an open one.
     void Toggle();
     // The lord took the field with his seven army modifiers (in kLineTitles order) and his name.

@@ -78,6 +78,11 @@ TEST_F(LordPanelTest, ShowsTheLordsSevenModifiersOnceHeTakesTheFieldAndOpensOnAT
     EXPECT_LT(Mine().ImageBack->color.a, 1) << "the tab greys while he is away";
 
     Mine().ShowMenu();
+    tm->OpenEndBattleMenu(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    EXPECT_FALSE(Mine().IsShown()) << "the results panel covers the field, the tab too";
+    EXPECT_FALSE(Mine().IsOpen());
+
+    Mine().ShowMenu();
     tm->StartBattle(ArmyIn("Middle"), ArmyIn("Eastmark"), 0);
     EXPECT_FALSE(Mine().IsShown()) << "a new battle starts without it";
     EXPECT_FALSE(Mine().IsOpen());
