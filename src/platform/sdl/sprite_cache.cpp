@@ -300,13 +300,17 @@ void SpriteCache::Work() {
         if (stop_) return;
         Job job;
         if (!NextJob(job)) continue;
-        lock.unlock();
-        Done d{job, nullptr, {}};
-        d.surface = RunJob(job, &d.error);
-        lock.lock();
-        if (d.surface) doneBytes_ += PixelBytes(d.surface->w, d.surface->h);
-        done_.push_back(std::move(d));
+        RunAndKeep(job, lock);
     }
+}
+
+void SpriteCache::RunAndKeep(const Job& job, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    Done d{job, nullptr, {}};
+    d.surface = RunJob(job, &d.error);
+    lock.lock();
+    if (d.surface) doneBytes_ += PixelBytes(d.surface->w, d.surface->h);
+    done_.push_back(std::move(d));
 }
 
 // Without workers: what they would do, for at most `budgetMs` (at least one job a frame).
@@ -316,12 +320,7 @@ void SpriteCache::RunJobsHere(double budgetMs) {
     while (doneBytes_ < kMaxDoneBytes) {
         Job job;
         if (!NextJob(job)) return;
-        lock.unlock();
-        Done d{job, nullptr, {}};
-        d.surface = RunJob(job, &d.error);
-        lock.lock();
-        if (d.surface) doneBytes_ += PixelBytes(d.surface->w, d.surface->h);
-        done_.push_back(std::move(d));
+        RunAndKeep(job, lock);
         if (NowMs() - start >= budgetMs) return;
     }
 }

@@ -186,6 +186,8 @@ private:
     void Work();
     // Takes the most recently wanted job waiting (dropping stale ones); false when there is none.
     bool NextJob(Job& job);
+    // Rasterises `job` with `lock` released and files the result among the finished ones.
+    void RunAndKeep(const Job& job, std::unique_lock<std::mutex>& lock);
     void RunJobsHere(double budgetMs);
     double NowMs() const;
 
