@@ -48,7 +48,7 @@ struct BattleBenchField {
         engine->SetLogQuiet(true);
         Scene& s = engine->NewScene("Battle");
         tm = &battle::BuildBattleField(s, {&data, &units, &rigs, {}, nullptr});
-        tm->BattleField->SetActive(true);
+        tm->Parts().BattleField->SetActive(true);
         engine->Frame();
         tm->BattleSpeed = 0;
         // A field wide enough for every unit: the last rank stands at 2 + ranks * 1.6 from the
@@ -62,8 +62,8 @@ struct BattleBenchField {
             const int rank = k / battle::kRowCount;
             const int type = typeOf(k, rank);
             const float x = (human ? 1.0f : -1.0f) * (2 + rank * 1.6f);
-            const auto& list = human ? tm->PrefabsWarriorList : tm->PrefabsEnemyWarriorList;
-            GameObject& o = s.Instantiate(list[type], {x, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+            const auto& list = human ? tm->Parts().PrefabsWarriorList : tm->Parts().PrefabsEnemyWarriorList;
+            GameObject& o = s.Instantiate(list[type], {x, static_cast<float>(tm->Parts().ArrayLevelY[row]) - 0.5f, 0});
             auto* h = o.GetComponent<battle::SoldierHealth>();
             h->LevelInx = row;
             h->Health = h->HealthFull = 1e9f;

@@ -95,7 +95,7 @@ struct Battle {
         engine->Frame();
         const float w = tm->CoofWH / 1.778f;
         entryLeft = w * -12.5f;
-        if (tm->RightSide) entryRight = tm->RightSide->Position().x - 0.6f;
+        if (tm->Parts().RightSide) entryRight = tm->Parts().RightSide->Position().x - 0.6f;
         // Each side spread over its own half, the rows in turn.
         for (int side = 0; side < 2; ++side)
             for (int k = 0; k < perSide; ++k) {
@@ -124,9 +124,9 @@ struct Battle {
             tm->DictEnemyByTypes[type] += 1;
             tm->EnemyAmount += 1;
         }
-        const auto& list = human ? tm->PrefabsWarriorList : tm->PrefabsEnemyWarriorList;
+        const auto& list = human ? tm->Parts().PrefabsWarriorList : tm->Parts().PrefabsEnemyWarriorList;
         GameObject& o = engine->CurrentScene()->Instantiate(
-            list[type], {x, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+            list[type], {x, static_cast<float>(tm->Parts().ArrayLevelY[row]) - 0.5f, 0});
         auto* mu = o.GetComponent<battle::MoveUnit>();
         if (mu) mu->PlayerOwn = human ? 1 : tm->EnemyIndex;
         o.GetComponent<battle::SoldierHealth>()->LevelInx = row;

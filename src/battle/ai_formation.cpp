@@ -49,7 +49,7 @@ int AIFormation::CheckTypes1(const TypeCounts& DictTyps) {
 
 int AIFormation::Overlap(int level) {
     if (!TM || level < 0 || level >= kRowCount) return 0;
-    const platform::Vec2 centre{posX + kFrontStep, static_cast<float>(TM->ArrayLevelY[level]) + kProbeRise};
+    const platform::Vec2 centre{posX + kFrontStep, static_cast<float>(TM->Parts().ArrayLevelY[level]) + kProbeRise};
     return engine().Physics().OverlapCircle(centre, kProbeRadius) ? 0 : 1;
 }
 

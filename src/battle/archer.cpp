@@ -105,8 +105,8 @@ void MoveArcher::BattleStep(float dt) {
     const float x = o.Position().x;
     if ((x < MinX || x > MaxX) && _health && !_health->IsYetDied) {
         _health->DestroyAnyState(false);
-        if (_tm && _tm->SoundKartateka) {
-            const auto& bells = _tm->SoundKartateka->Bell;
+        if (_tm && _tm->Parts().SoundKartateka) {
+            const auto& bells = _tm->Parts().SoundKartateka->Bell;
             const size_t b = mine ? 1 : 0;
             if (b < bells.size() && bells[b]) bells[b]->Play();
         }

@@ -58,9 +58,9 @@ json BattleToJson(const platform::Scene& scene) {
     d["speed"] = tm->BattleSpeed;
     d["isAttack"] = tm->IsAttack;
     d["isEndBattle"] = tm->IsEndBattle;
-    d["casus"] = tm->TextCasusEndBattle ? json(tm->TextCasusEndBattle->PlainText()) : json(nullptr);
+    d["casus"] = tm->Parts().TextCasusEndBattle ? json(tm->Parts().TextCasusEndBattle->PlainText()) : json(nullptr);
     d["battleTime"] = Round(static_cast<float>(tm->BattleTime()), 100);
-    d["morale"] = {{"my", MoraleJson(tm->MyMoraleScrpt)}, {"enemy", MoraleJson(tm->EnemyMoraleScrpt)}};
+    d["morale"] = {{"my", MoraleJson(tm->Parts().MyMoraleScrpt)}, {"enemy", MoraleJson(tm->Parts().EnemyMoraleScrpt)}};
     d["territory"] = tm->TerritoryValue ? json(tm->TerritoryValue()) : json(nullptr);
     d["reserve"] = {{"my", tm->MyArmyAmount}, {"enemy", tm->EnemyAmount}};
     json byType = json::object();
@@ -89,7 +89,7 @@ json BattleToJson(const platform::Scene& scene) {
     d["results"] = EndBattleMenuToJson(scene);
     d["perks"] = lords::PerksMenuToJson(scene);
     d["tutorial"] = tm->IsTutorialTactic;
-    d["lordPanels"] = {{"my", LordPanelJson(tm->MyModifLordOnField)}, {"enemy", LordPanelJson(tm->EnemyModifLordOnField)}};
+    d["lordPanels"] = {{"my", LordPanelJson(tm->Parts().MyModifLordOnField)}, {"enemy", LordPanelJson(tm->Parts().EnemyModifLordOnField)}};
     return d;
 }
 

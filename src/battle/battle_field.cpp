@@ -122,43 +122,43 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     auto& tm = tmObj.AddComponent<TacticMaster>();
     tm.Setup = parts.setup;
     tm._sm = parts.setup.Skills;
-    tm.GlobalMap = parts.setup.GlobalMap;
-    tm.ArrayLevelY = f.ArrayLevelY;
-    tm.EnemyMoraleThreshold = f.EnemyMoraleThreshold;
-    tm.MoraleCostList = f.MoraleCost;
-    tm.BGListSprites = f.Backdrops;
-    tm.Camera = parts.camera;
-    tm.CameraSize = f.CameraSize;
-    tm.CameraY = f.CameraY;
-    tm.SoundKartateka = scene.FindObjectOfType<audio::SoundKartateka>(true);
-    if (GameObject* ui = scene.FindByName("CampaignCanvas")) tm.MapInterface.push_back(ui);
+    tm.EditParts().GlobalMap = parts.setup.GlobalMap;
+    tm.EditParts().ArrayLevelY = f.ArrayLevelY;
+    tm.EditParts().EnemyMoraleThreshold = f.EnemyMoraleThreshold;
+    tm.EditParts().MoraleCostList = f.MoraleCost;
+    tm.EditParts().BGListSprites = f.Backdrops;
+    tm.EditParts().Camera = parts.camera;
+    tm.EditParts().CameraSize = f.CameraSize;
+    tm.EditParts().CameraY = f.CameraY;
+    tm.EditParts().SoundKartateka = scene.FindObjectOfType<audio::SoundKartateka>(true);
+    if (GameObject* ui = scene.FindByName("CampaignCanvas")) tm.EditParts().MapInterface.push_back(ui);
 
     GameObject& field = scene.CreateObject("BattleField");
-    tm.BattleField = &field;
+    tm.EditParts().BattleField = &field;
     GameObject& back = Child(field, "Background", {0, f.BackdropY, 0});
     auto& bg = back.AddComponent<platform::Sprite>();
     bg.sprite = f.Backdrops.empty() ? "" : f.Backdrops.front();
     bg.size = f.BackdropSize;
     bg.order = kBackdropOrder;
-    tm.BG_spriteRender = &bg;
-    tm.RightSide = &Child(field, "RightSide", {f.RightSide, 0, 0});
-    tm.LeftSide = &Child(field, "LeftSide", {0.7f - f.RightSide, 0, 0});
+    tm.EditParts().BG_spriteRender = &bg;
+    tm.EditParts().RightSide = &Child(field, "RightSide", {f.RightSide, 0, 0});
+    tm.EditParts().LeftSide = &Child(field, "LeftSide", {0.7f - f.RightSide, 0, 0});
     AddArchery(field);
     // The formation builder (both sides) and the enemy's formations.
     auto& formation = Child(field, "Formation").AddComponent<Formation>();
     formation.TM = &tm;
     formation.MinDist = f.MinDist;
     formation.SpritesList.assign(f.FormationMarkers.begin(), f.FormationMarkers.end());
-    formation.SoundKartateka = tm.SoundKartateka;
+    formation.SoundKartateka = tm.Parts().SoundKartateka;
     auto& aif = Child(field, "AIFormation").AddComponent<AIFormation>();
     aif.TM = &tm;
-    tm.AIF = &aif;
+    tm.EditParts().AIF = &aif;
 
     // The templates keep their own copy of the rigs: the scene's loaded data goes after building.
     std::shared_ptr<const tech::RigManifest> rigs;
     if (parts.rigs) rigs = std::make_shared<const tech::RigManifest>(*parts.rigs);
     for (int human = 1; human >= 0; --human) {
-        auto& list = human ? tm.PrefabsWarriorList : tm.PrefabsEnemyWarriorList;
+        auto& list = human ? tm.EditParts().PrefabsWarriorList : tm.EditParts().PrefabsEnemyWarriorList;
         for (int t = 0; t < kTypeCount; ++t) {
             UnitTemplate u;
             u.type = t;
@@ -173,9 +173,9 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
 
     GameObject& canvas = scene.CreateObject("BattleCanvas");
     canvas.AddComponent<platform::Canvas>().sortOrder = kCanvasOrder;
-    tm.BattleCanvas = &canvas;
-    tm.MyMoraleScrpt = &BuildMorale(canvas, 1);
-    tm.EnemyMoraleScrpt = &BuildMorale(canvas, 2);
+    tm.EditParts().BattleCanvas = &canvas;
+    tm.EditParts().MyMoraleScrpt = &BuildMorale(canvas, 1);
+    tm.EditParts().EnemyMoraleScrpt = &BuildMorale(canvas, 2);
 
     // The enemy's reserve under its morale: a banner and the count.
     GameObject& reserve = Child(canvas, "EnemyReserve");
@@ -189,11 +189,11 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     auto& ec = AddLabel(enemyCount, 44, kInk, {178, 222}, {200, 56}, -1);
     ec.anchorMin = ec.anchorMax = {0, 0};
     ec.pivot = {0, 0};
-    tm.EnemyArmyText = &ec;
+    tm.EditParts().EnemyArmyText = &ec;
 
     GameObject& endReason = Child(canvas, "TextCasusEndBattle");
     auto& cl = AddLabel(endReason, 64, kParchment, {0, -60}, {1400, 90});
-    tm.TextCasusEndBattle = &cl;
+    tm.EditParts().TextCasusEndBattle = &cl;
 
     GameObject& speed = Child(canvas, "BattleSpeed");
     auto& si = speed.AddComponent<platform::Image>();

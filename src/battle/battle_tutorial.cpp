@@ -82,7 +82,7 @@ void BattleTutorial::Close() {
 }
 
 BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
-    GameObject& canvas = *tm.BattleCanvas;
+    GameObject& canvas = *tm.Parts().BattleCanvas;
     GameObject& root = Child(canvas, "Tutorial");
     root.AddComponent<platform::UIElement>().Stretch();
     auto& tutorial = root.AddComponent<BattleTutorial>();
@@ -184,7 +184,7 @@ BattleTutorial& BuildBattleTutorial(TacticMaster& tm) {
     GameObject& hint = Child(panel, "KeyHint");
     Text(hint, "Esc", 26, {0.3f, 0.24f, 0.18f, 1}, {230, -top - kFootHeight / 2 - 1}, {100, 40}, -1, false);
 
-    tm.Tutorial = &root;
+    tm.EditParts().Tutorial = &root;
     root.SetActive(false);
     return tutorial;
 }

@@ -95,8 +95,8 @@ void BoxSettingTactic::RefreshText() {
 void BoxSettingTactic::PressButton() {
     SetSelected();
     TacticMaster* tm = Master();
-    if (tm && tm->SoundKartateka && !tm->SoundKartateka->PanelWarrior.empty() && tm->SoundKartateka->PanelWarrior[0])
-        tm->SoundKartateka->PanelWarrior[0]->Play();
+    if (tm && tm->Parts().SoundKartateka && !tm->Parts().SoundKartateka->PanelWarrior.empty() && tm->Parts().SoundKartateka->PanelWarrior[0])
+        tm->Parts().SoundKartateka->PanelWarrior[0]->Play();
 }
 
 void BoxSettingTactic::SetSelected() {
@@ -223,8 +223,8 @@ void BoxSettingTactic::Refresh(float m) {
 
 void BoxSettingTactic::FixedUpdate(float /*dt*/) {
     TacticMaster* tm = Master();
-    if (!tm || !tm->MyMoraleScrpt || !gameObject().ActiveInHierarchy()) return;
-    Refresh(tm->MyMoraleScrpt->MoraleVal);
+    if (!tm || !tm->Parts().MyMoraleScrpt || !gameObject().ActiveInHierarchy()) return;
+    Refresh(tm->Parts().MyMoraleScrpt->MoraleVal);
 }
 
 }  // namespace battle

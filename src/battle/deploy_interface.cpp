@@ -193,7 +193,7 @@ Arrow& MakeArrow(GameObject& field, int row) {
 
 std::vector<BoxSettingTactic*> BoxesOf(const TacticMaster& tm) {
     std::vector<BoxSettingTactic*> out;
-    for (auto* o : tm.ListBox) out.push_back(o ? o->GetComponent<BoxSettingTactic>() : nullptr);
+    for (auto* o : tm.Parts().ListBox) out.push_back(o ? o->GetComponent<BoxSettingTactic>() : nullptr);
     return out;
 }
 
@@ -226,8 +226,8 @@ void FillDeploymentBoxes(TacticMaster& tm, const campaign::Army* army) {
 }
 
 void OpenDeployment(TacticMaster& tm, Color mine, Color enemy) {
-    if (tm.Slider) tm.Slider->OnStartSlider(mine, enemy);
-    if (tm.LeftColor) tm.LeftColor->SetColorAllSide(enemy);
+    if (tm.Parts().Slider) tm.Parts().Slider->OnStartSlider(mine, enemy);
+    if (tm.Parts().LeftColor) tm.Parts().LeftColor->SetColorAllSide(enemy);
     for (Arrow* a : tm.scene().FindObjectsOfType<Arrow>(true)) {
         a->SetColor(mine);
         a->_isPause = false;
@@ -269,18 +269,18 @@ void DeployLayout::Place() {
     if (!_tm) return;
     const float w = _tm->WidthFactor();
     for (auto* a : Arrows) {
-        if (!a || a->Inx < 0 || a->Inx >= static_cast<int>(_tm->ArrayLevelY.size())) continue;
-        a->gameObject().SetPosition({kArrowX * w, static_cast<float>(_tm->ArrayLevelY[a->Inx]), 0});
+        if (!a || a->Inx < 0 || a->Inx >= static_cast<int>(_tm->Parts().ArrayLevelY.size())) continue;
+        a->gameObject().SetPosition({kArrowX * w, static_cast<float>(_tm->Parts().ArrayLevelY[a->Inx]), 0});
     }
     if (Tint) {
         // From beyond the left edge of the screen to the tint's right edge.
-        const float left = -_tm->CoofWH * _tm->CameraSize - 1;
+        const float left = -_tm->CoofWH * _tm->Parts().CameraSize - 1;
         const float right = kTintRight * w;
-        Tint->SetPosition({(left + right) / 2, _tm->CameraY, 0});
-        if (auto* s = Tint->GetComponent<platform::Sprite>()) s->size = {right - left, 2 * _tm->CameraSize + 2};
+        Tint->SetPosition({(left + right) / 2, _tm->Parts().CameraY, 0});
+        if (auto* s = Tint->GetComponent<platform::Sprite>()) s->size = {right - left, 2 * _tm->Parts().CameraSize + 2};
     }
-    for (size_t r = 0; r < Pennants.size() && r < _tm->ArrayLevelY.size(); ++r)
-        if (Pennants[r]) Pennants[r]->SetPosition({kPennantX * w, static_cast<float>(_tm->ArrayLevelY[r]) - 0.1f, 0});
+    for (size_t r = 0; r < Pennants.size() && r < _tm->Parts().ArrayLevelY.size(); ++r)
+        if (Pennants[r]) Pennants[r]->SetPosition({kPennantX * w, static_cast<float>(_tm->Parts().ArrayLevelY[r]) - 0.1f, 0});
 }
 
 DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm) {
@@ -288,10 +288,10 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
     auto& layout = holder.AddComponent<DeployLayout>();
     layout._tm = &tm;
 
-    if (tm.BattleCanvas) {
-        GameObject& canvas = *tm.BattleCanvas;
-        tm.ListBox.clear();
-        for (int i = 0; i < kBoxCount; ++i) tm.ListBox.push_back(&MakeBox(canvas, i, tm.Setup).gameObject());
+    if (tm.Parts().BattleCanvas) {
+        GameObject& canvas = *tm.Parts().BattleCanvas;
+        tm.EditParts().ListBox.clear();
+        for (int i = 0; i < kBoxCount; ++i) tm.EditParts().ListBox.push_back(&MakeBox(canvas, i, tm.Setup).gameObject());
 
         GameObject& bar = Child(canvas, "SliderDisposition");
         auto& slider = Bar(bar, {0, kTerritoryTop}, kTerritorySize, {1, 1, 1, 1});
@@ -305,11 +305,11 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
         slider.fillFromRight = true;
         auto& disposition = bar.AddComponent<SliderDisposition>();
         disposition.MySlider = &slider;
-        disposition.TextCasusEndBattle = tm.TextCasusEndBattle;
+        disposition.TextCasusEndBattle = tm.Parts().TextCasusEndBattle;
         disposition._tm = &tm;
         GameObject& frame = Child(bar, "Frame");
         Img(frame, "battle_ui/territory_frame", {0, 0}, {kTerritorySize.x + 40, kTerritorySize.y + 30});
-        tm.Slider = &disposition;
+        tm.EditParts().Slider = &disposition;
         tm.MakeTerritoryVal = [d = &disposition](int v) { d->MakeVal(v); };
         tm.TerritoryValue = [d = &disposition] { return d->Value(); };
     }
@@ -327,9 +327,9 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
         if (tmp->LordBox) tmp->LordBox->SetValBoxLord(percent);
     };
 
-    if (tm.BattleField) {
-        GameObject& field = *tm.BattleField;
-        for (int r = 0; r < static_cast<int>(tm.ArrayLevelY.size()); ++r) layout.Arrows.push_back(&MakeArrow(field, r));
+    if (tm.Parts().BattleField) {
+        GameObject& field = *tm.Parts().BattleField;
+        for (int r = 0; r < static_cast<int>(tm.Parts().ArrayLevelY.size()); ++r) layout.Arrows.push_back(&MakeArrow(field, r));
         GameObject& side = Child(field, "LeftSideColor");
         auto& tint = side.AddComponent<LeftSideColor>();
         GameObject& back = Child(side, "Background");
@@ -338,7 +338,7 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
         bs.order = kTintOrder;
         tint.Background = &bs;
         layout.Tint = &back;
-        for (int r = 0; r < static_cast<int>(tm.ArrayLevelY.size()); ++r) {
+        for (int r = 0; r < static_cast<int>(tm.Parts().ArrayLevelY.size()); ++r) {
             GameObject& p = Child(side, ("Pennant" + std::to_string(r)).c_str());
             auto& ps = p.AddComponent<platform::Sprite>();
             ps.sprite = "battle_ui/pennant";
@@ -348,7 +348,7 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
             tint.ListSpriteColor.push_back(&ps);
             layout.Pennants.push_back(&p);
         }
-        tm.LeftColor = &tint;
+        tm.EditParts().LeftColor = &tint;
     }
     return layout;
 }

@@ -74,9 +74,9 @@ bool EndBattleMenu::IsShown() const { return Menu && Menu->ActiveSelf(); }
 void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
     if (_tm) {
-        if (_tm->EnemyMoraleScrpt) _tm->EnemyMoraleScrpt->DisableUI();
-        if (_tm->MyMoraleScrpt) _tm->MyMoraleScrpt->DisableUI();
-        for (ModifOnLordField* panel : {_tm->MyModifLordOnField, _tm->EnemyModifLordOnField})
+        if (_tm->Parts().EnemyMoraleScrpt) _tm->Parts().EnemyMoraleScrpt->DisableUI();
+        if (_tm->Parts().MyMoraleScrpt) _tm->Parts().MyMoraleScrpt->DisableUI();
+        for (ModifOnLordField* panel : {_tm->Parts().MyModifLordOnField, _tm->Parts().EnemyModifLordOnField})
             if (panel) panel->HidePanel();
     }
     if (Menu) Menu->SetActive(true);
@@ -92,7 +92,7 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     const bool attackerWon = Count(attackArmy) > 0;
     const bool humanWon = _tm ? _tm->MyArmyWon : attackerWon == humanAttacks;
     if (TextResult) TextResult->text = humanWon ? "Victory" : "Defeat";
-    if (TextCause) TextCause->text = _tm && _tm->TextCasusEndBattle ? CauseLine(_tm->TextCasusEndBattle->text) : "";
+    if (TextCause) TextCause->text = _tm && _tm->Parts().TextCasusEndBattle ? CauseLine(_tm->Parts().TextCasusEndBattle->text) : "";
     CheckWinner();
     engine().Log(fmt::format("EndBattleMenu attacker {}/{} defender {}/{}", Count(attackArmy),
                              _tm ? _tm->PrimalArmyAttackList.size() : 0, Count(defArmy),

@@ -30,7 +30,7 @@ void Formation::Start() {
     _started = true;
     if (!TM) TM = scene().FindObjectOfType<TacticMaster>(true);
     if (!SM) SM = scene().FindObjectOfType<tech::SkillManager>(true);
-    if (!SoundKartateka) SoundKartateka = TM ? TM->SoundKartateka : nullptr;
+    if (!SoundKartateka) SoundKartateka = TM ? TM->Parts().SoundKartateka : nullptr;
     std::vector<float>* lists[kFormationKinds] = {&CareParam, &FalangaParam, &FSParam};
     GrantParam.clear();
     for (int f = 0; f < kFormationKinds; ++f) {

@@ -208,9 +208,9 @@ std::string ModifOnLordField::LineValue(int i) const {
 }
 
 void BuildLordPanels(TacticMaster& tm) {
-    if (!tm.BattleCanvas) return;
-    tm.EnemyModifLordOnField = &BuildPanel(*tm.BattleCanvas, false);
-    tm.MyModifLordOnField = &BuildPanel(*tm.BattleCanvas, true);
+    if (!tm.Parts().BattleCanvas) return;
+    tm.EditParts().EnemyModifLordOnField = &BuildPanel(*tm.EditParts().BattleCanvas, false);
+    tm.EditParts().MyModifLordOnField = &BuildPanel(*tm.EditParts().BattleCanvas, true);
 }
 
 }  // namespace battle

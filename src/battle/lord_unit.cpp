@@ -21,8 +21,8 @@ void Lord::BattleStart() {
     const bool mine = Owner() == 1;
     campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
     _lordGlobal = army ? army->LordGlobal : nullptr;
-    _moraleScrt = mine ? _tm->MyMoraleScrpt : _tm->EnemyMoraleScrpt;
-    _modiFieldMenu = mine ? _tm->MyModifLordOnField : _tm->EnemyModifLordOnField;
+    _moraleScrt = mine ? _tm->Parts().MyMoraleScrpt : _tm->Parts().EnemyMoraleScrpt;
+    _modiFieldMenu = mine ? _tm->Parts().MyModifLordOnField : _tm->Parts().EnemyModifLordOnField;
     StartLordEffect();
 }
 

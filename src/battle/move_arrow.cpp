@@ -61,17 +61,17 @@ void Arrow::Press() {
 void Arrow::CreateSoldier(int inxWarrior) {
     Find();
     if (!_tm || _tm->IsTutorialTactic) return;
-    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(_tm->PrefabsWarriorList.size()) ||
-        !_tm->PrefabsWarriorList[inxWarrior])
+    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(_tm->Parts().PrefabsWarriorList.size()) ||
+        !_tm->Parts().PrefabsWarriorList[inxWarrior])
         return;
     const platform::Vec3 p = gameObject().Position();
     platform::GameObject& unit =
-        scene().Instantiate(_tm->PrefabsWarriorList[inxWarrior], {p.x + 1, p.y - 0.5f, p.z}, _tm->BattleField);
+        scene().Instantiate(_tm->Parts().PrefabsWarriorList[inxWarrior], {p.x + 1, p.y - 0.5f, p.z}, _tm->Parts().BattleField);
     if (auto* health = unit.GetComponent<SoldierHealth>()) health->LevelInx = Inx;
     const auto* mover = unit.GetComponent<MoveUnit>();
     _tm->AddSoldier(Inx, mover ? mover->PlayerOwn : 1, inxWarrior, &unit);
-    if (_tm->MyMoraleScrpt && _tm->CurrentBoxSettingTactic)
-        _tm->MyMoraleScrpt->MinusMorale(_tm->CurrentBoxSettingTactic->MoraleCost);
+    if (_tm->Parts().MyMoraleScrpt && _tm->CurrentBoxSettingTactic)
+        _tm->Parts().MyMoraleScrpt->MinusMorale(_tm->CurrentBoxSettingTactic->MoraleCost);
 }
 
 void Arrow::SetColor(platform::Color color) {

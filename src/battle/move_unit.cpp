@@ -184,8 +184,8 @@ void MoveSoldier::BattleStep(float dt) {
     if ((x < MinX || x > MaxX) && _health && !_health->IsYetDied) {
         _health->DestroyAnyState(false);
         const bool mine = PlayerOwn == 1;
-        if (_tm && _tm->SoundKartateka) {
-            const auto& bells = _tm->SoundKartateka->Bell;
+        if (_tm && _tm->Parts().SoundKartateka) {
+            const auto& bells = _tm->Parts().SoundKartateka->Bell;
             const size_t b = mine ? 1 : 0;
             if (b < bells.size() && bells[b]) bells[b]->Play();
         }

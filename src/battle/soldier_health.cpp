@@ -43,7 +43,7 @@ void SoldierHealth::BattleStart() {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
     if (!_sm) _sm = scene().FindObjectOfType<tech::SkillManager>(true);
     if (MoveUnit* mu = Mover()) _playerOwn = mu->PlayerOwn;
-    if (_tm) SK = _tm->SoundKartateka;
+    if (_tm) SK = _tm->Parts().SoundKartateka;
     if (IndexWarrior != kLordType) {
         const float h = TechHealth(_sm, _playerOwn, IndexWarrior);
         Health = HealthFull = Health + h;

@@ -53,7 +53,7 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
         if (isDead) {
             if (MyArmy && !KeepsLastSoldier(MyArmy)) RemoveFirst(MyArmy->UnitsList, inxWarrior);
             if (MyArmyAmount == 0 && SummArmy(LevelAmountMyArmy) == 0) {
-                if (TextCasusEndBattle) TextCasusEndBattle->text = "Your army is defeated";
+                if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text = "Your army is defeated";
                 EndBattle(1);
             }
         } else {
@@ -66,7 +66,7 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
         if (isDead) {
             if (EnemyArmy && !KeepsLastSoldier(EnemyArmy)) RemoveFirst(EnemyArmy->UnitsList, inxWarrior);
             if (EnemyAmount == 0 && SummArmy(LevelAmountEnemyArmy) == 0) {
-                if (TextCasusEndBattle) TextCasusEndBattle->text = "Enemy army defeated";
+                if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text = "Enemy army defeated";
                 EndBattle(2);
             }
         } else {
@@ -88,11 +88,11 @@ void TacticMaster::EndBattle(int defeatArmyInx) {
     _winner = defeatArmyInx == 1 ? EnemyArmy : MyArmy;
     EnableArmyList();
     if (defeatArmyInx == 1) {
-        if (SoundKartateka) SoundKartateka->StartEndBattleSound(1);
+        if (_parts.SoundKartateka) _parts.SoundKartateka->StartEndBattleSound(1);
         if (MyArmy) MyArmy->UnitsList.clear();
         CheckIsLiveLord(EnemyArmy);
     } else {
-        if (SoundKartateka) SoundKartateka->StartEndBattleSound(2);
+        if (_parts.SoundKartateka) _parts.SoundKartateka->StartEndBattleSound(2);
         if (EnemyArmy) EnemyArmy->UnitsList.clear();
         CheckIsLiveLord(MyArmy);
     }
@@ -161,10 +161,10 @@ void TacticMaster::OpenResults(bool myArmyAttack) {
 }
 
 void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* defendArmy) {
-    if (GlobalMap) GlobalMap->SetActive(true);
+    if (_parts.GlobalMap) _parts.GlobalMap->SetActive(true);
     ShowField(false);
-    if (MyMoraleScrpt) MyMoraleScrpt->DisableUI();
-    if (EnemyMoraleScrpt) EnemyMoraleScrpt->DisableUI();
+    if (_parts.MyMoraleScrpt) _parts.MyMoraleScrpt->DisableUI();
+    if (_parts.EnemyMoraleScrpt) _parts.EnemyMoraleScrpt->DisableUI();
     Phase = BattlePhase::Idle;
     BattleSpeed = _chosenSpeed = 1;
     if (ManualBattleEnd) ManualBattleEnd(attackArm, defendArmy);
@@ -175,21 +175,21 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     if (!gameOver && Setup.ReleaseComputerTurn) Setup.ReleaseComputerTurn();
     // The map's music comes back with its crossfade from the end-of-battle track, unless the
     // campaign has just ended (its end screen has no music).
-    if (!gameOver && SoundKartateka && SoundKartateka->CommonAndGlobal)
-        SoundKartateka->CommonAndGlobal->ResumeBack();
+    if (!gameOver && _parts.SoundKartateka && _parts.SoundKartateka->CommonAndGlobal)
+        _parts.SoundKartateka->CommonAndGlobal->ResumeBack();
 }
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
     if (!Attack || !Defence) return;
     _sm = Setup.Skills;
-    if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
+    if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text.clear();
     GetScreenSize();
     ApplyBackground(1);
     MadePrimalCopyArmyList(Attack, Defence);
     DisableArmyList();
     IsEndBattle = false;
     IsMyLordLiveAfterBattle = false;
-    if (GlobalMap) GlobalMap->SetActive(false);
+    if (_parts.GlobalMap) _parts.GlobalMap->SetActive(false);
     if (Attack->PlayerOwn == 1) {
         IsAttack = true;
         MyArmy = Attack;
@@ -207,7 +207,7 @@ void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defenc
     ShowField(true, false);
     const auto [mine, enemy] = SideColors();
     OpenDeployment(*this, mine, enemy);
-    if (SoundKartateka) SoundKartateka->StartBack();
+    if (_parts.SoundKartateka) _parts.SoundKartateka->StartBack();
     CreateBoxTypeArmy(MyArmy);
     const float a = StrengthOf(Attack);
     const float d = StrengthOf(Defence);
@@ -220,7 +220,7 @@ void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defenc
         CalculateLosse(Attack, d, Defence);
         loser = Defence;
     }
-    if (TextCasusEndBattle) TextCasusEndBattle->text = loser->PlayerOwn == 1 ? "Defeat" : "Victory";
+    if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text = loser->PlayerOwn == 1 ? "Defeat" : "Victory";
     EndBattle(loser->PlayerOwn);
 }
 

@@ -96,10 +96,10 @@ void TacticMaster::GetScreenSize() {
 
 void TacticMaster::PlaceSides() {
     const float w = WidthFactor();
-    if (RightSide) {
-        const Vec3 p = RightSide->Position();
-        RightSide->SetPosition({p.x * w, p.y, 0});
-        if (LeftSide) LeftSide->SetPosition({0.7f - p.x * w, p.y, 0});
+    if (_parts.RightSide) {
+        const Vec3 p = _parts.RightSide->Position();
+        _parts.RightSide->SetPosition({p.x * w, p.y, 0});
+        if (_parts.LeftSide) _parts.LeftSide->SetPosition({0.7f - p.x * w, p.y, 0});
     }
 }
 
@@ -152,23 +152,23 @@ void TacticMaster::BattleStep(float dt) {
         if (!IsEndBattle) {
             if (IsFormationFill) {
                 // The next soldier of the enemy formation being placed.
-                if (AIF)
-                    AIF->MakeFormationFormList();
+                if (_parts.AIF)
+                    _parts.AIF->MakeFormationFormList();
                 else
                     IsFormationFill = false;
                 _timer = kFormationPause;
-            } else if (_timer > kPacingSeconds && EnemyMoraleScrpt &&
-                       EnemyMoraleScrpt->MoraleVal >= EnemyMoraleThreshold && EnemyAmount >= 1) {
+            } else if (_timer > kPacingSeconds && _parts.EnemyMoraleScrpt &&
+                       _parts.EnemyMoraleScrpt->MoraleVal >= _parts.EnemyMoraleThreshold && EnemyAmount >= 1) {
                 // A whole formation when the reserve allows one and none stands, else one soldier.
-                if (EnemyAmount < 4 || IsEnemyFormation || !AIF ||
-                    AIF->CheckFormation(DictEnemyByTypes, EnemyArmy, WidthFactor() * kFormationEntry) == 0) {
+                if (EnemyAmount < 4 || IsEnemyFormation || !_parts.AIF ||
+                    _parts.AIF->CheckFormation(DictEnemyByTypes, EnemyArmy, WidthFactor() * kFormationEntry) == 0) {
                     SelectPositionAndLauchSoldier();
                     _timer = 0;
                 }
             }
         }
-        if (MyMoraleScrpt) MyMoraleScrpt->BattleStep(dt);
-        if (EnemyMoraleScrpt) EnemyMoraleScrpt->BattleStep(dt);
+        if (_parts.MyMoraleScrpt) _parts.MyMoraleScrpt->BattleStep(dt);
+        if (_parts.EnemyMoraleScrpt) _parts.EnemyMoraleScrpt->BattleStep(dt);
     }
 
     // Units made since the last step start now, in creation order.
@@ -384,14 +384,14 @@ int TacticMaster::SummArmy(const std::vector<int>& Army) {
 }
 
 void TacticMaster::ShowAMountText() {
-    if (EnemyArmyText) EnemyArmyText->text = std::to_string(EnemyAmount);
+    if (_parts.EnemyArmyText) _parts.EnemyArmyText->text = std::to_string(EnemyAmount);
 }
 
 int TacticMaster::CheckWarriorbyIndex(int inx) const { return DictEnemyByTypes.Get(inx); }
 
 float TacticMaster::MoraleCostOf(int type) const {
     if (type < 0 || type >= kTypeCount) return 0;
-    return MoraleCostList[type];
+    return _parts.MoraleCostList[type];
 }
 
 int TacticMaster::EnemyDisplayIndex() const { return EnemyIndex; }
@@ -404,19 +404,19 @@ std::pair<platform::Color, platform::Color> TacticMaster::SideColors() const {
 }
 
 void TacticMaster::ApplyBackground(int inxSprite) {
-    if (!BG_spriteRender) return;
-    if (inxSprite >= 0 && inxSprite < static_cast<int>(BGListSprites.size()))
-        BG_spriteRender->sprite = BGListSprites[inxSprite];
+    if (!_parts.BG_spriteRender) return;
+    if (inxSprite >= 0 && inxSprite < static_cast<int>(_parts.BGListSprites.size()))
+        _parts.BG_spriteRender->sprite = _parts.BGListSprites[inxSprite];
     const float s = _widthScreen > kWideScreenPx ? kBackScaleWide : kBackScale;
-    BG_spriteRender->gameObject().localScale = {s, s, 1};
+    _parts.BG_spriteRender->gameObject().localScale = {s, s, 1};
 }
 
 void TacticMaster::ShowField(bool shown, bool withInterface) {
-    if (BattleField) BattleField->SetActive(shown);
-    if (BattleCanvas) BattleCanvas->SetActive(shown && withInterface);
+    if (_parts.BattleField) _parts.BattleField->SetActive(shown);
+    if (_parts.BattleCanvas) _parts.BattleCanvas->SetActive(shown && withInterface);
     if (shown) {
         _mapInterfaceShown.clear();
-        for (GameObject* o : MapInterface)
+        for (GameObject* o : _parts.MapInterface)
             if (o && !o->IsDestroyed() && o->ActiveSelf()) {
                 _mapInterfaceShown.push_back(o);
                 o->SetActive(false);
@@ -426,21 +426,21 @@ void TacticMaster::ShowField(bool shown, bool withInterface) {
             if (o && !o->IsDestroyed()) o->SetActive(true);
         _mapInterfaceShown.clear();
     }
-    if (!Camera) return;
-    GameObject& cam = Camera->gameObject();
+    if (!_parts.Camera) return;
+    GameObject& cam = _parts.Camera->gameObject();
     if (shown && !_cameraOnField) {
         _mapCameraPos = cam.Position();
-        _mapCameraSize = Camera->orthoSize;
+        _mapCameraSize = _parts.Camera->orthoSize;
         _cameraOnField = true;
-        cam.SetPosition({0, CameraY, _mapCameraPos.z});
-        Camera->orthoSize = CameraSize;
+        cam.SetPosition({0, _parts.CameraY, _mapCameraPos.z});
+        _parts.Camera->orthoSize = _parts.CameraSize;
         // The map's drag and zoom would pull the view back over the map.
         for (auto& c : cam.Components())
-            if (c.get() != Camera) c->enabled = false;
+            if (c.get() != _parts.Camera) c->enabled = false;
     } else if (!shown && _cameraOnField) {
         _cameraOnField = false;
         cam.SetPosition(_mapCameraPos);
-        Camera->orthoSize = _mapCameraSize;
+        _parts.Camera->orthoSize = _mapCameraSize;
         for (auto& c : cam.Components()) c->enabled = true;
     }
 }
@@ -449,7 +449,7 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     if (!Attack || !Defence) return;
     _sm = Setup.Skills;
     // The cause of the last battle's end is not this battle's.
-    if (TextCasusEndBattle) TextCasusEndBattle->text.clear();
+    if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text.clear();
     GetScreenSize();
     ApplyBackground(inxSprite);
     IsFormationFill = false;
@@ -459,7 +459,7 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     DisableArmyList();
     DictEnemyByTypes.Clear();
     VisEnDict.clear();
-    if (GlobalMap) GlobalMap->SetActive(false);
+    if (_parts.GlobalMap) _parts.GlobalMap->SetActive(false);
     SetListOnZero();
     if (Attack->PlayerOwn == 1) {
         IsAttack = true;
@@ -477,15 +477,15 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     ShowField(true);
     // The territory bar, the enemy side's tint and the row arrows are coloured by the deployment
     // interface from these colours when it is shown.
-    if (MyMoraleScrpt) MyMoraleScrpt->SetMorale(47, 120, 0.76f, c1);
-    if (EnemyMoraleScrpt) EnemyMoraleScrpt->SetMorale(40, 120, 0.7f, c2);
-    if (MyModifLordOnField) MyModifLordOnField->SetColor(c1);
-    if (EnemyModifLordOnField) EnemyModifLordOnField->SetColor(c2);
-    if (SoundKartateka) SoundKartateka->StartBack();
+    if (_parts.MyMoraleScrpt) _parts.MyMoraleScrpt->SetMorale(47, 120, 0.76f, c1);
+    if (_parts.EnemyMoraleScrpt) _parts.EnemyMoraleScrpt->SetMorale(40, 120, 0.7f, c2);
+    if (_parts.MyModifLordOnField) _parts.MyModifLordOnField->SetColor(c1);
+    if (_parts.EnemyModifLordOnField) _parts.EnemyModifLordOnField->SetColor(c2);
+    if (_parts.SoundKartateka) _parts.SoundKartateka->StartBack();
     OpenDeployment(*this, c1, c2);
     CreateBoxTypeArmy(MyArmy);
-    if (!ListBox.empty() && ListBox[0])
-        if (auto* first = ListBox[0]->GetComponent<BoxSettingTactic>()) first->SetSelected();
+    if (!_parts.ListBox.empty() && _parts.ListBox[0])
+        if (auto* first = _parts.ListBox[0]->GetComponent<BoxSettingTactic>()) first->SetSelected();
     FillingDictValues();
     EnemyAmount = static_cast<int>(EnemyArmy->UnitsList.size());
     MyArmyAmount = static_cast<int>(MyArmy->UnitsList.size());
@@ -522,8 +522,8 @@ void TacticMaster::InitialSettingsMyLord() {
 }
 
 int TacticMaster::FindIndexInBoxes(int inxWarr) const {
-    for (size_t i = 0; i < ListBox.size(); ++i)
-        if (auto* box = ListBox[i] ? ListBox[i]->GetComponent<BoxSettingTactic>() : nullptr)
+    for (size_t i = 0; i < _parts.ListBox.size(); ++i)
+        if (auto* box = _parts.ListBox[i] ? _parts.ListBox[i]->GetComponent<BoxSettingTactic>() : nullptr)
             if (box->Index == inxWarr) return static_cast<int>(i);
     return -1;
 }
@@ -541,12 +541,12 @@ void TacticMaster::StartTutorial() {
         return;
     }
     IsTutorialTactic = true;
-    if (Tutorial) Tutorial->SetActive(true);
+    if (_parts.Tutorial) _parts.Tutorial->SetActive(true);
 }
 
 void TacticMaster::FinishTutorial() {
     IsTutorialTactic = false;
-    if (Tutorial) Tutorial->SetActive(false);
+    if (_parts.Tutorial) _parts.Tutorial->SetActive(false);
 }
 
 // ---- the enemy's deployment
@@ -581,7 +581,7 @@ void TacticMaster::SelectPositionAndLauchSoldier() {
         r = rng.Range(0, kRowCount - 1);
     } else {
         const float w = WidthFactor();
-        const Vec2 probe{w * kEntryProbeX, static_cast<float>(ArrayLevelY[i]) + kEntryProbeRise};
+        const Vec2 probe{w * kEntryProbeX, static_cast<float>(_parts.ArrayLevelY[i]) + kEntryProbeRise};
         const auto hits = engine().Physics().OverlapCircleAll(probe, kEntryProbeRadius);
         if (!hits.empty()) {
             r = i;
@@ -604,7 +604,7 @@ void TacticMaster::SelectPositionAndLauchSoldier() {
     }
     if (a > 4 && DictEnemyByTypes.Contains(kLordType) && DictEnemyByTypes.Get(kLordType) >= 1 && _timerBattle > kLordTimer)
         k = kLordType;
-    CreateEnemySoldier(static_cast<float>(ArrayLevelY[r]), r, k);
+    CreateEnemySoldier(static_cast<float>(_parts.ArrayLevelY[r]), r, k);
 }
 
 namespace {
@@ -620,27 +620,27 @@ GameObject* MakeEnemyUnit(TacticMaster& tm, const platform::Prefab& prefab, Vec3
 
 void TacticMaster::CreateEnemySoldier(float pY, int levelInx, int inxWarrior) {
     if (IsTutorialTactic) return;
-    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(PrefabsEnemyWarriorList.size()) ||
-        !PrefabsEnemyWarriorList[inxWarrior])
+    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(_parts.PrefabsEnemyWarriorList.size()) ||
+        !_parts.PrefabsEnemyWarriorList[inxWarrior])
         return;
-    GameObject* unit = MakeEnemyUnit(*this, PrefabsEnemyWarriorList[inxWarrior], {EnemyEntryX(), pY - 0.5f, 0},
+    GameObject* unit = MakeEnemyUnit(*this, _parts.PrefabsEnemyWarriorList[inxWarrior], {EnemyEntryX(), pY - 0.5f, 0},
                                      levelInx, EnemyIndex);
     AddSoldier(levelInx, EnemyIndex, inxWarrior, unit);
-    if (EnemyMoraleScrpt)
-        EnemyMoraleScrpt->MoraleVal =
-            std::clamp(EnemyMoraleScrpt->MoraleVal - MoraleCostOf(inxWarrior), 0.0f, EnemyMoraleScrpt->TotalVal);
+    if (_parts.EnemyMoraleScrpt)
+        _parts.EnemyMoraleScrpt->MoraleVal =
+            std::clamp(_parts.EnemyMoraleScrpt->MoraleVal - MoraleCostOf(inxWarrior), 0.0f, _parts.EnemyMoraleScrpt->TotalVal);
 }
 
 void TacticMaster::CreateEnemySoldierForFormation(float posX, int levelInx, int inxWarrior) {
-    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(PrefabsEnemyWarriorList.size()) ||
-        !PrefabsEnemyWarriorList[inxWarrior] || levelInx < 0 || levelInx >= kRowCount)
+    if (inxWarrior < 0 || inxWarrior >= static_cast<int>(_parts.PrefabsEnemyWarriorList.size()) ||
+        !_parts.PrefabsEnemyWarriorList[inxWarrior] || levelInx < 0 || levelInx >= kRowCount)
         return;
-    GameObject* unit = MakeEnemyUnit(*this, PrefabsEnemyWarriorList[inxWarrior],
-                                     {posX, static_cast<float>(ArrayLevelY[levelInx]) - 0.5f, 0}, levelInx, EnemyIndex);
+    GameObject* unit = MakeEnemyUnit(*this, _parts.PrefabsEnemyWarriorList[inxWarrior],
+                                     {posX, static_cast<float>(_parts.ArrayLevelY[levelInx]) - 0.5f, 0}, levelInx, EnemyIndex);
     AddSoldier(levelInx, EnemyIndex, inxWarrior, unit);
-    if (EnemyMoraleScrpt)
-        EnemyMoraleScrpt->MoraleVal = std::clamp(EnemyMoraleScrpt->MoraleVal - 1.2f * MoraleCostOf(inxWarrior), 0.0f,
-                                                 EnemyMoraleScrpt->TotalVal);
+    if (_parts.EnemyMoraleScrpt)
+        _parts.EnemyMoraleScrpt->MoraleVal = std::clamp(_parts.EnemyMoraleScrpt->MoraleVal - 1.2f * MoraleCostOf(inxWarrior), 0.0f,
+                                                 _parts.EnemyMoraleScrpt->TotalVal);
 }
 
 void TacticMaster::AddSoldier(int level, int playerOwn, int inxWarr, GameObject* newSoldr) {

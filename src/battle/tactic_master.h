@@ -8,7 +8,9 @@
 // steps (0 while paused), and in each of them the enemy pacing, both morale ticks and every unit
 // on the field step in creation order, so the same seed gives the same battle at every speed.
 //
-// Other battle components find it in the scene and read or write its public fields directly.
+// Other battle components find it in the scene. The objects the field is built from sit in
+// `BattleParts` (read through Parts(), written only where the field is built); the battle's
+// running state is in the public fields below.
 // It never looks for the campaign: what it reads from there is handed over in `Setup` when the
 // field is built, and the outcome goes back through `ManualBattleEnd`.
 #include <array>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "battle/battle_data.h"
+#include "battle/battle_parts.h"
 #include "battle/battle_setup.h"
 #include "campaign/map_battle.h"
 #include "platform/coroutine.h"
@@ -80,7 +83,6 @@ public:
     float EnemyLordHealthFull = 0;
     bool IsEnemyLordOnField = false;
     BoxSettingTactic* LordBox = nullptr;
-    AIFormation* AIF = nullptr;
     bool IsMyFormation = false;
     bool IsEnemyFormation = false;
     bool IsFormationFill = false;
@@ -91,12 +93,7 @@ public:
     std::vector<int> LevelAmountMyArmy = std::vector<int>(kRowCount, 0);
     std::vector<int> LevelAmountEnemyArmy = std::vector<int>(kRowCount, 0);
     bool IsAttack = false;
-    platform::GameObject* GlobalMap = nullptr;
-    campaign::EncounterMenu* BM = nullptr;  // the pre-battle menu that hands the encounters over
-    std::array<int, kRowCount> ArrayLevelY{-5, -3, -1, 1, 3};
     std::vector<platform::GameObject*> ArmyOnDisable;
-    std::vector<platform::GameObject*> ListBox;  // the four deployment boxes, screen order
-    platform::Label* EnemyArmyText = nullptr;
     TypeCounts DictEnemyByTypes;
     std::vector<std::string> VisEnDict;
     std::map<int, std::vector<platform::GameObject*>> MyObjOnLevelDict;
@@ -106,14 +103,6 @@ public:
     bool IsEndBattle = false;
     // The human side won the battle that ended last.
     bool MyArmyWon = false;
-    Morale* MyMoraleScrpt = nullptr;
-    ModifOnLordField* MyModifLordOnField = nullptr;
-    Morale* EnemyMoraleScrpt = nullptr;
-    ModifOnLordField* EnemyModifLordOnField = nullptr;
-    float EnemyMoraleThreshold = 22;
-    std::vector<std::string> BGListSprites;
-    platform::Sprite* BG_spriteRender = nullptr;
-    platform::Label* TextCasusEndBattle = nullptr;
     // What the battle reads from the campaign (colours, icons, tech records, the end of the
     // campaign, the computer players' release), handed over when the field is built.
     BattleSetup Setup;
@@ -122,29 +111,9 @@ public:
     float _widthScreen = 0;
     float _heightScreen = 0;
     float CoofWH = 1.778f;
-    platform::GameObject* RightSide = nullptr;
-    platform::GameObject* LeftSide = nullptr;
     tech::SkillManager* _sm = nullptr;
-    audio::SoundKartateka* SoundKartateka = nullptr;
     bool IsTutorialTactic = false;
-    platform::GameObject* Tutorial = nullptr;
 
-    // The battle units' templates by unit type code (human side carries player index 1) and the
-    // morale price of each type; the move-order arrows create human soldiers from the first list.
-    std::vector<platform::Prefab> PrefabsWarriorList;
-    std::vector<platform::Prefab> PrefabsEnemyWarriorList;
-    std::array<float, kTypeCount> MoraleCostList{12, 15, 24, 30};
-    // The territory bar and the tint of the enemy's side (deployment interface).
-    SliderDisposition* Slider = nullptr;
-    LeftSideColor* LeftColor = nullptr;
-    // What is shown during a battle: the field, its interface, the camera's view of it.
-    platform::GameObject* BattleField = nullptr;
-    platform::GameObject* BattleCanvas = nullptr;
-    platform::Camera* Camera = nullptr;
-    // The campaign's interface (status bar, end of turn, side menu): hidden during a battle.
-    std::vector<platform::GameObject*> MapInterface;
-    float CameraSize = 8;
-    float CameraY = 0;
     // Opens the end-of-battle panel with (attacker, defender); the panel's confirmation calls
     // SetOffTacticMap. Without one the map comes back at once.
     std::function<void(campaign::Army*, campaign::Army*)> OpenEndBattleMenu;
@@ -161,6 +130,11 @@ public:
     std::function<int()> TerritoryValue;
     std::function<void(float experienceEarned)> OnLordExperience;
     std::function<void(float percent)> OnLordHealth;
+
+    // The objects and layout values the battle is built from (see battle_parts.h): read by every
+    // battle piece, written only where the field is built.
+    const BattleParts& Parts() const { return _parts; }
+    BattleParts& EditParts() { return _parts; }
 
     // Battle steps per engine fixed step: 1, 2 or 3, 0 while paused.
     int BattleSpeed = 1;
@@ -268,6 +242,7 @@ private:
     void DestroyUnitsOnField();
     int EnemyDisplayIndex() const;
 
+    BattleParts _parts;
     std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
     std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started
     std::array<std::vector<MoveUnit*>, kRowCount> _rows;  // per row, by x (ties: list order)

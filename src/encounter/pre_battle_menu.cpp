@@ -356,7 +356,7 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     menu.SetActive(false);
 
     if (tm) {
-        tm->BM = &bm;
+        tm->EditParts().BM = &bm;
         tm->ManualBattleEnd = [bmp](Army* attack, Army* defence) { bmp->ManualBattleEnd(attack, defence); };
     }
     return bm;

@@ -37,7 +37,7 @@ CrowdedBattle::CrowdedBattle(platform::Engine& engine, int soldiers) : engine_(e
     engine_.Frame();
     const float w = tm_->CoofWH / 1.778f;
     entryLeft_ = w * -12.5f;
-    if (tm_->RightSide) entryRight_ = tm_->RightSide->Position().x - 0.6f;
+    if (tm_->Parts().RightSide) entryRight_ = tm_->Parts().RightSide->Position().x - 0.6f;
     // Each side spread over its own half, the rows in turn.
     const int ranks = (perSide_ + battle::kRowCount - 1) / battle::kRowCount;
     for (int side = 0; side < 2; ++side)
@@ -61,9 +61,9 @@ void CrowdedBattle::Send(int side, int row, float x) {
         tm_->DictEnemyByTypes[type] += 1;
         tm_->EnemyAmount += 1;
     }
-    const auto& list = human ? tm_->PrefabsWarriorList : tm_->PrefabsEnemyWarriorList;
+    const auto& list = human ? tm_->Parts().PrefabsWarriorList : tm_->Parts().PrefabsEnemyWarriorList;
     platform::GameObject& o =
-        engine_.CurrentScene()->Instantiate(list[type], {x, static_cast<float>(tm_->ArrayLevelY[row]) - 0.5f, 0});
+        engine_.CurrentScene()->Instantiate(list[type], {x, static_cast<float>(tm_->Parts().ArrayLevelY[row]) - 0.5f, 0});
     if (auto* mu = o.GetComponent<battle::MoveUnit>()) mu->PlayerOwn = human ? 1 : tm_->EnemyIndex;
     o.GetComponent<battle::SoldierHealth>()->LevelInx = row;
     tm_->AddSoldier(row, human ? 1 : tm_->EnemyIndex, type, &o);

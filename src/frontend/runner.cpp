@@ -220,9 +220,9 @@ Vec2 ScriptRunner::RecruitPoint(int unitType) const {
 Vec2 ScriptRunner::BoxPoint(int box) const {
     auto* scene = engine_.CurrentScene();
     auto* tm = scene ? scene->FindObjectOfType<battle::TacticMaster>(true) : nullptr;
-    if (!tm || box < 0 || box >= static_cast<int>(tm->ListBox.size()) || !tm->ListBox[box])
+    if (!tm || box < 0 || box >= static_cast<int>(tm->Parts().ListBox.size()) || !tm->Parts().ListBox[box])
         Fail(fmt::format("no deployment box {}", box + 1));
-    auto* b = tm->ListBox[box]->GetComponent<platform::Button>();
+    auto* b = tm->Parts().ListBox[box]->GetComponent<platform::Button>();
     if (!b) Fail(fmt::format("deployment box {} has no button", box + 1));
     return PointOfButton(*b, fmt::format("deployment box {}", box + 1));
 }

@@ -15,7 +15,7 @@ protected:
     void Open2(std::vector<int> my, std::vector<int> enemy) {
         BuildBattle(Two(my, enemy));
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-        tm->EnemyMoraleThreshold = 1000;  // the enemy holds its reserve back
+        tm->EditParts().EnemyMoraleThreshold = 1000;  // the enemy holds its reserve back
         pool = scene().FindObjectOfType<ArrowPool>(true);
         ASSERT_NE(pool, nullptr);
     }
@@ -134,7 +134,7 @@ TEST_F(ArcherTest, ArrowsLeaveAtTheReleaseOfTheShotStrikeStickKillAndTheRowEmpti
 TEST_F(ArcherTest, TheArrowOnTheBowHidesFromTheReleaseToTheEndOfTheShotOrUntilTheShotIsCutShort) {
     BuildBattle(Two({1}, {0, 0}), /*figures=*/true);
     Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-    tm->EnemyMoraleThreshold = 1000;
+    tm->EditParts().EnemyMoraleThreshold = 1000;
     pool = scene().FindObjectOfType<ArrowPool>(true);
     MoveArcher* a = Archer(1, 2, 3);
     MoveSoldier* foe = Post(2, 0, 2, -1);

@@ -58,8 +58,8 @@ protected:
     // arrows and the controller book theirs.
     MoveSoldier* Put(int side, int type, int row, float x) {
         const bool mine = side == 1;
-        const auto& list = mine ? tm->PrefabsWarriorList : tm->PrefabsEnemyWarriorList;
-        auto& o = scene().Instantiate(list[type], {x, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+        const auto& list = mine ? tm->Parts().PrefabsWarriorList : tm->Parts().PrefabsEnemyWarriorList;
+        auto& o = scene().Instantiate(list[type], {x, static_cast<float>(tm->Parts().ArrayLevelY[row]) - 0.5f, 0});
         auto* mu = o.GetComponent<MoveSoldier>();
         mu->PlayerOwn = mine ? 1 : tm->EnemyIndex;
         o.GetComponent<SoldierHealth>()->LevelInx = row;

@@ -91,16 +91,16 @@ int main(int argc, char** argv) {
         tm->StartBattle(mine, foe, backdrop);
         tm->SetBattleSpeed(speed);
         // The human side sends a soldier every 0.7 s into the rows in turn, as the arrows would.
-        const float entry = tm->RightSide ? tm->RightSide->Position().x - 0.6f : 12;
+        const float entry = tm->Parts().RightSide ? tm->Parts().RightSide->Position().x - 0.6f : 12;
         int sent = 0;
         auto send = [&](int type, int row) {
-            auto& o = s.Instantiate(tm->PrefabsWarriorList[type],
-                                    {entry, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+            auto& o = s.Instantiate(tm->Parts().PrefabsWarriorList[type],
+                                    {entry, static_cast<float>(tm->Parts().ArrayLevelY[row]) - 0.5f, 0});
             o.GetComponent<battle::SoldierHealth>()->LevelInx = row;
             const int box = tm->FindIndexInBoxes(type);
-            if (box >= 0) tm->ListBox[box]->GetComponent<battle::BoxSettingTactic>()->SetSelected();
+            if (box >= 0) tm->Parts().ListBox[box]->GetComponent<battle::BoxSettingTactic>()->SetSelected();
             tm->AddSoldier(row, 1, type, &o);
-            tm->MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
+            tm->Parts().MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
         };
         for (int i = 0; i < frames; ++i) {
             if (formation) {
@@ -110,18 +110,18 @@ int main(int argc, char** argv) {
             } else if (i % 42 == 10 && tm->MyArmyAmount > 0 && !tm->IsEndBattle) {
                 const int row = (sent * 3) % battle::kRowCount;
                 const int type = mine->UnitsList[sent % mine->UnitsList.size()];
-                auto& o = s.Instantiate(tm->PrefabsWarriorList[type],
-                                        {entry, static_cast<float>(tm->ArrayLevelY[row]) - 0.5f, 0});
+                auto& o = s.Instantiate(tm->Parts().PrefabsWarriorList[type],
+                                        {entry, static_cast<float>(tm->Parts().ArrayLevelY[row]) - 0.5f, 0});
                 o.GetComponent<battle::SoldierHealth>()->LevelInx = row;
                 // From the type's own box, as a press on it and on the row's arrow would.
                 const int box = tm->FindIndexInBoxes(type);
-                if (box >= 0) tm->ListBox[box]->GetComponent<battle::BoxSettingTactic>()->SetSelected();
+                if (box >= 0) tm->Parts().ListBox[box]->GetComponent<battle::BoxSettingTactic>()->SetSelected();
                 tm->AddSoldier(row, 1, type, &o);
-                tm->MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
+                tm->Parts().MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
                 ++sent;
             }
             if (lord && i == frames - 2)
-                for (auto* panel : {tm->MyModifLordOnField, tm->EnemyModifLordOnField})
+                for (auto* panel : {tm->Parts().MyModifLordOnField, tm->Parts().EnemyModifLordOnField})
                     if (panel && panel->IsShown()) panel->ShowMenu();
             engine.Frame();
         }

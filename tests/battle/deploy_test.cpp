@@ -53,26 +53,26 @@ protected:
 
 TEST_F(DeployTest, ASmallArmySendsOneSoldierAtATimeNoFasterThanThePaceAndOnlyWithMorale) {
     Fight({0}, {0, 0, 0});
-    tm->EnemyMoraleThreshold = 0;
+    tm->EditParts().EnemyMoraleThreshold = 0;
     const int first = UntilSent(100);
     ASSERT_GT(first, 0);
     const int second = UntilSent(100);
     EXPECT_GE(second * platform::Scene::kFixedStep, 0.6f);  // never two within 0.6 s
     EXPECT_FALSE(tm->IsFormationFill);
     // Below the threshold nothing more comes.
-    tm->EnemyMoraleThreshold = 1000;
+    tm->EditParts().EnemyMoraleThreshold = 1000;
     EXPECT_EQ(UntilSent(200), -1);
     EXPECT_EQ(tm->EnemyAmount, 1);
 }
 
 TEST_F(DeployTest, ThePriceOfASoldierTakesTheEnemyMoraleNoLowerThanNothing) {
     Fight({0}, {2, 2});
-    tm->EnemyMoraleScrpt->MoraleVal = 5;  // below the cavalry's price
-    tm->CreateEnemySoldier(static_cast<float>(tm->ArrayLevelY[0]), 0, 2);
-    EXPECT_FLOAT_EQ(tm->EnemyMoraleScrpt->MoraleVal, 0);
-    tm->EnemyMoraleScrpt->MoraleVal = 100;
+    tm->Parts().EnemyMoraleScrpt->MoraleVal = 5;  // below the cavalry's price
+    tm->CreateEnemySoldier(static_cast<float>(tm->Parts().ArrayLevelY[0]), 0, 2);
+    EXPECT_FLOAT_EQ(tm->Parts().EnemyMoraleScrpt->MoraleVal, 0);
+    tm->Parts().EnemyMoraleScrpt->MoraleVal = 100;
     tm->CreateEnemySoldierForFormation(-8, 1, 2);
-    EXPECT_FLOAT_EQ(tm->EnemyMoraleScrpt->MoraleVal, 100 - 1.2f * tm->MoraleCostOf(2));
+    EXPECT_FLOAT_EQ(tm->Parts().EnemyMoraleScrpt->MoraleVal, 100 - 1.2f * tm->MoraleCostOf(2));
 }
 
 TEST_F(DeployTest, InfantryGoesFirstAndArchersJoinARowTheEnemyAlreadyHolds) {
@@ -112,21 +112,21 @@ TEST_F(DeployTest, TheEnemyLordComesOnlyOnceMoreThanFourStandOnTheField) {
 
 TEST_F(DeployTest, MoraleGrowsWithTheSoldiersOnTheFieldAndStaysInItsRange) {
     Fight({0, 0, 0, 0, 0}, {0});
-    tm->EnemyMoraleThreshold = 1000;
+    tm->EditParts().EnemyMoraleThreshold = 1000;
     for (int i = 0; i < 5; ++i) Put(1, 0, i, 9);
-    tm->MyMoraleScrpt->MoraleVal = 10;
+    tm->Parts().MyMoraleScrpt->MoraleVal = 10;
     Steps(5);  // one tick
-    EXPECT_NEAR(tm->MyMoraleScrpt->MoraleVal, 10.81f, 1e-4);
-    EXPECT_EQ(tm->MyMoraleScrpt->TextIncrease->text, "+8.1");
-    tm->MyMoraleScrpt->MoraleVal = 46.6f;
-    tm->MyMoraleScrpt->_timer = 0;
+    EXPECT_NEAR(tm->Parts().MyMoraleScrpt->MoraleVal, 10.81f, 1e-4);
+    EXPECT_EQ(tm->Parts().MyMoraleScrpt->TextIncrease->text, "+8.1");
+    tm->Parts().MyMoraleScrpt->MoraleVal = 46.6f;
+    tm->Parts().MyMoraleScrpt->_timer = 0;
     Steps(1);
-    EXPECT_EQ(tm->MyMoraleScrpt->TextNow->text, "47/120");
-    tm->MyMoraleScrpt->MoraleVal = 119.9f;
+    EXPECT_EQ(tm->Parts().MyMoraleScrpt->TextNow->text, "47/120");
+    tm->Parts().MyMoraleScrpt->MoraleVal = 119.9f;
     Steps(5);
-    EXPECT_FLOAT_EQ(tm->MyMoraleScrpt->MoraleVal, 120);
-    tm->MyMoraleScrpt->MinusMorale(500);
-    EXPECT_FLOAT_EQ(tm->MyMoraleScrpt->MoraleVal, 0);
+    EXPECT_FLOAT_EQ(tm->Parts().MyMoraleScrpt->MoraleVal, 120);
+    tm->Parts().MyMoraleScrpt->MinusMorale(500);
+    EXPECT_FLOAT_EQ(tm->Parts().MyMoraleScrpt->MoraleVal, 0);
 }
 
 // ---- the clock
@@ -152,7 +152,7 @@ TEST_F(DeployTest, TheSameSeedGivesTheSameBattleAtEverySpeed) {
 
 TEST_F(DeployTest, PauseStopsTheBattleAndTheSpeedKeysChangeIt) {
     Fight({0}, {0});
-    tm->EnemyMoraleThreshold = 1000;
+    tm->EditParts().EnemyMoraleThreshold = 1000;
     MoveSoldier* u = Put(1, 0, 2, 6);
     Frames(3);
     PressKey(platform::Key::Enter);
@@ -172,10 +172,10 @@ TEST_F(DeployTest, PauseStopsTheBattleAndTheSpeedKeysChangeIt) {
 
 TEST_F(DeployTest, ThePauseButtonStopsAndResumesAndBothButtonsSayWhichStateHolds) {
     Fight({0}, {0});
-    tm->EnemyMoraleThreshold = 1000;
-    auto button = [this](const char* name) { return tm->BattleCanvas->Find(name)->GetComponent<platform::Button>(); };
+    tm->EditParts().EnemyMoraleThreshold = 1000;
+    auto button = [this](const char* name) { return tm->Parts().BattleCanvas->Find(name)->GetComponent<platform::Button>(); };
     auto label = [this](const char* name) {
-        return tm->BattleCanvas->Find(std::string(name) + "/Text")->GetComponent<platform::Label>()->text;
+        return tm->Parts().BattleCanvas->Find(std::string(name) + "/Text")->GetComponent<platform::Label>()->text;
     };
     tm->SetBattleSpeed(2);
     MoveSoldier* u = Put(1, 0, 2, 6);

@@ -25,7 +25,7 @@ protected:
             Open(mine, foe);
         else
             Open(foe, mine);
-        tm->EnemyMoraleThreshold = 1000;
+        tm->EditParts().EnemyMoraleThreshold = 1000;
     }
     // A soldier of `side` on row 0 leaves: killed, or alive over the edge.
     void Leave(int side, int type, bool dead) {
@@ -47,7 +47,7 @@ TEST_F(EndTest, TheBattleGoesOnWhileTheReserveWaitsAndEndsWhenTheLastSoldierFall
     EXPECT_FALSE(tm->IsEndBattle);
     Leave(1, 0, true);
     EXPECT_TRUE(tm->IsEndBattle);
-    EXPECT_EQ(tm->TextCasusEndBattle->text, "Your army is defeated");
+    EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "Your army is defeated");
     EXPECT_TRUE(mine->UnitsList.empty());
     EXPECT_EQ(foe->UnitsList.size(), 2u);  // the winner keeps its survivors
     EXPECT_TRUE(mine->gameObject().ActiveSelf());  // the map's armies are back
@@ -89,7 +89,7 @@ TEST_F(EndTest, TwoEndConditionsAtOnceEndTheBattleOnce) {
     MoveSoldier* u = Put(2, 0, 0, 0);
     u->Health()->DestroyAnyState(true);  // the last enemy falls...
     tm->MakeTerritoryVal(1);             // ...as the bar reaches 24
-    EXPECT_EQ(tm->TextCasusEndBattle->text, "Enemy army defeated");
+    EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "Enemy army defeated");
     EXPECT_EQ(sm->ScriptableObjList[1]->EnemySoldierDead, 1);
     int played = 0;
     for (const auto& s : engine->SoundsPlayed()) played += s.clip == "music/victory";
@@ -124,7 +124,7 @@ TEST_F(EndTest, ClosingSequenceClearsTheFieldThenHandsBothArmiesBack) {
     EXPECT_EQ(handedBack[0], foe);  // the attacker first
     EXPECT_EQ(handedBack[1], mine);
     EXPECT_TRUE(gm->GlobalMap->ActiveSelf());
-    EXPECT_FALSE(tm->BattleField->ActiveSelf());
+    EXPECT_FALSE(tm->Parts().BattleField->ActiveSelf());
     EXPECT_FALSE(ai->IsBattleWithPlayer);
     EXPECT_EQ(tm->Phase, BattlePhase::Idle);
     EXPECT_FLOAT_EQ(cam->orthoSize, 3);  // the map's view again
@@ -171,15 +171,15 @@ TEST_F(EndTest, TheLastBattlesCauseIsGoneWhenTheNextBattleOpens) {
     mine = ArmyIn("Middle");
     // After an automatic resolution, and after a fought battle.
     tm->StartAutoBatle(mine, ArmyIn("Eastmark"));
-    ASSERT_EQ(tm->TextCasusEndBattle->text, "Victory");
+    ASSERT_EQ(tm->Parts().TextCasusEndBattle->text, "Victory");
     RunToMap();
     Open(mine, ArmyIn("North"));
-    EXPECT_EQ(tm->TextCasusEndBattle->text, "");
+    EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "");
     Leave(2, 0, true);
-    ASSERT_EQ(tm->TextCasusEndBattle->text, "Enemy army defeated");
+    ASSERT_EQ(tm->Parts().TextCasusEndBattle->text, "Enemy army defeated");
     RunToMap();
     Open(mine, ArmyIn("Westmark"));
-    EXPECT_EQ(tm->TextCasusEndBattle->text, "");
+    EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "");
 }
 
 // ---- automatic resolution
@@ -191,7 +191,7 @@ TEST_F(EndTest, AutomaticResolutionGoesToTheDefenderOnEqualStrength) {
     EXPECT_FALSE(tm->PredictAutoBattle(mine, foe).attackerWins);
     tm->StartAutoBatle(mine, foe);
     EXPECT_TRUE(mine->UnitsList.empty());
-    EXPECT_EQ(tm->TextCasusEndBattle->text, "Defeat");
+    EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "Defeat");
     EXPECT_TRUE(Logged("AttaclStr: 3   DefStr:3"));
     EXPECT_TRUE(tm->Units().empty());  // nothing deployed
 }
@@ -206,7 +206,7 @@ TEST_F(EndTest, AutomaticLossesFollowTheSurplusAndTheDraw) {
         foe = ArmyIn("Eastmark");
         const auto f = tm->PredictAutoBattle(mine, foe);
         tm->StartAutoBatle(mine, foe);
-        EXPECT_EQ(tm->TextCasusEndBattle->text, "Victory");
+        EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "Victory");
         EXPECT_TRUE(foe->UnitsList.empty());
         seen.insert(mine->UnitsList.size());
         EXPECT_TRUE(f.attackerWins);

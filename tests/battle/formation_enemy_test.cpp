@@ -18,11 +18,11 @@ protected:
         BuildBattle(Two({0, 0, 0}, enemy));
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
         sm->ScriptableObjList[tm->EnemyIndex]->Formation = level;
-        tm->EnemyMoraleThreshold = 0;
-        tm->EnemyMoraleScrpt->MoraleVal = 100;
-        tm->EnemyMoraleScrpt->IncreaseVal = 0;
+        tm->EditParts().EnemyMoraleThreshold = 0;
+        tm->Parts().EnemyMoraleScrpt->MoraleVal = 100;
+        tm->Parts().EnemyMoraleScrpt->IncreaseVal = 0;
         tm->_timer = 1;  // the enemy sends in the next step
-        aif = tm->AIF;
+        aif = tm->Parts().AIF;
         ASSERT_NE(aif, nullptr);
     }
     struct Placed {
@@ -83,11 +83,11 @@ TEST_F(EnemyFormationTest, APhalanxArrivesWholeOnFourStepsAndForms) {
     OpenWith(2, 4, 3);
     const float price = tm->MoraleCostOf(0);
     for (int step = 1; step <= 4; ++step) {
-        const float before = tm->EnemyMoraleScrpt->MoraleVal;
+        const float before = tm->Parts().EnemyMoraleScrpt->MoraleVal;
         Steps(1);
         ASSERT_EQ(Enemies().size(), static_cast<size_t>(step));
         EXPECT_EQ(Enemies().back().row, step - 1);
-        EXPECT_NEAR(tm->EnemyMoraleScrpt->MoraleVal, before - 1.2f * price, 0.06f) << step;
+        EXPECT_NEAR(tm->Parts().EnemyMoraleScrpt->MoraleVal, before - 1.2f * price, 0.06f) << step;
         EXPECT_EQ(tm->IsFormationFill, step < 4);
     }
     EXPECT_TRUE(Logged("rndLevel2:0"));

@@ -27,7 +27,7 @@ protected:
     void OpenWith(int myLevel, int enemyLevel = 0) {
         BuildBattle(Two({0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 3}, {0, 0, 0, 0, 0, 1, 1, 1, 2, 2}));
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-        tm->EnemyMoraleThreshold = 1000;  // the enemy sends nothing by itself
+        tm->EditParts().EnemyMoraleThreshold = 1000;  // the enemy sends nothing by itself
         sm->ScriptableObjList[1]->Formation = myLevel;
         sm->ScriptableObjList[2]->Formation = enemyLevel;
         fm = scene().FindObjectOfType<Formation>(true);

@@ -27,8 +27,8 @@ protected:
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
         engine->Frame();
     }
-    ModifOnLordField& Mine() { return *tm->MyModifLordOnField; }
-    ModifOnLordField& Theirs() { return *tm->EnemyModifLordOnField; }
+    ModifOnLordField& Mine() { return *tm->Parts().MyModifLordOnField; }
+    ModifOnLordField& Theirs() { return *tm->Parts().EnemyModifLordOnField; }
     static void Tap(platform::GameObject* o) { o->GetComponent<platform::Button>()->Click(); }
 };
 

@@ -16,7 +16,7 @@ protected:
     void Open2(std::vector<int> my, std::vector<int> enemy) {
         BuildBattle(Two(my, enemy));
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-        tm->EnemyMoraleThreshold = 1000;  // the enemy holds its reserve back
+        tm->EditParts().EnemyMoraleThreshold = 1000;  // the enemy holds its reserve back
     }
 };
 

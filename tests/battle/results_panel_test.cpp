@@ -38,7 +38,7 @@ TEST_F(ResultsTest, WinnerShowsSurvivorsAndDeadPerTypeAndTheLoserAllDead) {
     // The human attacker kept 6 of 10: 4 infantry of 6, 2 archers of 4; the enemy brought four
     // types, all lost.
     tm->MyArmyWon = true;
-    tm->TextCasusEndBattle->text = "Victory - territory capture";
+    tm->Parts().TextCasusEndBattle->text = "Victory - territory capture";
     const json r = Open(mine, enemy, {0, 0, 1, 0, 1, 0, 1, 0, 0, 1}, {2, 0, 3, 1, 0});
     ASSERT_FALSE(r.is_null());
     EXPECT_EQ(r["result"], "Victory");
@@ -61,7 +61,7 @@ TEST_F(ResultsTest, HumanDefenderLosesAndAWinnersLostTypeAndItsLordShow) {
     // The attacker lost its archer and one infantryman; its lord was taken off by the automatic
     // draw and put back at the end of its list.
     tm->MyArmyWon = false;
-    tm->TextCasusEndBattle->text = "Your army is defeated";
+    tm->Parts().TextCasusEndBattle->text = "Your army is defeated";
     const json r = Open(enemy, mine, {3, 0, 0, 1}, {0, 2});
     EXPECT_EQ(r["result"], "Defeat");
     EXPECT_EQ(r["cause"], "Your army is defeated");
@@ -96,8 +96,8 @@ TEST_F(ResultsTest, AnAutomaticBattleEndsOnThePanelWithTheArmiesNumbersAndOkAppl
     menu->AutoButton->Click();
     // At once, over the encounter's field without its deployment interface: never a bare screen.
     ASSERT_TRUE(results->IsShown());
-    EXPECT_TRUE(tm->BattleField->ActiveSelf());
-    EXPECT_FALSE(tm->BattleCanvas->ActiveSelf());
+    EXPECT_TRUE(tm->Parts().BattleField->ActiveSelf());
+    EXPECT_FALSE(tm->Parts().BattleCanvas->ActiveSelf());
     // The panel's numbers are the army's.
     std::map<int, int> kept;
     for (int t : mine->UnitsList) ++kept[t];
@@ -116,7 +116,7 @@ TEST_F(ResultsTest, AnAutomaticBattleEndsOnThePanelWithTheArmiesNumbersAndOkAppl
 
     results->OkButton->Click();
     engine->Frame();
-    EXPECT_FALSE(tm->BattleField->ActiveSelf());
+    EXPECT_FALSE(tm->Parts().BattleField->ActiveSelf());
     EXPECT_FALSE(Alive(enemyId));
     EXPECT_EQ(ArmyIn("Eastmark"), mine);
     EXPECT_FALSE(menu->IsPending());

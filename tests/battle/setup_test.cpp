@@ -35,12 +35,12 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
     EXPECT_EQ(tm->PrimalArmyDefenceList, mine->UnitsList);
     EXPECT_FALSE(gm->GlobalMap->ActiveSelf());
     EXPECT_FALSE(mine->gameObject().ActiveSelf());
-    EXPECT_TRUE(tm->BattleField->ActiveSelf());
-    EXPECT_EQ(tm->EnemyArmyText->text, "5");
-    EXPECT_EQ(tm->MyMoraleScrpt->TextNow->text, "47/120");
-    EXPECT_EQ(tm->MyMoraleScrpt->TextIncrease->text, "+7.6");
-    EXPECT_EQ(tm->EnemyMoraleScrpt->TextNow->text, "40/120");
-    EXPECT_EQ(tm->EnemyMoraleScrpt->TextIncrease->text, "+7.0");
+    EXPECT_TRUE(tm->Parts().BattleField->ActiveSelf());
+    EXPECT_EQ(tm->Parts().EnemyArmyText->text, "5");
+    EXPECT_EQ(tm->Parts().MyMoraleScrpt->TextNow->text, "47/120");
+    EXPECT_EQ(tm->Parts().MyMoraleScrpt->TextIncrease->text, "+7.6");
+    EXPECT_EQ(tm->Parts().EnemyMoraleScrpt->TextNow->text, "40/120");
+    EXPECT_EQ(tm->Parts().EnemyMoraleScrpt->TextIncrease->text, "+7.0");
     EXPECT_EQ(sm->ScriptableObjList[1]->NumBattles, 2);
     // The camera looks at the field.
     EXPECT_FLOAT_EQ(cam->orthoSize, field.CameraSize);
@@ -49,7 +49,7 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
 TEST_F(BattleTest, MoraleTextsReadOnTheirPlateInEveryPlayersColour) {
     BuildBattle();
     const auto cfg = campaign::LoadCampaignConfig(std::string(ML_DATA_DIR) + "/campaign.json");
-    Morale& m = *tm->EnemyMoraleScrpt;
+    Morale& m = *tm->Parts().EnemyMoraleScrpt;
     for (size_t i = 1; i < cfg.PlayerColorLibrary.size(); ++i) {
         const platform::Color side = cfg.PlayerColorLibrary[i];
         m.SetMorale(40, 120, 0.7f, side);
@@ -102,13 +102,13 @@ TEST_F(BattleTest, TheFirstBattleShowsTheTutorialAndNothingMovesUntilItCloses) {
     BuildBattle();
     Open(ArmyIn("Middle"), ArmyIn("Eastmark"), false);
     EXPECT_TRUE(tm->IsTutorialTactic);
-    EXPECT_TRUE(tm->Tutorial->ActiveSelf());
+    EXPECT_TRUE(tm->Parts().Tutorial->ActiveSelf());
     Steps(200);
-    EXPECT_FLOAT_EQ(tm->MyMoraleScrpt->MoraleVal, 47);
+    EXPECT_FLOAT_EQ(tm->Parts().MyMoraleScrpt->MoraleVal, 47);
     EXPECT_EQ(tm->EnemyAmount, 3);
     tm->FinishTutorial();
     Steps(50);
-    EXPECT_GT(tm->MyMoraleScrpt->MoraleVal, 47);
+    EXPECT_GT(tm->Parts().MyMoraleScrpt->MoraleVal, 47);
     EXPECT_LT(tm->EnemyAmount, 3);
 }
 
@@ -119,7 +119,7 @@ TEST_F(BattleTest, EnemiesEnterAtTheLeftEntryForEveryAspect) {
         BuildBattle();
         backend->SetScreenSize(c.screen);
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-        tm->CreateEnemySoldier(static_cast<float>(tm->ArrayLevelY[2]), 2, 0);
+        tm->CreateEnemySoldier(static_cast<float>(tm->Parts().ArrayLevelY[2]), 2, 0);
         ASSERT_EQ(tm->LevelAmountEnemyArmy[2], 1);
         EXPECT_NEAR(tm->EnemyObjOnLevelDict[2].front()->Position().x, c.x, 0.005) << c.screen.x;
         TearDown();
@@ -131,7 +131,7 @@ TEST_F(BattleTest, BackgroundScaleFollowsTheScreenWidth) {
         BuildBattle();
         backend->SetScreenSize({w, 1080});
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-        EXPECT_FLOAT_EQ(tm->BG_spriteRender->gameObject().localScale.x, s) << w;
+        EXPECT_FLOAT_EQ(tm->Parts().BG_spriteRender->gameObject().localScale.x, s) << w;
         TearDown();
     }
 }
@@ -175,7 +175,7 @@ TEST_F(BattleTest, TheSnapshotShowsThePhaseMoraleTerritoryUnitsAndReserves) {
     BuildBattle(Two({0, 2, 0}, {0, 1}));
     EXPECT_EQ(BattleToJson(scene())["phase"], "idle");
     Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
-    tm->EnemyMoraleThreshold = 1000;
+    tm->EditParts().EnemyMoraleThreshold = 1000;
     Put(1, 2, 3, 9);
     Put(2, 1, 1, -9);
     Steps(1);

@@ -18,7 +18,7 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
     };
     const Case cases[] = {
         {"button", [this] {
-             auto* close = tm->Tutorial->Find("Panel/TacticTutorialClose");
+             auto* close = tm->Parts().Tutorial->Find("Panel/TacticTutorialClose");
              ASSERT_NE(close, nullptr);
              close->GetComponent<platform::Button>()->Click();
          }},
@@ -30,21 +30,21 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"), /*pastTutorial=*/false);
         engine->Frame();
         ASSERT_TRUE(tm->IsTutorialTactic) << c.how;
-        EXPECT_TRUE(tm->Tutorial->ActiveInHierarchy());
+        EXPECT_TRUE(tm->Parts().Tutorial->ActiveInHierarchy());
         // Crossings decide battles: the panel says so.
-        auto* crossings = tm->Tutorial->Find("Panel/Territory/Text");
+        auto* crossings = tm->Parts().Tutorial->Find("Panel/Territory/Text");
         ASSERT_NE(crossings, nullptr);
         EXPECT_NE(crossings->GetComponent<platform::Label>()->text.find("Crossings win or lose the battle"),
                   std::string::npos);
         // Pause is explained, and every row of the panel stays inside it, above its button.
-        auto* pause = tm->Tutorial->Find("Panel/Pause/Text");
+        auto* pause = tm->Parts().Tutorial->Find("Panel/Pause/Text");
         ASSERT_NE(pause, nullptr);
         EXPECT_NE(pause->GetComponent<platform::Label>()->text.find("Pause"), std::string::npos);
-        const platform::Rect panel = tm->Tutorial->Find("Panel")->GetComponent<platform::Image>()->ScreenRect();
+        const platform::Rect panel = tm->Parts().Tutorial->Find("Panel")->GetComponent<platform::Image>()->ScreenRect();
         const platform::Rect button =
-            tm->Tutorial->Find("Panel/TacticTutorialClose")->GetComponent<platform::Image>()->ScreenRect();
+            tm->Parts().Tutorial->Find("Panel/TacticTutorialClose")->GetComponent<platform::Image>()->ScreenRect();
         float lowest = panel.y;
-        for (const auto& row : tm->Tutorial->Find("Panel")->Children()) {
+        for (const auto& row : tm->Parts().Tutorial->Find("Panel")->Children()) {
             auto* text = row->Find("Text");
             if (!text || !row->Find("Icon")) continue;  // the explanation rows
             const platform::Rect r = text->GetComponent<platform::Label>()->ScreenRect();
@@ -57,13 +57,13 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
         EXPECT_LE(button.y + button.h, panel.y + panel.h);
         c.close();
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
-        EXPECT_FALSE(tm->Tutorial->ActiveSelf()) << c.how;
+        EXPECT_FALSE(tm->Parts().Tutorial->ActiveSelf()) << c.how;
         Steps(50);
         EXPECT_LT(tm->EnemyAmount, 3) << "the enemy comes once it is closed (" << c.how << ")";
         // The next battle of the campaign goes straight to the fight.
         tm->StartBattle(ArmyIn("Middle"), ArmyIn("Eastmark"), 0);
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
-        EXPECT_FALSE(tm->Tutorial->ActiveSelf());
+        EXPECT_FALSE(tm->Parts().Tutorial->ActiveSelf());
         TearDown();
     }
 }

@@ -49,7 +49,7 @@ TEST_F(FoughtTest, WonByAnnihilationTheAttackerTakesTheProvince) {
         const int r = EnemyRow();
         if (r >= 0) ArrowOf(r)->Press();
     });
-    EXPECT_EQ(Text(tm->TextCasusEndBattle), "Enemy army defeated");
+    EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Enemy army defeated");
     const auto r = Results();
     EXPECT_EQ(r["defender"]["total"], "0");
     EXPECT_EQ(Sum(r["defender"], "dead"), 1);
@@ -62,14 +62,14 @@ TEST_F(FoughtTest, WonByAnnihilationTheAttackerTakesTheProvince) {
     EXPECT_EQ(ArmyIn("Eastmark"), attacker);
     EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
     EXPECT_TRUE(gm->GlobalMap->ActiveSelf());
-    EXPECT_FALSE(tm->BattleField->ActiveSelf());
+    EXPECT_FALSE(tm->Parts().BattleField->ActiveSelf());
     EXPECT_FALSE(ai->IsBattleWithPlayer);
 }
 
 TEST_F(FoughtTest, WonByTheTerritoryBarSoldiersComeBackAndGoAgain) {
     FightFromMenu({0, 0, 0}, {0, 0});
     // The enemy holds its soldiers back: nobody meets ours, they walk over the far edge.
-    tm->EnemyMoraleThreshold = 1000;
+    tm->EditParts().EnemyMoraleThreshold = 1000;
     int sent = 0;
     FightOn([&] {
         for (int r = 0; r < 5; ++r)
@@ -79,7 +79,7 @@ TEST_F(FoughtTest, WonByTheTerritoryBarSoldiersComeBackAndGoAgain) {
                 sent += tm->SummArmy(tm->LevelAmountMyArmy) - before;
             }
     });
-    EXPECT_EQ(Text(tm->TextCasusEndBattle), "Victory - territory capture");
+    EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Victory - territory capture");
     EXPECT_EQ(tm->TerritoryValue(), 24);
     EXPECT_GE(sent, 12) << "three soldiers crossed again and again";
     results->OkButton->Click();
@@ -92,7 +92,7 @@ TEST_F(FoughtTest, LostTheAttackerIsDestroyedAndTheDefenderHolds) {
     FightFromMenu({0}, {2, 2, 2, 2, 2});
     const uint64_t attackerId = attacker->gameObject().Id();
     FightOn([&] { ArrowOf(2)->Press(); });
-    const std::string cause = Text(tm->TextCasusEndBattle);
+    const std::string cause = Text(tm->Parts().TextCasusEndBattle);
     EXPECT_TRUE(cause == "Your army is defeated" || cause == "Defeat - territory capture") << cause;
     const auto r = Results();
     EXPECT_EQ(r["attacker"]["total"], "0");
@@ -115,7 +115,7 @@ TEST_F(FoughtTest, TheSameSeedAndPressesGiveTheSameBattle) {
                 ArrowOf(b * 2 + 1)->Press();
             }
         });
-        std::string out = Text(tm->TextCasusEndBattle) + "|" + Results().dump() + "|" + std::to_string(tm->BattleTime());
+        std::string out = Text(tm->Parts().TextCasusEndBattle) + "|" + Results().dump() + "|" + std::to_string(tm->BattleTime());
         TearDown();
         return out;
     };

@@ -19,7 +19,7 @@ protected:
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"), pastTutorial);
         engine->Frame();
     }
-    Morale& MyMorale() { return *tm->MyMoraleScrpt; }
+    Morale& MyMorale() { return *tm->Parts().MyMoraleScrpt; }
     // Puts a launched unit of `row` far from the row's entrance.
     void ClearEntrance(int row) {
         for (auto* o : tm->MyObjOnLevelDict[row]) o->SetPosition({0, o->Position().y, 0});
@@ -31,12 +31,12 @@ TEST_F(DeployUiTest, BoxesShowTheArmysTypesInOrderAndTheFirstIsSelected) {
     OpenFought({3, 0, 2, 0, 0, 2});
     const int index[] = {0, 2, 3}, value[] = {3, 2, 1};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(tm->ListBox[i]->ActiveSelf());
+        EXPECT_TRUE(tm->Parts().ListBox[i]->ActiveSelf());
         EXPECT_EQ(Box(i)->Index, index[i]);
         EXPECT_EQ(Box(i)->Value, value[i]);
         EXPECT_EQ(Box(i)->MoraleCost, tm->MoraleCostOf(index[i]));
     }
-    EXPECT_FALSE(tm->ListBox[3]->ActiveSelf());
+    EXPECT_FALSE(tm->Parts().ListBox[3]->ActiveSelf());
     EXPECT_EQ(tm->FindIndexInBoxes(1), -1);
     EXPECT_EQ(tm->CurrentBoxSettingTactic, Box(0));
     EXPECT_EQ(Box(0)->FrameImage->color, (platform::Color{1, 0, 0, 1}));
@@ -137,15 +137,15 @@ TEST_F(DeployUiTest, APressedArrowPulsesAndTheSelectedBoxStaysRaisedUntilAnother
     EXPECT_FLOAT_EQ(ArrowOf(1)->gameObject().GetComponent<platform::BoxCollider2D>()->size.x, 1.9f)
         << "the press area keeps its size";
 
-    auto back = [&](int i) { return tm->ListBox[i]->GetComponent<platform::Image>(); };
+    auto back = [&](int i) { return tm->Parts().ListBox[i]->GetComponent<platform::Image>(); };
     const float rest = back(1)->anchoredPosition.y;
     EXPECT_LT(back(0)->anchoredPosition.y, rest) << "the selected box stands raised";
-    EXPECT_GT(tm->ListBox[0]->localScale.x, 1);
+    EXPECT_GT(tm->Parts().ListBox[0]->localScale.x, 1);
     Box(1)->PressButton();
     for (int i = 0; i < 30; ++i) engine->Frame();
     EXPECT_LT(back(1)->anchoredPosition.y, rest);
     EXPECT_FLOAT_EQ(back(0)->anchoredPosition.y, rest) << "the one left sinks back";
-    EXPECT_FLOAT_EQ(tm->ListBox[0]->localScale.x, 1);
+    EXPECT_FLOAT_EQ(tm->Parts().ListBox[0]->localScale.x, 1);
 }
 
 TEST_F(DeployUiTest, ArrowLaunchesPaysAndPausesForTheCooldown) {
@@ -234,27 +234,27 @@ TEST_F(DeployUiTest, TerritoryBarEndsTheBattleAtEitherEnd) {
     for (const Case c : {Case{23, 1, true, "Victory - territory capture", 2}, Case{1, -1, true, "Defeat - territory capture", 1},
                          Case{22, 1, false, "", 0}}) {
         OpenFought({0, 0});
-        tm->Slider->MySlider->value = c.start;
+        tm->Parts().Slider->MySlider->value = c.start;
         tm->MakeTerritoryVal(c.step);
         EXPECT_EQ(tm->IsEndBattle, c.ends) << c.start;
         if (!c.ends) continue;
-        EXPECT_EQ(Text(tm->TextCasusEndBattle), c.cause);
+        EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), c.cause);
         EXPECT_TRUE((c.defeated == 1 ? tm->MyArmy : tm->EnemyArmy)->UnitsList.empty());
         // A second end in the same moment changes nothing.
-        tm->Slider->MySlider->value = 12 + 11 * c.step;
+        tm->Parts().Slider->MySlider->value = 12 + 11 * c.step;
         tm->MakeTerritoryVal(c.step);
-        EXPECT_EQ(Text(tm->TextCasusEndBattle), c.cause);
+        EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), c.cause);
     }
 }
 
 TEST_F(DeployUiTest, ThePlayersColourFillsTheTerritoryBarFromThePlayersSide) {
     OpenFought({0, 0});
     for (const float value : {12.0f, 18.0f, 3.0f}) {
-        tm->Slider->MySlider->value = value;
+        tm->Parts().Slider->MySlider->value = value;
         const platform::DrawList list = engine->BuildDrawList();
         std::vector<const platform::DrawItem*> bar;  // the track, then the fill
         for (const auto& item : list.items)
-            if (item.objectId == tm->Slider->gameObject().Id() && item.kind == platform::DrawItem::Kind::Rect)
+            if (item.objectId == tm->Parts().Slider->gameObject().Id() && item.kind == platform::DrawItem::Kind::Rect)
                 bar.push_back(&item);
         ASSERT_EQ(bar.size(), 2u) << value;
         const platform::DrawItem& track = *bar[0];
@@ -304,9 +304,9 @@ TEST_F(DeployUiTest, ArrowsEntriesAndBoxesStayOnScreenAtEveryAspect) {
             const auto bounds = ArrowOf(r)->SpriteRnder->WorldBounds();
             EXPECT_TRUE(onScreen({bounds.x, bounds.y}) && onScreen({bounds.x + bounds.w, bounds.y + bounds.h}))
                 << "arrow " << r << " at " << screen.x;
-            const platform::Vec2 entry{ArrowOf(r)->gameObject().Position().x + 1, static_cast<float>(tm->ArrayLevelY[r])};
+            const platform::Vec2 entry{ArrowOf(r)->gameObject().Position().x + 1, static_cast<float>(tm->Parts().ArrayLevelY[r])};
             EXPECT_TRUE(onScreen(entry)) << "human entry " << r << " at " << screen.x;
-            EXPECT_TRUE(onScreen({tm->EnemyEntryX() - 0.5f, static_cast<float>(tm->ArrayLevelY[r])}));
+            EXPECT_TRUE(onScreen({tm->EnemyEntryX() - 0.5f, static_cast<float>(tm->Parts().ArrayLevelY[r])}));
         }
         for (int i = 0; i < 4; ++i) {
             const auto rect = Box(i)->FrameImage->ScreenRect();

@@ -33,7 +33,7 @@ protected:
         o.armies = std::move(armies);
         return o;
     }
-    BoxSettingTactic* Box(int i) { return tm->ListBox[i]->GetComponent<BoxSettingTactic>(); }
+    BoxSettingTactic* Box(int i) { return tm->Parts().ListBox[i]->GetComponent<BoxSettingTactic>(); }
     Arrow* ArrowOf(int row) { return layout->Arrows[row]; }
     static std::string Text(const platform::Label* l) { return l ? l->text : std::string(); }
     // The count shown in box `i` of a menu side.

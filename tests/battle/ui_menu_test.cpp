@@ -50,7 +50,7 @@ TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince)
     const int kept = static_cast<int>(mine->UnitsList.size());
     EXPECT_GE(kept, f.survivorsMin);
     EXPECT_LE(kept, f.survivorsMax);
-    EXPECT_EQ(Text(tm->TextCasusEndBattle), "Victory");
+    EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Victory");
     const auto r = Results();
     EXPECT_EQ(r["attacker"]["title"], "Your Army");
     EXPECT_EQ(r["attacker"]["total"], std::to_string(kept));
@@ -96,7 +96,7 @@ TEST_F(UiTest, ComputerAttackDuringItsTurnIsHeldUntilTheMapIsHandedBack) {
     EXPECT_EQ(r["attacker"]["total"], "0");
     EXPECT_EQ(r["defender"]["title"], "Your Army");
     EXPECT_EQ(r["defender"]["total"], std::to_string(mine->UnitsList.size()));
-    EXPECT_EQ(Text(tm->TextCasusEndBattle), "Victory");
+    EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Victory");
     const uint64_t enemyId = enemy->gameObject().Id();
     results->OkButton->Click();
     engine->Frame();
@@ -176,7 +176,7 @@ TEST_F(UiTest, TheWinnerOfANarrowAutomaticBattleHoldsTheFieldWithOneSoldier) {
         menu->AutoButton->Click();
         RunToResults();
         ASSERT_TRUE(results->IsShown()) << c.what;
-        EXPECT_EQ(Text(tm->TextCasusEndBattle), c.humanAttacks ? "Victory" : "Defeat") << c.what;
+        EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), c.humanAttacks ? "Victory" : "Defeat") << c.what;
         EXPECT_EQ(Results()["attacker"]["total"], "1") << c.what;
         results->OkButton->Click();
         engine->Frame();
@@ -208,7 +208,7 @@ TEST_F(UiTest, LosingTheLastProvinceEndsTheCampaignInDefeat) {
         March(ArmyIn("Eastmark"), "Middle");
         menu->AutoButton->Click();
         RunToResults();
-        EXPECT_EQ(Text(tm->TextCasusEndBattle), "Defeat");
+        EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Defeat");
         results->OkButton->Click();
         EXPECT_EQ(P("Middle")->PlayerOwn, 2);
         EXPECT_EQ(gm->IsGameOver, !holdsAnother) << holdsAnother;

@@ -172,7 +172,7 @@ TEST_P(PressAreas, BattleDeploymentFitsAFinger) {
 
     std::vector<std::string> small = p.SmallButtons(s.MinPx());
     int arrows = 0;
-    const platform::Camera* cam = tm->Camera ? tm->Camera : p.engine->MainCamera();
+    const platform::Camera* cam = tm->Parts().Camera ? tm->Parts().Camera : p.engine->MainCamera();
     for (auto* a : p.scene().FindObjectsOfType<battle::Arrow>()) {
         ++arrows;
         if (auto m = p.SmallCollider(a->gameObject(), *cam, s.MinPx()); !m.empty()) small.push_back(m);

@@ -50,7 +50,7 @@ TEST(PerksBattle, WonWithTheLordAliveTwoPerksChosenStatsRaisedAndSaved) {
     const int myCount = static_cast<int>(mine->UnitsList.size());
     auto* tm = s.FindObjectOfType<battle::TacticMaster>(true);
     ASSERT_NE(tm, nullptr);
-    tm->EnemyMoraleThreshold = 1000;  // the host never sends anyone: ours walk across the field
+    tm->EditParts().EnemyMoraleThreshold = 1000;  // the host never sends anyone: ours walk across the field
 
     g.Run(R"(wheel -30
 press army-in Kestmere
@@ -76,8 +76,8 @@ wait 0.5 s
     ASSERT_EQ(tm->EnemyAmount, 60) << "nobody of the host came";
     // Every half second each soldier box (never the lord's) sends into every free row.
     for (int f = 0; f < 60 * 300 && !tm->IsEndBattle; f += 30) {
-        for (size_t b = 0; b < tm->ListBox.size(); ++b) {
-            auto* box = tm->ListBox[b] ? tm->ListBox[b]->GetComponent<battle::BoxSettingTactic>() : nullptr;
+        for (size_t b = 0; b < tm->Parts().ListBox.size(); ++b) {
+            auto* box = tm->Parts().ListBox[b] ? tm->Parts().ListBox[b]->GetComponent<battle::BoxSettingTactic>() : nullptr;
             if (!box || !box->gameObject().ActiveInHierarchy() || box->Index == 3 || box->Value <= 0 || box->IsGlass) continue;
             g.Run(fmt::format("press box {}\n", b + 1));
             for (auto* arrow : s.FindObjectsOfType<battle::Arrow>())
@@ -86,7 +86,7 @@ wait 0.5 s
         g.runner->Frames(30);
     }
     ASSERT_TRUE(tm->IsEndBattle);
-    EXPECT_EQ(tm->TextCasusEndBattle->text, "Victory - territory capture");
+    EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "Victory - territory capture");
     g.Run("wait 3 s\n");
 
     // The results panel: the dump shows the panel's numbers.

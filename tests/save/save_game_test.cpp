@@ -445,7 +445,7 @@ TEST(BattleTutorialSave, AContinuedCampaignThatHasFoughtShowsNoBattleTutorial) {
         if (!tm || !foe || g.Armies(1).empty()) return false;
         tm->StartBattle(g.Armies(1).front(), foe, 0);
         g.runner->Frames(1);
-        const bool shown = tm->IsTutorialTactic && tm->Tutorial->ActiveInHierarchy();
+        const bool shown = tm->IsTutorialTactic && tm->Parts().Tutorial->ActiveInHierarchy();
         g.Run("key Escape");
         EXPECT_FALSE(tm->IsTutorialTactic);
         return shown;

@@ -121,7 +121,7 @@ struct Field {
 void StepMirror(Field& f) {
     auto& tm = f.tm;
     if (f.timer <= kPacingSeconds || f.ReserveTotal() <= 0) return;
-    if (!tm.MyMoraleScrpt || tm.MyMoraleScrpt->MoraleVal < tm.EnemyMoraleThreshold) return;
+    if (!tm.Parts().MyMoraleScrpt || tm.Parts().MyMoraleScrpt->MoraleVal < tm.Parts().EnemyMoraleThreshold) return;
     const auto& mine = tm.LevelAmountMyArmy;
     const auto& theirs = tm.LevelAmountEnemyArmy;
     int k = f.pendingType;
@@ -341,7 +341,7 @@ Outcome Fight(const Setup& s) {
 
     Field f{engine, *tm, {}, {}};
     f.boxes.assign(3, nullptr);
-    for (auto* o : tm->ListBox)
+    for (auto* o : tm->Parts().ListBox)
         if (auto* b = o ? o->GetComponent<battle::BoxSettingTactic>() : nullptr)
             if (o->ActiveSelf() && b->Index >= 0 && b->Index < 3) f.boxes[b->Index] = b;
     f.arrows.assign(battle::kRowCount, nullptr);
@@ -369,7 +369,7 @@ Outcome Fight(const Setup& s) {
         out.enemyLeft = static_cast<int>(enemy->UnitsList.size());
         return out;
     }
-    out.cause = tm->TextCasusEndBattle ? tm->TextCasusEndBattle->text : "";
+    out.cause = tm->Parts().TextCasusEndBattle ? tm->Parts().TextCasusEndBattle->text : "";
     const bool humanLost = mine->UnitsList.empty();
     out.winner = humanLost ? 2 : 1;
     // The closing sequence and the results panel, back to the map; the winner's soldiers may
