@@ -61,7 +61,7 @@ json BattleToJson(const platform::Scene& scene) {
     d["casus"] = tm->Parts().TextCasusEndBattle ? json(tm->Parts().TextCasusEndBattle->PlainText()) : json(nullptr);
     d["battleTime"] = Round(static_cast<float>(tm->BattleTime()), 100);
     d["morale"] = {{"my", MoraleJson(tm->Parts().MyMoraleScrpt)}, {"enemy", MoraleJson(tm->Parts().EnemyMoraleScrpt)}};
-    d["territory"] = tm->TerritoryValue ? json(tm->TerritoryValue()) : json(nullptr);
+    d["territory"] = tm->Hooks().TerritoryValue ? json(tm->Hooks().TerritoryValue()) : json(nullptr);
     d["reserve"] = {{"my", tm->MyArmyAmount}, {"enemy", tm->EnemyAmount}};
     json byType = json::object();
     for (const auto& [t, n] : tm->DictEnemyByTypes.Entries()) byType[std::to_string(t)] = n;

@@ -310,20 +310,20 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
         GameObject& frame = Child(bar, "Frame");
         Img(frame, "battle_ui/territory_frame", {0, 0}, {kTerritorySize.x + 40, kTerritorySize.y + 30});
         tm.EditParts().Slider = &disposition;
-        tm.MakeTerritoryVal = [d = &disposition](int v) { d->MakeVal(v); };
-        tm.TerritoryValue = [d = &disposition] { return d->Value(); };
+        tm.EditHooks().MakeTerritoryVal = [d = &disposition](int v) { d->MakeVal(v); };
+        tm.EditHooks().TerritoryValue = [d = &disposition] { return d->Value(); };
     }
     BuildLordPanels(tm);
     TacticMaster* tmp = &tm;
-    tm.OnSoldierBack = [tmp](int type) {
+    tm.EditHooks().OnSoldierBack = [tmp](int type) {
         const int i = tmp->FindIndexInBoxes(type);
         const auto boxes = BoxesOf(*tmp);
         if (i >= 0 && i < static_cast<int>(boxes.size()) && boxes[i]) boxes[i]->IncreamentArmy(1);
     };
-    tm.OnLordExperience = [tmp](float experience) {
+    tm.EditHooks().OnLordExperience = [tmp](float experience) {
         if (tmp->LordBox) tmp->LordBox->ShowExpaUp(experience);
     };
-    tm.OnLordHealth = [tmp](float percent) {
+    tm.EditHooks().OnLordHealth = [tmp](float percent) {
         if (tmp->LordBox) tmp->LordBox->SetValBoxLord(percent);
     };
 

@@ -301,7 +301,7 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, TacticMaster& tm) {
     m.OkButton->onClick.push_back([mp] { mp->PressOkButton(); });
     menu.SetActive(false);
 
-    tm.OpenEndBattleMenu = [mp](Army* attack, Army* defence) { mp->SetEndBattleMenu(attack, defence); };
+    tm.EditHooks().OpenEndBattleMenu = [mp](Army* attack, Army* defence) { mp->SetEndBattleMenu(attack, defence); };
     return m;
 }
 

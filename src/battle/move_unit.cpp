@@ -189,7 +189,7 @@ void MoveSoldier::BattleStep(float dt) {
             const size_t b = mine ? 1 : 0;
             if (b < bells.size() && bells[b]) bells[b]->Play();
         }
-        if (_tm && _tm->MakeTerritoryVal) _tm->MakeTerritoryVal(mine ? 1 : -1);
+        if (_tm && _tm->Hooks().MakeTerritoryVal) _tm->Hooks().MakeTerritoryVal(mine ? 1 : -1);
         if (_tm) _tm->RemoveAtEndOfStep(o);
     }
     RaycastCheck();

@@ -114,7 +114,7 @@ void SoldierHealth::SetBarHealth() {
         else if (ratio > 0)
             BarHealth->localScale.x = ratio * BarWidth;
     }
-    if (IndexWarrior == kLordType && _playerOwn == 1 && _tm && _tm->OnLordHealth) _tm->OnLordHealth(ratio * 100);
+    if (IndexWarrior == kLordType && _playerOwn == 1 && _tm && _tm->Hooks().OnLordHealth) _tm->Hooks().OnLordHealth(ratio * 100);
 }
 
 void SoldierHealth::MakeEffect(const platform::Prefab& prefab, Vec3 at, Vec3 mirroredLocal) {

@@ -58,7 +58,7 @@ void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bo
             }
         } else {
             MyArmyAmount += 1;
-            if (OnSoldierBack) OnSoldierBack(inxWarrior);
+            if (_hooks.OnSoldierBack) _hooks.OnSoldierBack(inxWarrior);
         }
     } else {
         LevelAmountEnemyArmy[level] -= 1;
@@ -154,8 +154,8 @@ void TacticMaster::OpenResults(bool myArmyAttack) {
     Phase = BattlePhase::Menu;
     campaign::Army* attacker = myArmyAttack ? MyArmy : EnemyArmy;
     campaign::Army* defender = myArmyAttack ? EnemyArmy : MyArmy;
-    if (OpenEndBattleMenu)
-        OpenEndBattleMenu(attacker, defender);
+    if (_hooks.OpenEndBattleMenu)
+        _hooks.OpenEndBattleMenu(attacker, defender);
     else
         SetOffTacticMap(attacker, defender);
 }
@@ -167,7 +167,7 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     if (_parts.EnemyMoraleScrpt) _parts.EnemyMoraleScrpt->DisableUI();
     Phase = BattlePhase::Idle;
     BattleSpeed = _chosenSpeed = 1;
-    if (ManualBattleEnd) ManualBattleEnd(attackArm, defendArmy);
+    if (_hooks.ManualBattleEnd) _hooks.ManualBattleEnd(attackArm, defendArmy);
     // The loser's record is gone with its army: the controller holds neither any more.
     MyArmy = EnemyArmy = _winner = nullptr;
     // The computer players go on, unless the outcome ended the campaign (which holds them).
@@ -257,7 +257,7 @@ void TacticMaster::RemoveFromListArmy(int inx, std::vector<int>& armyList, int /
 void TacticMaster::ExpaUp(float expa, int palyerOwn) {
     if (palyerOwn == 1) {
         MyLordExpEarned += expa;
-        if (OnLordExperience) OnLordExperience(MyLordExpEarned);
+        if (_hooks.OnLordExperience) _hooks.OnLordExperience(MyLordExpEarned);
     } else {
         EnemLordExp += expa;
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "battle/battle_data.h"
+#include "battle/battle_hooks.h"
 #include "battle/battle_parts.h"
 #include "battle/battle_setup.h"
 #include "campaign/map_battle.h"
@@ -114,27 +115,15 @@ public:
     tech::SkillManager* _sm = nullptr;
     bool IsTutorialTactic = false;
 
-    // Opens the end-of-battle panel with (attacker, defender); the panel's confirmation calls
-    // SetOffTacticMap. Without one the map comes back at once.
-    std::function<void(campaign::Army*, campaign::Army*)> OpenEndBattleMenu;
-    // Applies the outcome on the map with (attacker, defender): the pre-battle menu's
-    // ManualBattleEnd (the loser destroyed, a winning attacker moved into the province).
-    std::function<void(campaign::Army*, campaign::Army*)> ManualBattleEnd;
-    // The deployment interface's part of the booking: a human soldier of a type came back over
-    // the edge (its box gets one back), the human lord's battle experience changed (its box shows
-    // the forecast), the human lord's health ratio in percent changed.
-    std::function<void(int type)> OnSoldierBack;
-    // The territory bar moves by +1 (a human soldier over the far edge) or -1 (an enemy one).
-    std::function<void(int val)> MakeTerritoryVal;
-    // The territory bar's value (0 to 24), for the snapshot.
-    std::function<int()> TerritoryValue;
-    std::function<void(float experienceEarned)> OnLordExperience;
-    std::function<void(float percent)> OnLordHealth;
-
     // The objects and layout values the battle is built from (see battle_parts.h): read by every
     // battle piece, written only where the field is built.
     const BattleParts& Parts() const { return _parts; }
     BattleParts& EditParts() { return _parts; }
+
+    // The hooks to the interface around the battle (see battle_hooks.h): assigned once where
+    // their owners are built, called by the controller and the units.
+    const BattleHooks& Hooks() const { return _hooks; }
+    BattleHooks& EditHooks() { return _hooks; }
 
     // Battle steps per engine fixed step: 1, 2 or 3, 0 while paused.
     int BattleSpeed = 1;
@@ -242,6 +231,7 @@ private:
     void DestroyUnitsOnField();
     int EnemyDisplayIndex() const;
 
+    BattleHooks _hooks;
     BattleParts _parts;
     std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
     std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started

@@ -357,7 +357,7 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
 
     if (tm) {
         tm->EditParts().BM = &bm;
-        tm->ManualBattleEnd = [bmp](Army* attack, Army* defence) { bmp->ManualBattleEnd(attack, defence); };
+        tm->EditHooks().ManualBattleEnd = [bmp](Army* attack, Army* defence) { bmp->ManualBattleEnd(attack, defence); };
     }
     return bm;
 }

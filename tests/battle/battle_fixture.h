@@ -39,12 +39,12 @@ protected:
         tm = &BuildBattleField(scene(), {&field, &units, figures ? &rigs : nullptr, campaign::HandOverToBattle(*gm), cam});
         // The territory bar belongs to the deployment interface; a plain counter stands for it.
         territory = 12;
-        tm->MakeTerritoryVal = [this](int v) {
+        tm->EditHooks().MakeTerritoryVal = [this](int v) {
             territory = std::clamp(territory + v, 0, 24);
             if (territory == 24) tm->EndBattle(2);
             if (territory == 0) tm->EndBattle(1);
         };
-        tm->TerritoryValue = [this] { return territory; };
+        tm->EditHooks().TerritoryValue = [this] { return territory; };
         engine->Frame();
     }
 

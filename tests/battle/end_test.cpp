@@ -20,7 +20,7 @@ protected:
         mine = ArmyIn("Middle");
         foe = ArmyIn("Eastmark");
         handedBack.clear();
-        tm->ManualBattleEnd = [this](campaign::Army* a, campaign::Army* d) { handedBack = {a, d}; };
+        tm->EditHooks().ManualBattleEnd = [this](campaign::Army* a, campaign::Army* d) { handedBack = {a, d}; };
         if (humanAttacks)
             Open(mine, foe);
         else
@@ -56,7 +56,7 @@ TEST_F(EndTest, TheBattleGoesOnWhileTheReserveWaitsAndEndsWhenTheLastSoldierFall
 TEST_F(EndTest, ASoldierOverTheEdgeGoesBackToTheReserveAndMayBeSentAgain) {
     Fight({0, 2}, {0});
     std::vector<int> back;
-    tm->OnSoldierBack = [&](int t) { back.push_back(t); };
+    tm->EditHooks().OnSoldierBack = [&](int t) { back.push_back(t); };
     Leave(1, 2, false);
     EXPECT_EQ(tm->MyArmyAmount, 2);
     EXPECT_EQ(back, std::vector<int>{2});
@@ -88,7 +88,7 @@ TEST_F(EndTest, TwoEndConditionsAtOnceEndTheBattleOnce) {
     territory = 23;
     MoveSoldier* u = Put(2, 0, 0, 0);
     u->Health()->DestroyAnyState(true);  // the last enemy falls...
-    tm->MakeTerritoryVal(1);             // ...as the bar reaches 24
+    tm->Hooks().MakeTerritoryVal(1);             // ...as the bar reaches 24
     EXPECT_EQ(tm->Parts().TextCasusEndBattle->text, "Enemy army defeated");
     EXPECT_EQ(sm->ScriptableObjList[1]->EnemySoldierDead, 1);
     int played = 0;

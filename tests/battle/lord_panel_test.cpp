@@ -78,7 +78,7 @@ TEST_F(LordPanelTest, ShowsTheLordsSevenModifiersOnceHeTakesTheFieldAndOpensOnAT
     EXPECT_LT(Mine().ImageBack->color.a, 1) << "the tab greys while he is away";
 
     Mine().ShowMenu();
-    tm->OpenEndBattleMenu(ArmyIn("Middle"), ArmyIn("Eastmark"));
+    tm->Hooks().OpenEndBattleMenu(ArmyIn("Middle"), ArmyIn("Eastmark"));
     EXPECT_FALSE(Mine().IsShown()) << "the results panel covers the field, the tab too";
     EXPECT_FALSE(Mine().IsOpen());
 

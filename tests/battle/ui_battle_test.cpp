@@ -80,7 +80,7 @@ TEST_F(FoughtTest, WonByTheTerritoryBarSoldiersComeBackAndGoAgain) {
             }
     });
     EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Victory - territory capture");
-    EXPECT_EQ(tm->TerritoryValue(), 24);
+    EXPECT_EQ(tm->Hooks().TerritoryValue(), 24);
     EXPECT_GE(sent, 12) << "three soldiers crossed again and again";
     results->OkButton->Click();
     engine->Frame();

@@ -235,14 +235,14 @@ TEST_F(DeployUiTest, TerritoryBarEndsTheBattleAtEitherEnd) {
                          Case{22, 1, false, "", 0}}) {
         OpenFought({0, 0});
         tm->Parts().Slider->MySlider->value = c.start;
-        tm->MakeTerritoryVal(c.step);
+        tm->Hooks().MakeTerritoryVal(c.step);
         EXPECT_EQ(tm->IsEndBattle, c.ends) << c.start;
         if (!c.ends) continue;
         EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), c.cause);
         EXPECT_TRUE((c.defeated == 1 ? tm->MyArmy : tm->EnemyArmy)->UnitsList.empty());
         // A second end in the same moment changes nothing.
         tm->Parts().Slider->MySlider->value = 12 + 11 * c.step;
-        tm->MakeTerritoryVal(c.step);
+        tm->Hooks().MakeTerritoryVal(c.step);
         EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), c.cause);
     }
 }
@@ -285,7 +285,7 @@ TEST_F(DeployUiTest, TheLordBoxForecastsLevelAndExperience) {
     EXPECT_FLOAT_EQ(box->_expaSlider->value, 5);
     EXPECT_FLOAT_EQ(box->_expaSlider->maxValue, 62.5f);
     EXPECT_EQ(lord.ExpirenceLvl, 1) << "only a forecast";
-    tm->OnLordHealth(0);
+    tm->Hooks().OnLordHealth(0);
     EXPECT_EQ(box->GlassWord(), "Died");
 }
 

@@ -333,8 +333,8 @@ Outcome Fight(const Setup& s) {
     menu->ManualBattle();
     if (tm->Phase != battle::BattlePhase::Fought) throw DataError("the battle did not open");
     tm->SetBattleSpeed(kBattleSpeed);
-    auto territory = tm->MakeTerritoryVal;
-    tm->MakeTerritoryVal = [&out, territory](int v) {
+    auto territory = tm->Hooks().MakeTerritoryVal;
+    tm->EditHooks().MakeTerritoryVal = [&out, territory](int v) {
         (v > 0 ? out.humanCrossings : out.enemyCrossings) += 1;
         if (territory) territory(v);
     };
