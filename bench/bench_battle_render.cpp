@@ -118,12 +118,7 @@ struct Battle {
         const int type = TypeOf(sent[side]++);
         const bool human = side == 0;
         (human ? mine : foe)->UnitsList.push_back(type);
-        if (human) {
-            tm->MyArmyAmount += 1;
-        } else {
-            tm->DictEnemyByTypes[type] += 1;
-            tm->EnemyAmount += 1;
-        }
+        tm->AddToReserve(human, type);
         const auto& list = human ? tm->Parts().PrefabsWarriorList : tm->Parts().PrefabsEnemyWarriorList;
         GameObject& o = engine->CurrentScene()->Instantiate(
             list[type], {x, static_cast<float>(tm->Parts().ArrayLevelY[row]) - 0.5f, 0});
@@ -136,7 +131,7 @@ struct Battle {
     // One frame; the dead are replaced first, from the entry of the row with fewest soldiers.
     void Frame() {
         for (int side = 0; side < 2; ++side) {
-            const auto& rows = side == 0 ? tm->LevelAmountMyArmy : tm->LevelAmountEnemyArmy;
+            const auto& rows = side == 0 ? tm->Counts().LevelAmountMyArmy : tm->Counts().LevelAmountEnemyArmy;
             int onField = 0, fewest = 0;
             for (int r = 0; r < battle::kRowCount; ++r) {
                 onField += rows[r];

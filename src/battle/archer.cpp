@@ -87,7 +87,7 @@ void MoveArcher::BattleStep(float dt) {
     GameObject& o = gameObject();
     const bool mine = PlayerOwn == 1;
     if (_tm && _levelInx >= 0 && _levelInx < kRowCount) {
-        const auto& counts = mine ? _tm->LevelAmountEnemyArmy : _tm->LevelAmountMyArmy;
+        const auto& counts = mine ? _tm->Counts().LevelAmountEnemyArmy : _tm->Counts().LevelAmountMyArmy;
         if (static_cast<size_t>(_levelInx) < counts.size() && counts[_levelInx] > 0) FindLoopEnemyOnLevel(_levelInx);
     }
     bool running = false;

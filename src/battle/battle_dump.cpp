@@ -62,11 +62,11 @@ json BattleToJson(const platform::Scene& scene) {
     d["battleTime"] = Round(static_cast<float>(tm->BattleTime()), 100);
     d["morale"] = {{"my", MoraleJson(tm->Parts().MyMoraleScrpt)}, {"enemy", MoraleJson(tm->Parts().EnemyMoraleScrpt)}};
     d["territory"] = tm->Hooks().TerritoryValue ? json(tm->Hooks().TerritoryValue()) : json(nullptr);
-    d["reserve"] = {{"my", tm->MyArmyAmount}, {"enemy", tm->EnemyAmount}};
+    d["reserve"] = {{"my", tm->Counts().MyArmyAmount}, {"enemy", tm->Counts().EnemyAmount}};
     json byType = json::object();
-    for (const auto& [t, n] : tm->DictEnemyByTypes.Entries()) byType[std::to_string(t)] = n;
+    for (const auto& [t, n] : tm->Counts().DictEnemyByTypes.Entries()) byType[std::to_string(t)] = n;
     d["enemyReserveByType"] = byType;
-    d["rows"] = {{"my", tm->LevelAmountMyArmy}, {"enemy", tm->LevelAmountEnemyArmy}};
+    d["rows"] = {{"my", tm->Counts().LevelAmountMyArmy}, {"enemy", tm->Counts().LevelAmountEnemyArmy}};
     d["armies"] = {{"my", tm->MyArmy ? json(tm->MyArmy->UnitsList) : json(nullptr)},
                    {"enemy", tm->EnemyArmy ? json(tm->EnemyArmy->UnitsList) : json(nullptr)}};
     json units = json::array();

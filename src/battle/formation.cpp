@@ -73,11 +73,11 @@ std::vector<MoveSoldier*> Formation::StartCalculate(float posX, int level, int o
     const int f = rec ? rec->Formation : 0;
     if (!TM || !warriorrGO) return {};
     if (ownSoldier == 1) {
-        LevelAmountArmy = &TM->LevelAmountMyArmy;
-        ObjOnLevelDict = &TM->MyObjOnLevelDict;
+        LevelAmountArmy = &TM->Counts().LevelAmountMyArmy;
+        ObjOnLevelDict = &TM->Counts().MyObjOnLevelDict;
     } else {
-        LevelAmountArmy = &TM->LevelAmountEnemyArmy;
-        ObjOnLevelDict = &TM->EnemyObjOnLevelDict;
+        LevelAmountArmy = &TM->Counts().LevelAmountEnemyArmy;
+        ObjOnLevelDict = &TM->Counts().EnemyObjOnLevelDict;
     }
     if (f <= 0) return {};
     const int type = TypeOf(warriorrGO);

@@ -37,9 +37,9 @@ class Formation : public platform::Component {
 public:
     TacticMaster* TM = nullptr;
     float MinDist = 1;
-    std::vector<int>* LevelAmountArmy = nullptr;  // the tested side's own list
+    const std::vector<int>* LevelAmountArmy = nullptr;  // the tested side's own list
     MoveSoldier* CurrentObj = nullptr;
-    std::map<int, std::vector<platform::GameObject*>>* ObjOnLevelDict = nullptr;  // the tested side's own
+    const std::map<int, std::vector<platform::GameObject*>>* ObjOnLevelDict = nullptr;  // the tested side's own
     std::vector<MoveSoldier*> FormationList;
     float _posX = 0;
     int _level = 0;

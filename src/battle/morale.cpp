@@ -68,7 +68,7 @@ void Morale::DisableUI() {
 
 float Morale::CalculateIncreaseMorale() {
     _levelArmy.clear();
-    if (_tm) _levelArmy = Player == 1 ? _tm->LevelAmountMyArmy : _tm->LevelAmountEnemyArmy;
+    if (_tm) _levelArmy = Player == 1 ? _tm->Counts().LevelAmountMyArmy : _tm->Counts().LevelAmountEnemyArmy;
     int n = 0;
     for (int v : _levelArmy) n += v;
     return 0.01f * static_cast<float>(n) + IncreaseVal + _bonusIncrease;

@@ -48,30 +48,30 @@ bool HasLordCode(const campaign::Army* a) {
 void TacticMaster::SubstractSoldier(int inxWarrior, int level, int playerOwn, bool isDead, GameObject* newSoldr) {
     if (level < 0 || level >= kRowCount) return;
     if (playerOwn == 1) {
-        LevelAmountMyArmy[level] -= 1;
-        RemoveObject(MyObjOnLevelDict, level, newSoldr);
+        _counts.LevelAmountMyArmy[level] -= 1;
+        RemoveObject(_counts.MyObjOnLevelDict, level, newSoldr);
         if (isDead) {
             if (MyArmy && !KeepsLastSoldier(MyArmy)) RemoveFirst(MyArmy->UnitsList, inxWarrior);
-            if (MyArmyAmount == 0 && SummArmy(LevelAmountMyArmy) == 0) {
+            if (_counts.MyArmyAmount == 0 && SummArmy(_counts.LevelAmountMyArmy) == 0) {
                 if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text = "Your army is defeated";
                 EndBattle(1);
             }
         } else {
-            MyArmyAmount += 1;
+            _counts.MyArmyAmount += 1;
             if (_hooks.OnSoldierBack) _hooks.OnSoldierBack(inxWarrior);
         }
     } else {
-        LevelAmountEnemyArmy[level] -= 1;
-        RemoveObject(EnemyObjOnLevelDict, level, newSoldr);
+        _counts.LevelAmountEnemyArmy[level] -= 1;
+        RemoveObject(_counts.EnemyObjOnLevelDict, level, newSoldr);
         if (isDead) {
             if (EnemyArmy && !KeepsLastSoldier(EnemyArmy)) RemoveFirst(EnemyArmy->UnitsList, inxWarrior);
-            if (EnemyAmount == 0 && SummArmy(LevelAmountEnemyArmy) == 0) {
+            if (_counts.EnemyAmount == 0 && SummArmy(_counts.LevelAmountEnemyArmy) == 0) {
                 if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text = "Enemy army defeated";
                 EndBattle(2);
             }
         } else {
-            EnemyAmount += 1;
-            DictEnemyByTypes[inxWarrior] += 1;
+            _counts.EnemyAmount += 1;
+            _counts.DictEnemyByTypes[inxWarrior] += 1;
         }
     }
     ShowAMountText();

@@ -49,31 +49,6 @@ bool HasLord(const campaign::Army* a) {
 }
 }  // namespace
 
-// ---- TypeCounts
-
-int& TypeCounts::operator[](int type) {
-    for (auto& e : _entries)
-        if (e.first == type) return e.second;
-    _entries.emplace_back(type, 0);
-    return _entries.back().second;
-}
-
-int TypeCounts::Get(int type) const {
-    for (const auto& e : _entries)
-        if (e.first == type) return e.second;
-    return 0;
-}
-
-bool TypeCounts::Contains(int type) const {
-    return std::any_of(_entries.begin(), _entries.end(), [&](const auto& e) { return e.first == type; });
-}
-
-int TypeCounts::Sum() const {
-    int s = 0;
-    for (const auto& e : _entries) s += e.second;
-    return s;
-}
-
 // ---- start and the clock
 
 void TacticMaster::Start() {
@@ -131,18 +106,18 @@ void TacticMaster::BattleStep(float dt) {
     _timerBattle += dt;
 
     // Diagnostic view of the reserve and the rows.
-    VisEnDict.assign(kBoxCount, "type:");
-    VisLevelObjDict.assign(kRowCount, " |");
-    for (const auto& [t, n] : DictEnemyByTypes.Entries()) {
+    _counts.VisEnDict.assign(kBoxCount, "type:");
+    _counts.VisLevelObjDict.assign(kRowCount, " |");
+    for (const auto& [t, n] : _counts.DictEnemyByTypes.Entries()) {
         if (t < 0) continue;
-        if (t >= static_cast<int>(VisEnDict.size())) VisEnDict.resize(t + 1, "type:");
-        VisEnDict[t] = "v:" + std::to_string(n);
+        if (t >= static_cast<int>(_counts.VisEnDict.size())) _counts.VisEnDict.resize(t + 1, "type:");
+        _counts.VisEnDict[t] = "v:" + std::to_string(n);
     }
-    for (const auto& [r, list] : MyObjOnLevelDict) {
+    for (const auto& [r, list] : _counts.MyObjOnLevelDict) {
         if (r < 0 || r >= kRowCount) continue;
-        const auto it = EnemyObjOnLevelDict.find(r);
-        const size_t en = it == EnemyObjOnLevelDict.end() ? 0 : it->second.size();
-        VisLevelObjDict[r] = fmt::format("vEn:{}  vMy:{}", en, list.size());
+        const auto it = _counts.EnemyObjOnLevelDict.find(r);
+        const size_t en = it == _counts.EnemyObjOnLevelDict.end() ? 0 : it->second.size();
+        _counts.VisLevelObjDict[r] = fmt::format("vEn:{}  vMy:{}", en, list.size());
     }
 
     // Enemy pacing and morale, from a fought battle's opening until the map comes back (the
@@ -158,10 +133,10 @@ void TacticMaster::BattleStep(float dt) {
                     IsFormationFill = false;
                 _timer = kFormationPause;
             } else if (_timer > kPacingSeconds && _parts.EnemyMoraleScrpt &&
-                       _parts.EnemyMoraleScrpt->MoraleVal >= _parts.EnemyMoraleThreshold && EnemyAmount >= 1) {
+                       _parts.EnemyMoraleScrpt->MoraleVal >= _parts.EnemyMoraleThreshold && _counts.EnemyAmount >= 1) {
                 // A whole formation when the reserve allows one and none stands, else one soldier.
-                if (EnemyAmount < 4 || IsEnemyFormation || !_parts.AIF ||
-                    _parts.AIF->CheckFormation(DictEnemyByTypes, EnemyArmy, WidthFactor() * kFormationEntry) == 0) {
+                if (_counts.EnemyAmount < 4 || IsEnemyFormation || !_parts.AIF ||
+                    _parts.AIF->CheckFormation(_counts.DictEnemyByTypes, EnemyArmy, WidthFactor() * kFormationEntry) == 0) {
                     SelectPositionAndLauchSoldier();
                     _timer = 0;
                 }
@@ -345,17 +320,17 @@ void TacticMaster::MadePrimalCopyArmyList(campaign::Army* attack, campaign::Army
 }
 
 void TacticMaster::ClearDictOnLevel() {
-    MyObjOnLevelDict.clear();
-    EnemyObjOnLevelDict.clear();
+    _counts.MyObjOnLevelDict.clear();
+    _counts.EnemyObjOnLevelDict.clear();
     for (int r = 0; r < kRowCount; ++r) {
-        MyObjOnLevelDict[r] = {};
-        EnemyObjOnLevelDict[r] = {};
+        _counts.MyObjOnLevelDict[r] = {};
+        _counts.EnemyObjOnLevelDict[r] = {};
     }
 }
 
 void TacticMaster::SetListOnZero() {
-    LevelAmountMyArmy.assign(kRowCount, 0);
-    LevelAmountEnemyArmy.assign(kRowCount, 0);
+    _counts.LevelAmountMyArmy.assign(kRowCount, 0);
+    _counts.LevelAmountEnemyArmy.assign(kRowCount, 0);
 }
 
 void TacticMaster::DisableArmyList() {
@@ -372,9 +347,17 @@ void TacticMaster::EnableArmyList() {
         if (o && !o->IsDestroyed()) o->SetActive(true);
 }
 
+void TacticMaster::AddToReserve(bool human, int type) {
+    if (human) {
+        _counts.MyArmyAmount += 1;
+    } else {
+        _counts.DictEnemyByTypes[type] += 1;
+        _counts.EnemyAmount += 1;
+    }
+}
 void TacticMaster::FillingDictValues() {
     if (!EnemyArmy) return;
-    for (int t : EnemyArmy->UnitsList) DictEnemyByTypes[t] += 1;
+    for (int t : EnemyArmy->UnitsList) _counts.DictEnemyByTypes[t] += 1;
 }
 
 int TacticMaster::SummArmy(const std::vector<int>& Army) {
@@ -384,10 +367,10 @@ int TacticMaster::SummArmy(const std::vector<int>& Army) {
 }
 
 void TacticMaster::ShowAMountText() {
-    if (_parts.EnemyArmyText) _parts.EnemyArmyText->text = std::to_string(EnemyAmount);
+    if (_parts.EnemyArmyText) _parts.EnemyArmyText->text = std::to_string(_counts.EnemyAmount);
 }
 
-int TacticMaster::CheckWarriorbyIndex(int inx) const { return DictEnemyByTypes.Get(inx); }
+int TacticMaster::CheckWarriorbyIndex(int inx) const { return _counts.DictEnemyByTypes.Get(inx); }
 
 float TacticMaster::MoraleCostOf(int type) const {
     if (type < 0 || type >= kTypeCount) return 0;
@@ -457,8 +440,8 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     ClearDictOnLevel();
     IsEndBattle = IsMyLordLiveAfterBattle = IsMyFormation = IsEnemyFormation = false;
     DisableArmyList();
-    DictEnemyByTypes.Clear();
-    VisEnDict.clear();
+    _counts.DictEnemyByTypes.Clear();
+    _counts.VisEnDict.clear();
     if (_parts.GlobalMap) _parts.GlobalMap->SetActive(false);
     SetListOnZero();
     if (Attack->PlayerOwn == 1) {
@@ -487,8 +470,8 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     if (!_parts.ListBox.empty() && _parts.ListBox[0])
         if (auto* first = _parts.ListBox[0]->GetComponent<BoxSettingTactic>()) first->SetSelected();
     FillingDictValues();
-    EnemyAmount = static_cast<int>(EnemyArmy->UnitsList.size());
-    MyArmyAmount = static_cast<int>(MyArmy->UnitsList.size());
+    _counts.EnemyAmount = static_cast<int>(EnemyArmy->UnitsList.size());
+    _counts.MyArmyAmount = static_cast<int>(MyArmy->UnitsList.size());
     tech::SkillArr* myRecord = campaign::TechRecordOf(_sm, 1);
     if (HasLord(MyArmy)) InitialSettingsMyLord();
     if (HasLord(EnemyArmy)) {
@@ -553,7 +536,7 @@ void TacticMaster::FinishTutorial() {
 
 int TacticMaster::GetRandomEnemyWarrior() {
     std::vector<int> pool;
-    for (const auto& [t, n] : DictEnemyByTypes.Entries())
+    for (const auto& [t, n] : _counts.DictEnemyByTypes.Entries())
         for (int i = 0; i < n; ++i) pool.push_back(t);
     if (pool.empty()) return 0;
     return pool[engine().Rng().Range(0, static_cast<int>(pool.size()) - 1)];
@@ -562,7 +545,7 @@ int TacticMaster::GetRandomEnemyWarrior() {
 void TacticMaster::SelectPositionAndLauchSoldier() {
     if (IsEndBattle || IsTutorialTactic) return;
     auto& rng = engine().Rng();
-    const int a = SummArmy(LevelAmountEnemyArmy);
+    const int a = SummArmy(_counts.LevelAmountEnemyArmy);
     int k;
     if (a > 3)
         k = GetRandomEnemyWarrior();
@@ -570,10 +553,10 @@ void TacticMaster::SelectPositionAndLauchSoldier() {
         k = CheckWarriorbyIndex(0) > 0 ? 0 : GetRandomEnemyWarrior();
     int c = 0, i = -1;
     for (int j = 0; j < kRowCount; ++j) {
-        const int d = LevelAmountMyArmy[j] - LevelAmountEnemyArmy[j];
+        const int d = _counts.LevelAmountMyArmy[j] - _counts.LevelAmountEnemyArmy[j];
         if (d > 0 && d > c) {
             i = j;
-            c = 2 * LevelAmountMyArmy[j] - LevelAmountEnemyArmy[j];
+            c = 2 * _counts.LevelAmountMyArmy[j] - _counts.LevelAmountEnemyArmy[j];
         }
     }
     int r;
@@ -599,10 +582,10 @@ void TacticMaster::SelectPositionAndLauchSoldier() {
             }
         } else {
             r = i;
-            if (LevelAmountEnemyArmy[i] >= 1) k = CheckWarriorbyIndex(1) > 0 ? 1 : GetRandomEnemyWarrior();
+            if (_counts.LevelAmountEnemyArmy[i] >= 1) k = CheckWarriorbyIndex(1) > 0 ? 1 : GetRandomEnemyWarrior();
         }
     }
-    if (a > 4 && DictEnemyByTypes.Contains(kLordType) && DictEnemyByTypes.Get(kLordType) >= 1 && _timerBattle > kLordTimer)
+    if (a > 4 && _counts.DictEnemyByTypes.Contains(kLordType) && _counts.DictEnemyByTypes.Get(kLordType) >= 1 && _timerBattle > kLordTimer)
         k = kLordType;
     CreateEnemySoldier(static_cast<float>(_parts.ArrayLevelY[r]), r, k);
 }
@@ -646,15 +629,15 @@ void TacticMaster::CreateEnemySoldierForFormation(float posX, int levelInx, int 
 void TacticMaster::AddSoldier(int level, int playerOwn, int inxWarr, GameObject* newSoldr) {
     if (level < 0 || level >= kRowCount) return;
     if (playerOwn == 1) {
-        LevelAmountMyArmy[level] += 1;
-        MyObjOnLevelDict[level].push_back(newSoldr);
+        _counts.LevelAmountMyArmy[level] += 1;
+        _counts.MyObjOnLevelDict[level].push_back(newSoldr);
         if (CurrentBoxSettingTactic) CurrentBoxSettingTactic->DecrementArmy(1);
-        MyArmyAmount -= 1;
+        _counts.MyArmyAmount -= 1;
     } else {
-        LevelAmountEnemyArmy[level] += 1;
-        EnemyObjOnLevelDict[level].push_back(newSoldr);
-        DictEnemyByTypes[inxWarr] -= 1;
-        EnemyAmount -= 1;
+        _counts.LevelAmountEnemyArmy[level] += 1;
+        _counts.EnemyObjOnLevelDict[level].push_back(newSoldr);
+        _counts.DictEnemyByTypes[inxWarr] -= 1;
+        _counts.EnemyAmount -= 1;
     }
     ShowAMountText();
 }

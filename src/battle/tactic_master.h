@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "battle/battle_data.h"
+#include "battle/battle_counts.h"
 #include "battle/battle_hooks.h"
 #include "battle/battle_parts.h"
 #include "battle/battle_setup.h"
@@ -51,21 +52,6 @@ class Morale;
 class MoveUnit;
 class SliderDisposition;
 
-// A count per unit type that remembers the order its keys first appeared in (the enemy reserve is
-// drawn from in that order).
-class TypeCounts {
-public:
-    int& operator[](int type);
-    int Get(int type) const;  // 0 for an absent key
-    bool Contains(int type) const;
-    void Clear() { _entries.clear(); }
-    int Sum() const;
-    const std::vector<std::pair<int, int>>& Entries() const { return _entries; }
-
-private:
-    std::vector<std::pair<int, int>> _entries;
-};
-
 // Battle phase for the dump and the interface.
 enum class BattlePhase { Idle, Fought, Auto, Closing, Menu };
 
@@ -89,17 +75,8 @@ public:
     bool IsFormationFill = false;
     std::vector<int> PrimalArmyAttackList;
     std::vector<int> PrimalArmyDefenceList;
-    int EnemyAmount = 0;
-    int MyArmyAmount = 0;
-    std::vector<int> LevelAmountMyArmy = std::vector<int>(kRowCount, 0);
-    std::vector<int> LevelAmountEnemyArmy = std::vector<int>(kRowCount, 0);
     bool IsAttack = false;
     std::vector<platform::GameObject*> ArmyOnDisable;
-    TypeCounts DictEnemyByTypes;
-    std::vector<std::string> VisEnDict;
-    std::map<int, std::vector<platform::GameObject*>> MyObjOnLevelDict;
-    std::map<int, std::vector<platform::GameObject*>> EnemyObjOnLevelDict;
-    std::vector<std::string> VisLevelObjDict;
     BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
     bool IsEndBattle = false;
     // The human side won the battle that ended last.
@@ -114,6 +91,12 @@ public:
     float CoofWH = 1.778f;
     tech::SkillManager* _sm = nullptr;
     bool IsTutorialTactic = false;
+
+    // The counters of soldiers in reserve and on the field (see battle_counts.h): booked only by
+    // the controller, read by everyone else.
+    const BattleCounts& Counts() const { return _counts; }
+    // One more soldier of `type` in a side's reserve (the human side when `human`).
+    void AddToReserve(bool human, int type);
 
     // The objects and layout values the battle is built from (see battle_parts.h): read by every
     // battle piece, written only where the field is built.
@@ -232,6 +215,7 @@ private:
     int EnemyDisplayIndex() const;
 
     BattleHooks _hooks;
+    BattleCounts _counts;
     BattleParts _parts;
     std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
     std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started

@@ -55,12 +55,7 @@ void CrowdedBattle::Send(int side, int row, float x) {
     const int type = TypeOf(sent_[side]++);
     const bool human = side == 0;
     (human ? mine_ : foe_)->UnitsList.push_back(type);
-    if (human) {
-        tm_->MyArmyAmount += 1;
-    } else {
-        tm_->DictEnemyByTypes[type] += 1;
-        tm_->EnemyAmount += 1;
-    }
+    tm_->AddToReserve(human, type);
     const auto& list = human ? tm_->Parts().PrefabsWarriorList : tm_->Parts().PrefabsEnemyWarriorList;
     platform::GameObject& o =
         engine_.CurrentScene()->Instantiate(list[type], {x, static_cast<float>(tm_->Parts().ArrayLevelY[row]) - 0.5f, 0});
@@ -71,7 +66,7 @@ void CrowdedBattle::Send(int side, int row, float x) {
 
 void CrowdedBattle::Frame() {
     for (int side = 0; side < 2 && !Ended(); ++side) {
-        const auto& rows = side == 0 ? tm_->LevelAmountMyArmy : tm_->LevelAmountEnemyArmy;
+        const auto& rows = side == 0 ? tm_->Counts().LevelAmountMyArmy : tm_->Counts().LevelAmountEnemyArmy;
         int onField = 0, fewest = 0;
         for (int r = 0; r < battle::kRowCount; ++r) {
             onField += rows[r];

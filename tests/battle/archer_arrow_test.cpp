@@ -122,8 +122,8 @@ TEST_F(ArcherTest, ArrowsLeaveAtTheReleaseOfTheShotStrikeStickKillAndTheRowEmpti
     guard = 0;
     while (!foe->Health()->IsYetDied && ++guard < 5000) Steps(1);
     ASSERT_LT(guard, 5000);
-    EXPECT_EQ(tm->LevelAmountEnemyArmy[2], 0);
-    EXPECT_TRUE(tm->EnemyObjOnLevelDict[2].empty());
+    EXPECT_EQ(tm->Counts().LevelAmountEnemyArmy[2], 0);
+    EXPECT_TRUE(tm->Counts().EnemyObjOnLevelDict.at(2).empty());
     EXPECT_TRUE(tm->IsEndBattle);
     // The arrows still in the air at the death vanish; the shots stop.
     Steps(2);

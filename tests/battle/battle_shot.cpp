@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                 // The formation at once, then nothing more from the human side.
                 if (i == 10)
                     for (auto [type, row] : formationMen) send(type, row);
-            } else if (i % 42 == 10 && tm->MyArmyAmount > 0 && !tm->IsEndBattle) {
+            } else if (i % 42 == 10 && tm->Counts().MyArmyAmount > 0 && !tm->IsEndBattle) {
                 const int row = (sent * 3) % battle::kRowCount;
                 const int type = mine->UnitsList[sent % mine->UnitsList.size()];
                 auto& o = s.Instantiate(tm->Parts().PrefabsWarriorList[type],

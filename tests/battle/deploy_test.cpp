@@ -31,7 +31,7 @@ protected:
                 continue;
             }
             last = step;
-            if (step % 60 == 0 && tm->MyArmyAmount > 0) Put(1, (step / 60) % 3 == 2 ? 2 : 0, (step / 60) % kRowCount, 12);
+            if (step % 60 == 0 && tm->Counts().MyArmyAmount > 0) Put(1, (step / 60) % 3 == 2 ? 2 : 0, (step / 60) % kRowCount, 12);
             if (step == 900) at900 = BattleToJson(scene());
             engine->Frame();
         }
@@ -42,10 +42,10 @@ protected:
 
     // Steps until the enemy has sent one more soldier, at most `limit`; the steps taken.
     int UntilSent(int limit) {
-        const int before = tm->EnemyAmount;
+        const int before = tm->Counts().EnemyAmount;
         for (int i = 1; i <= limit; ++i) {
             Steps(1);
-            if (tm->EnemyAmount < before) return i;
+            if (tm->Counts().EnemyAmount < before) return i;
         }
         return -1;
     }
@@ -62,7 +62,7 @@ TEST_F(DeployTest, ASmallArmySendsOneSoldierAtATimeNoFasterThanThePaceAndOnlyWit
     // Below the threshold nothing more comes.
     tm->EditParts().EnemyMoraleThreshold = 1000;
     EXPECT_EQ(UntilSent(200), -1);
-    EXPECT_EQ(tm->EnemyAmount, 1);
+    EXPECT_EQ(tm->Counts().EnemyAmount, 1);
 }
 
 TEST_F(DeployTest, ThePriceOfASoldierTakesTheEnemyMoraleNoLowerThanNothing) {
@@ -83,17 +83,17 @@ TEST_F(DeployTest, InfantryGoesFirstAndArchersJoinARowTheEnemyAlreadyHolds) {
     Put(1, 0, 3, 9);
     Put(1, 0, 3, 11);
     tm->SelectPositionAndLauchSoldier();
-    EXPECT_EQ(tm->LevelAmountEnemyArmy[1], 1);
-    EXPECT_EQ(tm->DictEnemyByTypes.Get(0), 2);  // infantry first
+    EXPECT_EQ(tm->Counts().LevelAmountEnemyArmy[1], 1);
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Get(0), 2);  // infantry first
     // Row 1 is even now; row 3 is the best row and its entry is free.
     tm->SelectPositionAndLauchSoldier();
-    EXPECT_EQ(tm->LevelAmountEnemyArmy[3], 1);
-    EXPECT_EQ(tm->DictEnemyByTypes.Get(0), 1);
+    EXPECT_EQ(tm->Counts().LevelAmountEnemyArmy[3], 1);
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Get(0), 1);
     Steps(100);  // the soldier walks on, clear of the entry
     tm->SelectPositionAndLauchSoldier();
     // Row 3 still outnumbered and free: the enemy already has a soldier there, so archers.
-    EXPECT_EQ(tm->LevelAmountEnemyArmy[3], 2);
-    EXPECT_EQ(tm->DictEnemyByTypes.Get(1), 1);
+    EXPECT_EQ(tm->Counts().LevelAmountEnemyArmy[3], 2);
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Get(1), 1);
 }
 
 TEST_F(DeployTest, TheEnemyLordComesOnlyOnceMoreThanFourStandOnTheField) {
@@ -102,12 +102,12 @@ TEST_F(DeployTest, TheEnemyLordComesOnlyOnceMoreThanFourStandOnTheField) {
     for (int i = 0; i < 5; ++i) {
         tm->SelectPositionAndLauchSoldier();
         if (i < 4) {
-            EXPECT_EQ(tm->DictEnemyByTypes.Get(3), 1) << i;
+            EXPECT_EQ(tm->Counts().DictEnemyByTypes.Get(3), 1) << i;
         }
     }
     // Five on the field now: the next one is the lord.
     tm->SelectPositionAndLauchSoldier();
-    EXPECT_EQ(tm->DictEnemyByTypes.Get(3), 0);
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Get(3), 0);
 }
 
 TEST_F(DeployTest, MoraleGrowsWithTheSoldiersOnTheFieldAndStaysInItsRange) {

@@ -42,7 +42,7 @@ TEST_F(EndTest, TheBattleGoesOnWhileTheReserveWaitsAndEndsWhenTheLastSoldierFall
     Leave(1, 0, true);
     EXPECT_FALSE(tm->IsEndBattle);
     EXPECT_EQ(mine->UnitsList.size(), 2u);
-    EXPECT_EQ(tm->MyArmyAmount, 2);
+    EXPECT_EQ(tm->Counts().MyArmyAmount, 2);
     Leave(1, 0, true);
     EXPECT_FALSE(tm->IsEndBattle);
     Leave(1, 0, true);
@@ -58,12 +58,12 @@ TEST_F(EndTest, ASoldierOverTheEdgeGoesBackToTheReserveAndMayBeSentAgain) {
     std::vector<int> back;
     tm->EditHooks().OnSoldierBack = [&](int t) { back.push_back(t); };
     Leave(1, 2, false);
-    EXPECT_EQ(tm->MyArmyAmount, 2);
+    EXPECT_EQ(tm->Counts().MyArmyAmount, 2);
     EXPECT_EQ(back, std::vector<int>{2});
     EXPECT_EQ(mine->UnitsList.size(), 2u);
     Leave(2, 0, false);
-    EXPECT_EQ(tm->EnemyAmount, 1);
-    EXPECT_EQ(tm->DictEnemyByTypes.Get(0), 1);
+    EXPECT_EQ(tm->Counts().EnemyAmount, 1);
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Get(0), 1);
     EXPECT_FALSE(tm->IsEndBattle);
 }
 
@@ -79,7 +79,7 @@ TEST_F(EndTest, WalkingOffTheFarEdgeMovesTheTerritoryBarAndOnlyPastTheEdge) {
     const uint64_t id = u->gameObject().Id();
     tm->BattleStep(platform::Scene::kFixedStep);
     EXPECT_EQ(territory, 13);
-    EXPECT_EQ(tm->MyArmyAmount, 2);
+    EXPECT_EQ(tm->Counts().MyArmyAmount, 2);
     EXPECT_EQ(scene().FindById(id), nullptr);  // removed at the end of the step
 }
 

@@ -118,7 +118,7 @@ TEST_F(FormationTest, NeighbourDistanceRoundsHalfToEven) {
         SCOPED_TRACE(c.dx);
         OpenWith(1);
         MoveSoldier* u = Put(1, 0, 1, 4 + c.dx);
-        fm->ObjOnLevelDict = &tm->MyObjOnLevelDict;
+        fm->ObjOnLevelDict = &tm->Counts().MyObjOnLevelDict;
         fm->MinDist = c.minDist;
         EXPECT_EQ(fm->CheckFrontByline(1, 4, nullptr), c.found ? u : nullptr);
         TearDown();

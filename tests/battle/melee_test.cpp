@@ -35,7 +35,7 @@ TEST_F(MeleeTest, TwoSoldiersWalkMeetAndOneDiesAtTheBlows) {
     ASSERT_LT(guard, 3000);
     // Both stood within reach and struck.
     EXPECT_LT(std::min(me->Health()->Health, foe->Health()->Health), 0.01f);
-    EXPECT_EQ(tm->LevelAmountMyArmy[2] + tm->LevelAmountEnemyArmy[2], 1);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[2] + tm->Counts().LevelAmountEnemyArmy[2], 1);
     EXPECT_TRUE(tm->IsEndBattle);
 }
 
@@ -205,7 +205,7 @@ TEST_F(MeleeTest, AKillingBlowStopsTheAttackerAtOnceAndLaterBlowsAreIgnored) {
     EXPECT_TRUE(foe->Health()->IsYetDied);
     EXPECT_EQ(me->CurrentEnemy.Get(), nullptr);
     EXPECT_FALSE(me->animator->IsTriggerSet("Attack"));
-    EXPECT_EQ(tm->LevelAmountEnemyArmy[2], 0);  // counted as gone while it dies
+    EXPECT_EQ(tm->Counts().LevelAmountEnemyArmy[2], 0);  // counted as gone while it dies
     const float h = foe->Health()->Health;
     foe->Health()->GetDamage(5, me);
     EXPECT_EQ(foe->Health()->Health, h);

@@ -24,13 +24,13 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
     EXPECT_EQ(tm->MyArmy, mine);
     EXPECT_EQ(tm->EnemyArmy, enemy);
     EXPECT_EQ(tm->EnemyIndex, 2);
-    EXPECT_EQ(tm->MyArmyAmount, 4);
-    EXPECT_EQ(tm->EnemyAmount, 5);
+    EXPECT_EQ(tm->Counts().MyArmyAmount, 4);
+    EXPECT_EQ(tm->Counts().EnemyAmount, 5);
     // Keys in the order they first appear in the enemy's list.
-    ASSERT_EQ(tm->DictEnemyByTypes.Entries().size(), 3u);
-    EXPECT_EQ(tm->DictEnemyByTypes.Entries()[0], std::make_pair(1, 2));
-    EXPECT_EQ(tm->DictEnemyByTypes.Entries()[1], std::make_pair(0, 2));
-    EXPECT_EQ(tm->DictEnemyByTypes.Entries()[2], std::make_pair(2, 1));
+    ASSERT_EQ(tm->Counts().DictEnemyByTypes.Entries().size(), 3u);
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[0], std::make_pair(1, 2));
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[1], std::make_pair(0, 2));
+    EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[2], std::make_pair(2, 1));
     EXPECT_EQ(tm->PrimalArmyAttackList, enemy->UnitsList);
     EXPECT_EQ(tm->PrimalArmyDefenceList, mine->UnitsList);
     EXPECT_FALSE(gm->GlobalMap->ActiveSelf());
@@ -105,11 +105,11 @@ TEST_F(BattleTest, TheFirstBattleShowsTheTutorialAndNothingMovesUntilItCloses) {
     EXPECT_TRUE(tm->Parts().Tutorial->ActiveSelf());
     Steps(200);
     EXPECT_FLOAT_EQ(tm->Parts().MyMoraleScrpt->MoraleVal, 47);
-    EXPECT_EQ(tm->EnemyAmount, 3);
+    EXPECT_EQ(tm->Counts().EnemyAmount, 3);
     tm->FinishTutorial();
     Steps(50);
     EXPECT_GT(tm->Parts().MyMoraleScrpt->MoraleVal, 47);
-    EXPECT_LT(tm->EnemyAmount, 3);
+    EXPECT_LT(tm->Counts().EnemyAmount, 3);
 }
 
 TEST_F(BattleTest, EnemiesEnterAtTheLeftEntryForEveryAspect) {
@@ -120,8 +120,8 @@ TEST_F(BattleTest, EnemiesEnterAtTheLeftEntryForEveryAspect) {
         backend->SetScreenSize(c.screen);
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
         tm->CreateEnemySoldier(static_cast<float>(tm->Parts().ArrayLevelY[2]), 2, 0);
-        ASSERT_EQ(tm->LevelAmountEnemyArmy[2], 1);
-        EXPECT_NEAR(tm->EnemyObjOnLevelDict[2].front()->Position().x, c.x, 0.005) << c.screen.x;
+        ASSERT_EQ(tm->Counts().LevelAmountEnemyArmy[2], 1);
+        EXPECT_NEAR(tm->Counts().EnemyObjOnLevelDict.at(2).front()->Position().x, c.x, 0.005) << c.screen.x;
         TearDown();
     }
 }

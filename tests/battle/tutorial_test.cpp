@@ -59,7 +59,7 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
         EXPECT_FALSE(tm->Parts().Tutorial->ActiveSelf()) << c.how;
         Steps(50);
-        EXPECT_LT(tm->EnemyAmount, 3) << "the enemy comes once it is closed (" << c.how << ")";
+        EXPECT_LT(tm->Counts().EnemyAmount, 3) << "the enemy comes once it is closed (" << c.how << ")";
         // The next battle of the campaign goes straight to the fight.
         tm->StartBattle(ArmyIn("Middle"), ArmyIn("Eastmark"), 0);
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;

@@ -36,7 +36,7 @@ protected:
     // The row of the enemy's first soldier on the field, or -1.
     int EnemyRow() const {
         for (int r = 0; r < 5; ++r)
-            if (tm->LevelAmountEnemyArmy[r] > 0) return r;
+            if (tm->Counts().LevelAmountEnemyArmy[r] > 0) return r;
         return -1;
     }
     Army* attacker = nullptr;
@@ -74,9 +74,9 @@ TEST_F(FoughtTest, WonByTheTerritoryBarSoldiersComeBackAndGoAgain) {
     FightOn([&] {
         for (int r = 0; r < 5; ++r)
             if (Box(0)->Value > 0 && !Box(0)->IsGlass && ArrowOf(r)->IsShown()) {
-                const int before = tm->SummArmy(tm->LevelAmountMyArmy);
+                const int before = tm->SummArmy(tm->Counts().LevelAmountMyArmy);
                 ArrowOf(r)->Press();
-                sent += tm->SummArmy(tm->LevelAmountMyArmy) - before;
+                sent += tm->SummArmy(tm->Counts().LevelAmountMyArmy) - before;
             }
     });
     EXPECT_EQ(Text(tm->Parts().TextCasusEndBattle), "Victory - territory capture");

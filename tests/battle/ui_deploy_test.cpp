@@ -22,7 +22,7 @@ protected:
     Morale& MyMorale() { return *tm->Parts().MyMoraleScrpt; }
     // Puts a launched unit of `row` far from the row's entrance.
     void ClearEntrance(int row) {
-        for (auto* o : tm->MyObjOnLevelDict[row]) o->SetPosition({0, o->Position().y, 0});
+        for (auto* o : tm->Counts().MyObjOnLevelDict.at(row)) o->SetPosition({0, o->Position().y, 0});
         engine->Frame();
     }
 };
@@ -124,11 +124,11 @@ TEST_F(DeployUiTest, APressedArrowPulsesAndTheSelectedBoxStaysRaisedUntilAnother
     Box(1)->PressButton();
     Box(1)->Value = 0;
     ArrowOf(1)->Press();  // refused: the box is empty
-    ASSERT_EQ(tm->LevelAmountMyArmy[1], 0);
+    ASSERT_EQ(tm->Counts().LevelAmountMyArmy[1], 0);
     pulse();
     Box(0)->PressButton();
     ArrowOf(1)->Press();
-    ASSERT_EQ(tm->LevelAmountMyArmy[1], 1);
+    ASSERT_EQ(tm->Counts().LevelAmountMyArmy[1], 1);
     engine->Frame();
     EXPECT_FALSE(ArrowOf(1)->IsShown());
     ClearEntrance(1);
@@ -153,25 +153,25 @@ TEST_F(DeployUiTest, ArrowLaunchesPaysAndPausesForTheCooldown) {
     Arrow* arrow = ArrowOf(2);
     const float before = MyMorale().MoraleVal;
     arrow->Press();
-    ASSERT_EQ(tm->LevelAmountMyArmy[2], 1);
+    ASSERT_EQ(tm->Counts().LevelAmountMyArmy[2], 1);
     EXPECT_EQ(Box(0)->Value, 2);
-    EXPECT_EQ(tm->MyArmyAmount, 2);
+    EXPECT_EQ(tm->Counts().MyArmyAmount, 2);
     EXPECT_FLOAT_EQ(MyMorale().MoraleVal, before - tm->MoraleCostOf(0));
-    const auto* unit = tm->MyObjOnLevelDict[2].front();
+    const auto* unit = tm->Counts().MyObjOnLevelDict.at(2).front();
     EXPECT_NEAR(unit->Position().x, arrow->gameObject().Position().x + 1, 1e-4);
     EXPECT_EQ(unit->GetComponent<SoldierHealth>()->LevelInx, 2);
 
     MyMorale().MoraleVal = 100;
     ClearEntrance(2);
     arrow->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[2], 1) << "within 0.36 s of a launch";
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[2], 1) << "within 0.36 s of a launch";
     while (scene().FixedTime() < 0.3f) engine->Frame();
     arrow->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[2], 1);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[2], 1);
     while (scene().FixedTime() < 0.42f) engine->Frame();
     ClearEntrance(2);
     arrow->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[2], 2);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[2], 2);
 }
 
 TEST_F(DeployUiTest, ArrowHidesAndRefusesWhileTheEntranceIsTaken) {
@@ -182,30 +182,30 @@ TEST_F(DeployUiTest, ArrowHidesAndRefusesWhileTheEntranceIsTaken) {
     engine->Frame();
     EXPECT_FALSE(arrow->IsShown());
     arrow->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[0], 0);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[0], 0);
     blocker->gameObject().SetPosition({-3, blocker->gameObject().Position().y, 0});
     engine->Frame();
     EXPECT_TRUE(arrow->IsShown());
     arrow->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[0], 1);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[0], 1);
 }
 
 TEST_F(DeployUiTest, ArrowSendsNothingFromAnEmptyOrCoveredBoxOrDuringTheTutorial) {
     OpenFought({0});
     Box(0)->Value = 0;
     ArrowOf(1)->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[1], 0);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[1], 0);
     Box(0)->Value = 1;
     MyMorale().MoraleVal = 0;
     engine->Frame();
     EXPECT_TRUE(Box(0)->IsGlass);
     ArrowOf(1)->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[1], 0);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[1], 0);
 
     OpenFought({0}, /*pastTutorial=*/false);
     ASSERT_TRUE(tm->IsTutorialTactic);
     ArrowOf(1)->Press();
-    EXPECT_EQ(tm->LevelAmountMyArmy[1], 0);
+    EXPECT_EQ(tm->Counts().LevelAmountMyArmy[1], 0);
     EXPECT_TRUE(ArrowOf(1)->_isPause) << "the press still starts the pause";
 }
 
@@ -214,7 +214,7 @@ TEST_F(DeployUiTest, ASoldierBackOverTheEdgeRefillsAndUncoversHisBox) {
     ArrowOf(3)->Press();
     engine->Frame();
     EXPECT_EQ(Box(0)->GlassWord(), "Empty");
-    platform::GameObject* unit = tm->MyObjOnLevelDict[3].front();
+    platform::GameObject* unit = tm->Counts().MyObjOnLevelDict.at(3).front();
     tm->SubstractSoldier(2, 3, 1, false, unit);
     scene().Destroy(*unit);
     MyMorale().MoraleVal = 100;

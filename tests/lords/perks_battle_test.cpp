@@ -73,7 +73,7 @@ wait 0.5 s
 )");
     ASSERT_EQ(tm->Phase, battle::BattlePhase::Fought);
     ASSERT_TRUE(tm->IsAttack);
-    ASSERT_EQ(tm->EnemyAmount, 60) << "nobody of the host came";
+    ASSERT_EQ(tm->Counts().EnemyAmount, 60) << "nobody of the host came";
     // Every half second each soldier box (never the lord's) sends into every free row.
     for (int f = 0; f < 60 * 300 && !tm->IsEndBattle; f += 30) {
         for (size_t b = 0; b < tm->Parts().ListBox.size(); ++b) {

@@ -77,7 +77,7 @@ struct Field {
         return b ? std::max(b->Value, 0) : 0;
     }
     int ReserveTotal() const { return Reserve(0) + Reserve(1) + Reserve(2); }
-    int OnField() const { return battle::TacticMaster::SummArmy(tm.LevelAmountMyArmy); }
+    int OnField() const { return battle::TacticMaster::SummArmy(tm.Counts().LevelAmountMyArmy); }
     bool RowFree(int row) const {
         return row >= 0 && row < static_cast<int>(arrows.size()) && arrows[row] && arrows[row]->IsShown() &&
                !arrows[row]->_isPause;
@@ -122,8 +122,8 @@ void StepMirror(Field& f) {
     auto& tm = f.tm;
     if (f.timer <= kPacingSeconds || f.ReserveTotal() <= 0) return;
     if (!tm.Parts().MyMoraleScrpt || tm.Parts().MyMoraleScrpt->MoraleVal < tm.Parts().EnemyMoraleThreshold) return;
-    const auto& mine = tm.LevelAmountMyArmy;
-    const auto& theirs = tm.LevelAmountEnemyArmy;
+    const auto& mine = tm.Counts().LevelAmountMyArmy;
+    const auto& theirs = tm.Counts().LevelAmountEnemyArmy;
     int k = f.pendingType;
     if (k < 0 || f.Reserve(k) <= 0) {
         const int a = f.OnField();
@@ -179,8 +179,8 @@ void StepLine(Field& f, const int (&army)[3], int (&sent)[3]) {
     int row = -1, score = -1000;
     for (int r : kOrder) {
         if (!f.RowFree(r)) continue;
-        int s = tm.LevelAmountEnemyArmy[r] - tm.LevelAmountMyArmy[r];
-        if (k == 1) s = tm.LevelAmountMyArmy[r] > 0 ? 100 + s : s;
+        int s = tm.Counts().LevelAmountEnemyArmy[r] - tm.Counts().LevelAmountMyArmy[r];
+        if (k == 1) s = tm.Counts().LevelAmountMyArmy[r] > 0 ? 100 + s : s;
         if (s > score) {
             score = s;
             row = r;
@@ -204,7 +204,7 @@ void StepOneByOne(Field& f) {
     if (!f.Affordable(k)) return;
     int row = battle::kRowCount / 2;
     float nearest = -1e9f;
-    for (const auto& [r, list] : tm.EnemyObjOnLevelDict)
+    for (const auto& [r, list] : tm.Counts().EnemyObjOnLevelDict)
         for (auto* o : list)
             if (o && !o->IsDestroyed() && o->Position().x > nearest) {
                 nearest = o->Position().x;
