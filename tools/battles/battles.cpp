@@ -19,9 +19,11 @@
 #include "battle/soldier_health.h"
 #include "battle/tactic_master.h"
 #include "campaign/army.h"
+#include "campaign/tech_records.h"
 #include "campaign/game_master.h"
 #include "encounter/pre_battle_menu.h"
 #include "frontend/game.h"
+#include "lords/lord_master.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "tech/skill.h"
@@ -34,6 +36,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kLetters[3] = {'i', 'a', 'c'};
+// The lord's unit code and box index, after the three soldier types.
+constexpr int kLord = 3;
+// The enemy sends its lord once more than four of its soldiers stand and the battle is 3 s old.
+constexpr int kLordAfterSoldiers = 4;
+constexpr float kLordAfterSeconds = 3;
 // One fixed step per frame, three battle steps per fixed step: the human side's policy looks at
 // the field every 0.06 s of battle time.
 constexpr float kFrameSeconds = platform::Scene::kFixedStep;
@@ -64,9 +71,10 @@ private:
 struct Field {
     platform::Engine& engine;
     battle::TacticMaster& tm;
-    std::vector<battle::BoxSettingTactic*> boxes;  // shown ones, by unit type (null: none)
+    std::vector<battle::BoxSettingTactic*> boxes;  // shown ones, by unit type, the lord last (null: none)
     std::vector<battle::Arrow*> arrows;            // by row
     float timer = 0;                               // the human side's own pacing
+    double seconds = 0;                            // battle time since the start
     int pendingType = -1;                          // a choice waiting for its price
 
     battle::BoxSettingTactic* Box(int type) const {
@@ -76,18 +84,18 @@ struct Field {
         const auto* b = Box(type);
         return b ? std::max(b->Value, 0) : 0;
     }
-    int ReserveTotal() const { return Reserve(0) + Reserve(1) + Reserve(2); }
+    int ReserveTotal() const { return Reserve(0) + Reserve(1) + Reserve(2) + Reserve(kLord); }
     int OnField() const { return battle::TacticMaster::SummArmy(tm.Counts().LevelAmountMyArmy); }
     bool RowFree(int row) const {
         return row >= 0 && row < static_cast<int>(arrows.size()) && arrows[row] && arrows[row]->IsShown() &&
                !arrows[row]->_isPause;
     }
-    // A type drawn in proportion to the reserve.
+    // A type drawn in proportion to the reserve (the lord is one of it, as in the enemy's draw).
     int RandomType() {
         const int n = ReserveTotal();
         if (n <= 0) return -1;
         int pick = engine.Rng().Range(0, n - 1);
-        for (int t = 0; t < 3; ++t) {
+        for (int t = 0; t <= kLord; ++t) {
             if (pick < Reserve(t)) return t;
             pick -= Reserve(t);
         }
@@ -129,6 +137,8 @@ void StepMirror(Field& f) {
         const int a = f.OnField();
         k = a > 3 ? f.RandomType() : (f.Reserve(0) > 0 ? 0 : f.RandomType());
     }
+    // The lord, once enough of ours stand (the enemy's rule, its row as drawn below).
+    const bool lordNow = f.OnField() > kLordAfterSoldiers && f.Reserve(kLord) > 0 && f.seconds > kLordAfterSeconds;
     int c = 0, best = -1;
     for (int j = 0; j < battle::kRowCount; ++j) {
         const int d = theirs[j] - mine[j];
@@ -144,6 +154,7 @@ void StepMirror(Field& f) {
         row = best;
         if (f.RowFree(best) && mine[best] >= 1 && f.Reserve(1) > 0) k = 1;
     }
+    if (lordNow) k = kLord;
     // A human soldier can only go when his price is covered: the choice waits for it.
     f.pendingType = k;
     if (!f.Affordable(k)) return;
@@ -174,6 +185,9 @@ void StepLine(Field& f, const int (&army)[3], int (&sent)[3]) {
             worst = lag;
         }
     }
+    // The lord by the enemy's rule, or when nobody else is left.
+    if (f.Reserve(kLord) > 0 && (k < 0 || (f.OnField() > kLordAfterSoldiers && f.seconds > kLordAfterSeconds)))
+        k = kLord;
     if (k < 0 || !f.Affordable(k)) return;
     static constexpr int kOrder[battle::kRowCount] = {2, 1, 3, 0, 4};
     int row = -1, score = -1000;
@@ -199,7 +213,7 @@ void StepOneByOne(Field& f) {
     auto& tm = f.tm;
     if (f.OnField() > 0 || f.ReserveTotal() <= 0) return;
     int k = -1;
-    for (int t = 0; t < 3 && k < 0; ++t)
+    for (int t = 0; t <= kLord && k < 0; ++t)
         if (f.Reserve(t) > 0) k = t;
     if (!f.Affordable(k)) return;
     int row = battle::kRowCount / 2;
@@ -258,14 +272,6 @@ Army ParseArmy(const std::string& text) {
     return a;
 }
 
-std::vector<int> Prices(const fs::path& assets) {
-    try {
-        return tech::LoadTechStart((assets / "tech" / "records.json").string()).CostWarrior;
-    } catch (const std::exception& e) {
-        throw DataError(e.what());
-    }
-}
-
 Interval Wilson(int k, int n) {
     if (n <= 0) return {0, 1};
     const double z = 1.959964, p = static_cast<double>(k) / n;
@@ -275,41 +281,73 @@ Interval Wilson(int k, int n) {
     return {std::max(0.0, c - h), std::min(1.0, c + h)};
 }
 
+namespace {
+
+// A new campaign on the headless backend, the computer players passive, past the first battle's
+// tutorial, both sides' studies applied.
+struct Stage {
+    ScratchFolder scratch;
+    std::unique_ptr<platform::Engine> engine;
+    campaign::GameMaster* gm = nullptr;
+    campaign::BattleMenu* menu = nullptr;
+    battle::TacticMaster* tm = nullptr;
+    tech::SkillManager* sm = nullptr;
+
+    explicit Stage(const Setup& s) : scratch(s.seed) {
+        const float height = 1080;
+        auto backend = std::make_unique<platform::HeadlessBackend>(
+            platform::Vec2{std::round(height * s.aspect), height}, kFrameSeconds);
+        engine = std::make_unique<platform::Engine>(std::move(backend), s.seed, scratch.path(), s.assets);
+        engine->SetLogQuiet(true);
+        try {
+            frontend::StartCampaign(*engine, s.map, 1);
+        } catch (const std::exception& e) {
+            throw DataError(e.what());
+        }
+        engine->Frame();
+        platform::Scene& scene = *engine->CurrentScene();
+        gm = scene.FindObjectOfType<campaign::GameMaster>();
+        auto* ai = scene.FindObjectOfType<ai::AI>(true);
+        menu = scene.FindObjectOfType<campaign::BattleMenu>(true);
+        tm = scene.FindObjectOfType<battle::TacticMaster>(true);
+        sm = scene.FindObjectOfType<tech::SkillManager>(true);
+        if (!gm || !ai || !menu || !tm || !sm) throw DataError("the campaign scene has no battle to fight");
+        if (gm->IsTutorial) gm->CloseTutorial();
+        ai->Passive = true;
+        // Past the first battle's tutorial.
+        sm->ScriptableObjList[1]->NumBattles = 1;
+        // Both sides' studies: the head of the computer players' queue, applied as a computer
+        // player's turn applies it (to the record of the player whose turn it is).
+        if (s.tech > static_cast<int>(sm->QueueAISkill.size()))
+            throw DataError(fmt::format("the skill queue holds {} skills, not {}", sm->QueueAISkill.size(), s.tech));
+        const int turnOf = gm->Player;
+        for (int player : {1, 2}) {
+            gm->Player = player;
+            for (int i = 0; i < s.tech; ++i)
+                if (sm->QueueAISkill[i]) sm->QueueAISkill[i]->InstatiateSkill();
+        }
+        gm->Player = turnOf;
+    }
+};
+
+}  // namespace
+
+std::vector<int> Prices(const fs::path& assets, int tech) {
+    Setup s;
+    s.assets = assets;
+    s.tech = tech;
+    Stage stage(s);
+    const tech::SkillArr* rec = campaign::TechRecordOf(stage.sm, 1);
+    if (!rec) throw DataError("the campaign has no record of player 1");
+    return rec->CostWarrior;
+}
+
 Outcome Fight(const Setup& s) {
-    ScratchFolder scratch(s.seed);
-    const float height = 1080;
-    auto backend = std::make_unique<platform::HeadlessBackend>(platform::Vec2{std::round(height * s.aspect), height},
-                                                               kFrameSeconds);
-    platform::Engine engine(std::move(backend), s.seed, scratch.path(), s.assets);
-    engine.SetLogQuiet(true);
-    try {
-        frontend::StartCampaign(engine, s.map, 1);
-    } catch (const std::exception& e) {
-        throw DataError(e.what());
-    }
-    engine.Frame();
+    Stage stage(s);
+    platform::Engine& engine = *stage.engine;
     platform::Scene& scene = *engine.CurrentScene();
-    auto* gm = scene.FindObjectOfType<campaign::GameMaster>();
-    auto* ai = scene.FindObjectOfType<ai::AI>(true);
-    auto* menu = scene.FindObjectOfType<campaign::BattleMenu>(true);
-    auto* tm = scene.FindObjectOfType<battle::TacticMaster>(true);
-    auto* sm = scene.FindObjectOfType<tech::SkillManager>(true);
-    if (!gm || !ai || !menu || !tm || !sm) throw DataError("the campaign scene has no battle to fight");
-    if (gm->IsTutorial) gm->CloseTutorial();
-    ai->Passive = true;
-    // Past the first battle's tutorial.
-    sm->ScriptableObjList[1]->NumBattles = 1;
-    // Both sides' studies: the head of the computer players' queue, applied as a computer player's
-    // turn applies it (to the record of the player whose turn it is).
-    if (s.tech > static_cast<int>(sm->QueueAISkill.size()))
-        throw DataError(fmt::format("the skill queue holds {} skills, not {}", sm->QueueAISkill.size(), s.tech));
-    const int turnOf = gm->Player;
-    for (int player : {1, 2}) {
-        gm->Player = player;
-        for (int i = 0; i < s.tech; ++i)
-            if (sm->QueueAISkill[i]) sm->QueueAISkill[i]->InstatiateSkill();
-    }
-    gm->Player = turnOf;
+    campaign::BattleMenu* menu = stage.menu;
+    battle::TacticMaster* tm = stage.tm;
 
     campaign::Army* mine = nullptr;
     campaign::Army* enemy = nullptr;
@@ -320,6 +358,15 @@ Outcome Fight(const Setup& s) {
     if (!mine || !enemy) throw DataError("the map has no army of player 1 or player 2");
     mine->UnitsList = s.human.UnitsList();
     enemy->UnitsList = s.enemy.UnitsList();
+    if (s.lords) {
+        // A new lord for each army, as recruiting one gives him (his first raises and perk).
+        auto* roster = scene.FindObjectOfType<lords::LordMaster>(true);
+        if (!roster) throw DataError("the campaign scene has no lord roster");
+        for (auto [army, player] : {std::pair{mine, 1}, std::pair{enemy, 2}}) {
+            roster->CreateLord(*army, player);
+            army->UnitsList.push_back(kLord);
+        }
+    }
     mine->UpdateArmyStrenght();
     enemy->UpdateArmyStrenght();
     engine.Frame();
@@ -340,10 +387,10 @@ Outcome Fight(const Setup& s) {
     };
 
     Field f{engine, *tm, {}, {}};
-    f.boxes.assign(3, nullptr);
+    f.boxes.assign(kLord + 1, nullptr);
     for (auto* o : tm->Parts().ListBox)
         if (auto* b = o ? o->GetComponent<battle::BoxSettingTactic>() : nullptr)
-            if (o->ActiveSelf() && b->Index >= 0 && b->Index < 3) f.boxes[b->Index] = b;
+            if (o->ActiveSelf() && b->Index >= 0 && b->Index <= kLord) f.boxes[b->Index] = b;
     f.arrows.assign(battle::kRowCount, nullptr);
     for (auto* a : scene.FindObjectsOfType<battle::Arrow>())
         if (a->Inx >= 0 && a->Inx < battle::kRowCount) f.arrows[a->Inx] = a;
@@ -355,6 +402,7 @@ Outcome Fight(const Setup& s) {
         const double now = tm->BattleTime();
         if (now - start > s.maxSeconds) break;
         f.timer += static_cast<float>(now - last);
+        f.seconds = now - start;
         last = now;
         switch (s.policy) {
         case Policy::Mirror: StepMirror(f); break;

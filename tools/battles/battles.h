@@ -39,6 +39,7 @@ struct Setup {
     float maxSeconds = 600;  // battle time after which the battle counts as unended
     int map = 0;
     int tech = 0;  // both sides have studied the first `tech` skills of the computer players' queue
+    bool lords = false;  // each army gets a new lord (as recruiting one gives him)
     float aspect = 16.0f / 9;  // screen width / height: the field's width
     std::filesystem::path assets;
 };
@@ -59,8 +60,10 @@ struct DataError : std::runtime_error {
 // Fights one staged battle. Throws DataError when the game's data cannot be read.
 Outcome Fight(const Setup& setup);
 
-// The prices of the record a new campaign starts with (data/tech/records.json).
-std::vector<int> Prices(const std::filesystem::path& assets);
+// The prices in player 1's record of a new campaign once the first `tech` skills of the computer
+// players' queue are studied (each raises the prices of the types it covers), as a staged
+// battle's sides pay them. Throws DataError.
+std::vector<int> Prices(const std::filesystem::path& assets, int tech = 0);
 
 // Wilson score interval (95 %) of k successes in n.
 struct Interval {

@@ -34,13 +34,16 @@ using battles::Setup;
 struct Options {
     std::string mode;
     int battles = 20;
-    int budget = 2200;
+    std::vector<int> budgets{2200};  // table, forecast: each in turn
+    int budget = 2200;               // the one being run
     uint64_t seed = 1;
     int jobs = 0;
     std::string policy = "mirror";
     float aspect = 16.0f / 9;
     float maxSeconds = 600;
-    int tech = 0;
+    std::vector<int> techs{0};  // each in turn
+    int tech = 0;               // the one being run
+    bool lords = false;
     std::string army, vs;
     bool check = false;
     // The bands --check holds the figures to.
@@ -187,6 +190,7 @@ Setup Base(const Options& o) {
     s.policy = PolicyOf(o.policy);
     s.maxSeconds = o.maxSeconds;
     s.tech = o.tech;
+    s.lords = o.lords;
     s.aspect = o.aspect;
     s.assets = o.assets;
     return s;
@@ -230,15 +234,31 @@ void CsvRows(FILE* csv, const std::vector<Setup>& setups, const std::vector<Outc
     }
 }
 
-int RunTable(const Options& o, const std::vector<int>& prices, FILE* csv, Failures& fails) {
+// One line of the summary over budgets and studies.
+struct TableSummary {
+    int budget = 0, tech = 0;
+    double share[4] = {0, 0, 0, 0};  // infantry, archers, cavalry, mixed
+    std::string worst;               // the pure type's best pairing, "archers 62% vs cavalry"
+    double worstShare = 0;
+};
+
+// What a band's failure is called: the budget and the studies, when more than one is run.
+std::string Where(const Options& o) {
+    if (o.budgets.size() <= 1 && o.techs.size() <= 1) return "";
+    return fmt::format(" ({} coins, {} skills)", o.budget, o.tech);
+}
+
+TableSummary RunTable(const Options& o, const std::vector<int>& prices, FILE* csv, Failures& fails) {
     const std::vector<std::pair<std::string, Army>> armies = {
         {"infantry", PureArmy(0, o.budget, prices)},
         {"archers", PureArmy(1, o.budget, prices)},
         {"cavalry", PureArmy(2, o.budget, prices)},
         {"mixed", MixedArmy(o.budget, prices)},
     };
-    fmt::print("## Pure types and the mixed army, {} coins each, policy {}{}\n\n", o.budget, o.policy,
-               o.tech ? fmt::format(", {} skills studied", o.tech) : std::string());
+    fmt::print("## Pure types and the mixed army, {} coins each, policy {}{}{}\n\n", o.budget, o.policy,
+               o.tech ? fmt::format(", {} skills studied", o.tech) : std::string(),
+               o.lords ? ", a new lord on each side" : "");
+    fmt::print("Prices: {} / {} / {} coins.\n\n", prices[0], prices[1], prices[2]);
     for (const auto& [name, a] : armies) fmt::print("- {}: {} ({} coins)\n", name, a.Text(), a.Value(prices));
     fmt::print("\n{} battles per pairing, half with each army on the human side.\n\n", 2 * o.battles);
     std::vector<Setup> setups;
@@ -254,6 +274,9 @@ int RunTable(const Options& o, const std::vector<int>& prices, FILE* csv, Failur
     fmt::print("| A | B | A wins (95% interval) | B wins | unended | A left when A wins | B left when B wins | "
                "seconds | crossings A / B |\n|---|---|---|---|---|---|---|---|---|\n");
     std::vector<int> won(4, 0), played(4, 0);
+    TableSummary sum;
+    sum.budget = o.budget;
+    sum.tech = o.tech;
     for (size_t p = 0; p < pairs.size(); ++p) {
         const auto [i, j] = pairs[p];
         const Army& a = armies[i].second;
@@ -271,20 +294,39 @@ int RunTable(const Options& o, const std::vector<int>& prices, FILE* csv, Failur
         played[i] += ta.n;
         played[j] += tb.n;
         // Bands: no pure type above 70 % against another army (checked loosely on a sample).
-        for (auto [me, t] : {std::pair{i, ta}, std::pair{j, tb}})
-            if (me < 3)
-                fails.Expect(t.won <= o.bandPure * t.n + 1e-9,
-                             fmt::format("{} won {} of {} against {}", armies[me].first, t.won, t.n,
-                                         armies[me == i ? j : i].first));
+        for (auto [me, t] : {std::pair{i, ta}, std::pair{j, tb}}) {
+            if (me >= 3) continue;
+            const std::string& other = armies[me == i ? j : i].first;
+            fails.Expect(t.won <= o.bandPure * t.n + 1e-9,
+                         fmt::format("{} won {} of {} against {}{}", armies[me].first, t.won, t.n, other, Where(o)));
+            const double share = static_cast<double>(t.won) / std::max(1, t.n);
+            if (sum.worst.empty() || share > sum.worstShare) {
+                sum.worstShare = share;
+                sum.worst = fmt::format("{} {:.0f}% vs {}", armies[me].first, 100 * share, other);
+            }
+        }
     }
     fmt::print("\n| army | share of its battles won (95% interval) |\n|---|---|\n");
-    for (int i = 0; i < 4; ++i) fmt::print("| {} | {} |\n", armies[i].first, Pct(won[i], played[i]));
+    for (int i = 0; i < 4; ++i) {
+        fmt::print("| {} | {} |\n", armies[i].first, Pct(won[i], played[i]));
+        sum.share[i] = static_cast<double>(won[i]) / std::max(1, played[i]);
+    }
     fmt::print("\n");
     int bestPure = 0;
     for (int i = 0; i < 3; ++i) bestPure = std::max(bestPure, won[i]);
     fails.Expect(won[3] + o.bandMixedSlack * played[3] + 1e-9 >= bestPure,
-                 fmt::format("the mixed army won {} of {}, the best pure type {}", won[3], played[3], bestPure));
-    return 0;
+                 fmt::format("the mixed army won {} of {}, the best pure type {}{}", won[3], played[3], bestPure,
+                             Where(o)));
+    return sum;
+}
+
+void PrintSummary(const std::vector<TableSummary>& rows) {
+    fmt::print("## Summary: share of its battles each army won\n\n| coins | skills | infantry | archers | cavalry | "
+               "mixed | a pure type's best pairing |\n|---|---|---|---|---|---|---|\n");
+    for (const auto& r : rows)
+        fmt::print("| {} | {} | {:.0f}% | {:.0f}% | {:.0f}% | {:.0f}% | {} |\n", r.budget, r.tech, 100 * r.share[0],
+                   100 * r.share[1], 100 * r.share[2], 100 * r.share[3], r.worst);
+    fmt::print("\n");
 }
 
 int RunTrickle(const Options& o, FILE* csv, Failures& fails) {
@@ -295,6 +337,7 @@ int RunTrickle(const Options& o, FILE* csv, Failures& fails) {
     for (int i = 0; i < o.battles; ++i) {
         Setup s = Base(o);
         s.policy = battles::Policy::OneByOne;
+        s.lords = false;
         s.human = inf;
         s.enemy = cav;
         s.humanAttacks = i % 2 == 0;
@@ -309,13 +352,15 @@ int RunTrickle(const Options& o, FILE* csv, Failures& fails) {
         t.Add(r, true, inf.Soldiers());
         if (r.winner == 1) sent += 13 - r.humanLeft;
     }
-    fmt::print("## 13 infantry sent one by one against 1 cavalryman\n\n");
+    fmt::print("## 13 infantry sent one by one against 1 cavalryman{}\n\n",
+               o.tech ? fmt::format(", {} skills studied", o.tech) : std::string());
     fmt::print("| battles | infantry win (95% interval) | cavalry wins | unended | infantry lost when they win | "
                "seconds |\n|---|---|---|---|---|---|\n");
     fmt::print("| {} | {} | {} | {} | {:.1f} | {:.0f} |\n\n", t.n, Pct(t.won, t.n), t.lost, t.unended,
                t.won ? static_cast<double>(sent) / t.won : 0.0, t.seconds / std::max(1, t.n));
     fails.Expect(t.won + 1e-9 >= o.bandTrickle * t.n,
-                 fmt::format("the 13 infantry won {} of {} against one cavalryman", t.won, t.n));
+                 fmt::format("the 13 infantry won {} of {} against one cavalryman{}", t.won, t.n,
+                             o.techs.size() > 1 ? fmt::format(" ({} skills)", o.tech) : std::string()));
     return 0;
 }
 
@@ -381,7 +426,7 @@ int RunForecast(const Options& o, const std::vector<int>& prices, FILE* csv, Fai
     (void)ties;
     (void)tieAgree;
     fails.Expect(agree + 1e-9 >= o.bandForecast * decided,
-                 fmt::format("the forecast named the winner of {} of {} battles", agree, decided));
+                 fmt::format("the forecast named the winner of {} of {} battles{}", agree, decided, Where(o)));
     return 0;
 }
 
@@ -420,8 +465,12 @@ int main(int argc, char** argv) {
         c->add_option("--aspect", o.aspect, "Screen width / height, 1 to 3 (default 16/9)")->check(CLI::Range(1.0, 3.0));
         c->add_option("--max-seconds", o.maxSeconds, "Battle time after which a battle counts as unended (default 600)")
             ->check(CLI::Range(10.0, 100000.0));
-        c->add_option("--tech", o.tech, "Both sides have studied the first N skills of the computer players' queue (0)")
+        c->add_option("--tech", o.techs,
+                      "Both sides have studied the first N skills of the computer players' queue (0); a list "
+                      "like 0,2,4 runs each in turn")
+            ->delimiter(',')
             ->check(CLI::Range(0, 1000));
+        c->add_flag("--lords", o.lords, "Each army gets a new lord, as recruiting one gives him (not in trickle)");
         c->add_option("--csv", o.csv, "CSV file: one row per battle");
         c->add_option("--assets", o.assets, "Folder of the game data (default: the built-in one)");
         c->add_flag("--check", o.check, "Exit 4 when a figure leaves its band");
@@ -432,7 +481,10 @@ int main(int argc, char** argv) {
     auto* fight = app.add_subcommand("fight", "One pairing, each army on the human side in turn");
     for (auto* c : {table, trickle, forecast, fight}) common(c);
     for (auto* c : {table, forecast})
-        c->add_option("--budget", o.budget, "Coins per army (forecast: from half to twice this), 300 to 100000")
+        c->add_option("--budget", o.budgets,
+                      "Coins per army (forecast: from half to twice this), 300 to 100000; a list like "
+                      "1100,2200,4400 runs each in turn")
+            ->delimiter(',')
             ->check(CLI::Range(300, 100000));
     table->add_option("--band-pure", o.bandPure, "--check: most a pure type may win against another army (0.70)");
     table->add_option("--band-mixed-slack", o.bandMixedSlack,
@@ -475,12 +527,21 @@ int main(int argc, char** argv) {
     }
     Failures fails;
     try {
-        const auto prices = battles::Prices(o.assets);
-        if (prices.size() < 3) throw battles::DataError("the records name fewer than three prices");
-        if (table->parsed()) RunTable(o, prices, csv, fails);
-        if (trickle->parsed()) RunTrickle(o, csv, fails);
-        if (forecast->parsed()) RunForecast(o, prices, csv, fails);
-        if (fight->parsed()) RunFight(o, prices, csv);
+        std::vector<TableSummary> summary;
+        for (const int tech : o.techs) {
+            o.tech = tech;
+            // Equal value at the prices the studies give.
+            const auto prices = battles::Prices(o.assets, tech);
+            if (prices.size() < 3) throw battles::DataError("the records name fewer than three prices");
+            if (trickle->parsed()) RunTrickle(o, csv, fails);
+            if (fight->parsed()) RunFight(o, prices, csv);
+            for (const int budget : o.budgets) {
+                o.budget = budget;
+                if (table->parsed()) summary.push_back(RunTable(o, prices, csv, fails));
+                if (forecast->parsed()) RunForecast(o, prices, csv, fails);
+            }
+        }
+        if (summary.size() > 1) PrintSummary(summary);
     } catch (const battles::DataError& e) {
         std::cerr << e.what() << "\n";
         if (csv) std::fclose(csv);
