@@ -115,7 +115,7 @@ void MoveArcher::BattleStep(float dt) {
     }
     if (_tm && (!_health || _health->IndexWarrior != kLordType)) {
         _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
-        _isLordOnField = mine ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField;
+        _isLordOnField = mine ? _tm->Lords().IsMyLordOnField : _tm->Lords().IsEnemyLordOnField;
         if (_isLordOnField != _isLordOnFieldOld) {
             if (_isLordOnField)
                 SetParametrPlus(_speedPlus, _attackPlus, _speedAttackPlus, _defencePlus, _rangeAttackRadiusPlus);

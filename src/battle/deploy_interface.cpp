@@ -242,7 +242,7 @@ void SetUpLordBox(TacticMaster& tm) {
     tm.LordBox = i >= 0 && i < static_cast<int>(boxes.size()) ? boxes[i] : nullptr;
     if (!tm.LordBox) return;
     tm.LordBox->ShowBar();
-    tm.LordBox->ShowExpaUp(tm.MyLordExpEarned);
+    tm.LordBox->ShowExpaUp(tm.Lords().MyLordExpEarned);
     tm.LordBox->SetValBoxLord(100);
 }
 

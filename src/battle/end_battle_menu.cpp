@@ -82,7 +82,10 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     if (Menu) Menu->SetActive(true);
     ArmAttack = attackArmy;
     ArmDefence = defArmy;
-    if (_tm) _tm->IsMyLordOnField = _tm->IsEnemyLordOnField = false;
+    if (_tm) {
+        _tm->SetLordOnField(1, false);
+        _tm->SetLordOnField(_tm->EnemyIndex, false);
+    }
     const bool humanAttacks = attackArmy && attackArmy->PlayerOwn == 1;
     if (TextTytle1) TextTytle1->text = humanAttacks ? "Your Army" : "Enemy Army";
     if (TextTytle2) TextTytle2->text = humanAttacks ? "Enemy Army" : "Your Army";
@@ -319,7 +322,7 @@ void ConnectPerksMenu(EndBattleMenu& results, lords::PerksMenu& perks, TacticMas
         b.EnemySoldiers = static_cast<int>(enemy.size());
         b.MySoldiers = static_cast<int>(mine.size());
         b.IsAttack = tp->IsAttack;
-        b.LordExpEarned = tp->MyLordExpEarned;
+        b.LordExpEarned = tp->Lords().MyLordExpEarned;
         return b;
     };
     platform::Scene* s = &results.scene();

@@ -41,7 +41,7 @@ void Lord::StartLordEffect() {
                           ModifDefence,     ModifSpeedRun,   ModifMoralePlus};
     if (_modiFieldMenu) _modiFieldMenu->SetMenu(_statsArmyLordList, _lordGlobal ? _lordGlobal->GetName() : "");
     const int owner = _lordGlobal ? _lordGlobal->PlayerOwn : Owner();
-    if (_tm) (owner == 1 ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField) = true;
+    if (_tm) _tm->SetLordOnField(owner, true);
     _onField = true;
     if (_moraleScrt) _moraleScrt->AddIncreaseMorale(ModifMoralePlus);
     auto* health = gameObject().GetComponent<SoldierHealth>();
@@ -53,7 +53,7 @@ void Lord::StartLordEffect() {
         SelfHealth = _lordGlobal->SelfHealth;
     }
     if (health) health->SetHealth(SelfHealth);
-    if (_tm) CheckHealth(Owner() == 1 ? _tm->MyLordHealth : _tm->EnemyLordHealth, Owner());
+    if (_tm) CheckHealth(Owner() == 1 ? _tm->Lords().MyLordHealth : _tm->Lords().EnemyLordHealth, Owner());
     if (health) health->SetBarHealth();
     if (auto* mover = gameObject().GetComponent<MoveSoldier>())
         mover->SetParametrPlusLord(SelfSpeedRun, SelfAttack, SelfSpeedAttack, SelfDefence);
@@ -65,7 +65,7 @@ void Lord::CheckHealth(float health, int playerOwn) {
     if (health > 0)
         h->Health = health;
     else
-        (playerOwn == 1 ? _tm->MyLordHealth : _tm->EnemyLordHealth) = h->Health;
+        _tm->RefreshLordHealthandExp(h->Health, playerOwn);
 }
 
 void Lord::OnDestroy() {
@@ -74,7 +74,7 @@ void Lord::OnDestroy() {
     if (_moraleScrt) _moraleScrt->AddIncreaseMorale(0);
     if (_modiFieldMenu) _modiFieldMenu->SetLordOnField(false);
     const int owner = _lordGlobal ? _lordGlobal->PlayerOwn : Owner();
-    (owner == 1 ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField) = false;
+    _tm->SetLordOnField(owner, false);
 }
 
 }  // namespace battle

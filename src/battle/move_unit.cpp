@@ -115,7 +115,7 @@ void MoveSoldier::StartFromTemplate() {
     _speedOrigin = SpeedOnStart = Speed;
     if (_tm) {
         const bool mine = PlayerOwn == 1;
-        _isLordOnField = mine ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField;
+        _isLordOnField = mine ? _tm->Lords().IsMyLordOnField : _tm->Lords().IsEnemyLordOnField;
         campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
         _lordGlobal = army ? army->LordGlobal : nullptr;
         _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
@@ -196,7 +196,7 @@ void MoveSoldier::BattleStep(float dt) {
     if (_tm && (!_health || _health->IndexWarrior != kLordType)) {
         const bool mine = PlayerOwn == 1;
         _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
-        _isLordOnField = mine ? _tm->IsMyLordOnField : _tm->IsEnemyLordOnField;
+        _isLordOnField = mine ? _tm->Lords().IsMyLordOnField : _tm->Lords().IsEnemyLordOnField;
         if (_isLordOnField != _isLordOnFieldOld) {
             if (_isLordOnField)
                 SetParametrPlus(_speedPlus, _attackPlus, _speedAttackPlus, _defencePlus);

@@ -48,7 +48,7 @@ void SoldierHealth::BattleStart() {
         const float h = TechHealth(_sm, _playerOwn, IndexWarrior);
         Health = HealthFull = Health + h;
     } else if (_tm) {
-        HealthFull = _playerOwn == 1 ? _tm->MyLordHealthFull : _tm->EnemyLordHealthFull;
+        HealthFull = _playerOwn == 1 ? _tm->Lords().MyLordHealthFull : _tm->Lords().EnemyLordHealthFull;
     }
     SetBarHealth();
     if ((_playerOwn == 1 || IndexWarrior == kLordType) && SK) SK->MakeWalking(IndexWarrior);
@@ -85,8 +85,8 @@ void SoldierHealth::GetLordPrecent(float dmg) {
     if (!_tm) return;
     const float share = dmg / 10;
     if (_playerOwn == 1) {
-        if (_tm->IsEnemyLordOnField) _tm->EnemLordExp += share;
-    } else if (_tm->IsMyLordOnField) {
+        if (_tm->Lords().IsEnemyLordOnField) _tm->ExpaUp(share, _tm->EnemyIndex);
+    } else if (_tm->Lords().IsMyLordOnField) {
         _tm->ExpaUp(share, 1);
     }
 }
@@ -176,7 +176,7 @@ void SoldierHealth::DestroyAnyState(bool isDead) {
     IsYetDied = true;
     if (IndexWarrior == kLordType) {
         if (!isDead) {
-            if (_tm) (_playerOwn == 1 ? _tm->MyLordHealth : _tm->EnemyLordHealth) = Health;
+            if (_tm) _tm->RefreshLordHealthandExp(Health, _playerOwn);
         } else if (SK) {
             SK->DeathLord();
         }

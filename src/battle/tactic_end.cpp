@@ -104,8 +104,8 @@ void TacticMaster::EndBattle(int defeatArmyInx) {
         rec->AddEnemySoldier(static_cast<int>(primalEnemy.size()) - enemyNow);
         rec->AddMySoldier(static_cast<int>(primalMy.size()) - myNow);
     }
-    MyLordHealth = -1;
-    EnemyLordHealth = -1;
+    _lords.MyLordHealth = -1;
+    _lords.EnemyLordHealth = -1;
     if (Phase == BattlePhase::Fought) Phase = BattlePhase::Closing;
     // Nobody stands on the field after an automatic resolution: its results open at once.
     if (!_fought)
@@ -128,7 +128,7 @@ void TacticMaster::CheckIsLiveLord(campaign::Army* army) {
     }
     if (!army->LordGlobal) return;
     if (army->PlayerOwn != 1)
-        army->LordGlobal->CheckExpaEnemyLord(EnemLordExp);
+        army->LordGlobal->CheckExpaEnemyLord(_lords.EnemLordExp);
     else
         IsMyLordLiveAfterBattle = true;
 }
@@ -237,9 +237,9 @@ void TacticMaster::CalculateLosse(campaign::Army* army, float strenght, campaign
         if (!HasLordCode(army)) army->UnitsList.push_back(kLordType);
         const float opp = oppositArmy ? static_cast<float>(oppositArmy->UnitsList.size()) : 0;
         if (army->PlayerOwn == 1)
-            MyLordExpEarned = kAutoLordExpMy * opp;
+            _lords.MyLordExpEarned = kAutoLordExpMy * opp;
         else
-            EnemLordExp = kAutoLordExpEnemy * opp;
+            _lords.EnemLordExp = kAutoLordExpEnemy * opp;
     }
     army->UpdateArmyStrenght();
 }
@@ -256,18 +256,22 @@ void TacticMaster::RemoveFromListArmy(int inx, std::vector<int>& armyList, int /
 
 void TacticMaster::ExpaUp(float expa, int palyerOwn) {
     if (palyerOwn == 1) {
-        MyLordExpEarned += expa;
-        if (_hooks.OnLordExperience) _hooks.OnLordExperience(MyLordExpEarned);
+        _lords.MyLordExpEarned += expa;
+        if (_hooks.OnLordExperience) _hooks.OnLordExperience(_lords.MyLordExpEarned);
     } else {
-        EnemLordExp += expa;
+        _lords.EnemLordExp += expa;
     }
+}
+
+void TacticMaster::SetLordOnField(int owner, bool onField) {
+    (owner == 1 ? _lords.IsMyLordOnField : _lords.IsEnemyLordOnField) = onField;
 }
 
 void TacticMaster::RefreshLordHealthandExp(float health, int playerOwn) {
     if (playerOwn == 1)
-        MyLordHealth = health;
+        _lords.MyLordHealth = health;
     else
-        EnemyLordHealth = health;
+        _lords.EnemyLordHealth = health;
 }
 
 }  // namespace battle

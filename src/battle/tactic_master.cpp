@@ -475,14 +475,14 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     tech::SkillArr* myRecord = campaign::TechRecordOf(_sm, 1);
     if (HasLord(MyArmy)) InitialSettingsMyLord();
     if (HasLord(EnemyArmy)) {
-        EnemyLordHealth = -1;
+        _lords.EnemyLordHealth = -1;
         const tech::SkillArr* rec = campaign::TechRecordOf(_sm, EnemyIndex);
         const float tech = rec && rec->SkillParamGrantList.size() > 3 && rec->SkillParamGrantList[3] &&
                                    rec->SkillParamGrantList[3]->size() > 4
                                ? (*rec->SkillParamGrantList[3])[4]
                                : 0.0f;
-        EnemyLordHealthFull = (EnemyArmy->LordGlobal ? EnemyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
-        EnemLordExp = 0;
+        _lords.EnemyLordHealthFull = (EnemyArmy->LordGlobal ? EnemyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
+        _lords.EnemLordExp = 0;
     }
     StartTutorial();
     if (myRecord) myRecord->AddBattles();
@@ -493,14 +493,14 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
 void TacticMaster::CreateBoxTypeArmy(campaign::Army* army) { FillDeploymentBoxes(*this, army); }
 
 void TacticMaster::InitialSettingsMyLord() {
-    MyLordHealth = -1;
+    _lords.MyLordHealth = -1;
     const tech::SkillArr* rec = campaign::TechRecordOf(_sm, 1);
     const float tech = rec && rec->SkillParamGrantList.size() > 3 && rec->SkillParamGrantList[3] &&
                                rec->SkillParamGrantList[3]->size() > 4
                            ? (*rec->SkillParamGrantList[3])[4]
                            : 0.0f;
-    MyLordHealthFull = (MyArmy && MyArmy->LordGlobal ? MyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
-    MyLordExpEarned = 0;
+    _lords.MyLordHealthFull = (MyArmy && MyArmy->LordGlobal ? MyArmy->LordGlobal->SelfHealth : 0) + 12 + tech;
+    _lords.MyLordExpEarned = 0;
     SetUpLordBox(*this);
 }
 

@@ -24,6 +24,7 @@
 #include "battle/battle_counts.h"
 #include "battle/battle_hooks.h"
 #include "battle/battle_parts.h"
+#include "battle/lords_on_field.h"
 #include "battle/battle_setup.h"
 #include "campaign/map_battle.h"
 #include "platform/coroutine.h"
@@ -60,15 +61,7 @@ public:
     campaign::Army* MyArmy = nullptr;
     campaign::Army* EnemyArmy = nullptr;
     int EnemyIndex = 0;
-    float MyLordHealth = -1;
-    float MyLordHealthFull = 0;
-    float MyLordExpEarned = 0;
-    bool IsMyLordOnField = false;
     bool IsMyLordLiveAfterBattle = false;
-    float EnemLordExp = 0;
-    float EnemyLordHealth = -1;
-    float EnemyLordHealthFull = 0;
-    bool IsEnemyLordOnField = false;
     BoxSettingTactic* LordBox = nullptr;
     bool IsMyFormation = false;
     bool IsEnemyFormation = false;
@@ -91,6 +84,11 @@ public:
     float CoofWH = 1.778f;
     tech::SkillManager* _sm = nullptr;
     bool IsTutorialTactic = false;
+
+    // Both lords as the field keeps them (see lords_on_field.h). The lord units write through
+    // SetLordOnField, RefreshLordHealthandExp and ExpaUp.
+    const LordsOnField& Lords() const { return _lords; }
+    void SetLordOnField(int owner, bool onField);
 
     // The counters of soldiers in reserve and on the field (see battle_counts.h): booked only by
     // the controller, read by everyone else.
@@ -139,8 +137,8 @@ public:
     void CreateEnemySoldier(float pY, int levelInx, int inxWarrior);
     void CreateEnemySoldierForFormation(float posX, int levelInx, int inxWarrior);
     void ButtonEnabled(BoxSettingTactic* boxSettingTactic);
-    bool ReturnIsLordOnFieldMy() const { return IsMyLordOnField; }
-    bool ReturnIsLordOnFieldEnemy() const { return IsEnemyLordOnField; }
+    bool ReturnIsLordOnFieldMy() const { return _lords.IsMyLordOnField; }
+    bool ReturnIsLordOnFieldEnemy() const { return _lords.IsEnemyLordOnField; }
     bool ReturnFormationMy() const { return IsMyFormation; }
     bool ReturnFormationEnemy() const { return IsEnemyFormation; }
     void SetFormationMy(bool bolForm) { IsMyFormation = bolForm; }
@@ -216,6 +214,7 @@ private:
 
     BattleHooks _hooks;
     BattleCounts _counts;
+    LordsOnField _lords;
     BattleParts _parts;
     std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
     std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started

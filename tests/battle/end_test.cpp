@@ -229,7 +229,7 @@ TEST_F(EndTest, AutomaticResolutionAlwaysKeepsTheWinnersLord) {
         foe = ArmyIn("Eastmark");
         tm->StartAutoBatle(mine, foe);
         EXPECT_EQ(std::count(mine->UnitsList.begin(), mine->UnitsList.end(), 3), 1);
-        EXPECT_FLOAT_EQ(tm->MyLordExpEarned, 1.75f * 4);  // the loser as it stood
+        EXPECT_FLOAT_EQ(tm->Lords().MyLordExpEarned, 1.75f * 4);  // the loser as it stood
         TearDown();
     }
 }

@@ -241,13 +241,13 @@ TEST_F(FormationTest, AMemberGetsItsLordsModifiersBackWhenTheFormationBreaks) {
         const float own = units[static_cast<size_t>(c.men[0].type)].Attack;
         const float grant = kGrants[static_cast<size_t>(c.kind)][1];
         m->_attackPlus = 0.7f;
-        tm->IsMyLordOnField = true;
+        tm->SetLordOnField(1, true);
         Steps(1);
         EXPECT_FLOAT_EQ(m->AttackValue, own + grant);
-        tm->IsMyLordOnField = false;
+        tm->SetLordOnField(1, false);
         Steps(1);
         EXPECT_FLOAT_EQ(m->AttackValue, own + grant);
-        tm->IsMyLordOnField = true;
+        tm->SetLordOnField(1, true);
         Steps(1);
         men.back()->Health()->GetDamageWithoutAttacker(999);
         Steps(1);

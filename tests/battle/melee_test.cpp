@@ -142,12 +142,12 @@ TEST_F(MeleeTest, SoldiersTakeTheirLordsModifiersWhileTheLordStandsOnTheField) {
     const float base = man->AttackValue;
     MoveSoldier* lord = Put(1, 3, 4, 8);
     Steps(1);  // the lord starts
-    EXPECT_TRUE(tm->IsMyLordOnField);
+    EXPECT_TRUE(tm->Lords().IsMyLordOnField);
     Steps(1);
     EXPECT_FLOAT_EQ(man->AttackValue, base + 0.45f);
     EXPECT_TRUE(man->LordsImage->ActiveSelf());
     scene().Destroy(lord->gameObject());
-    EXPECT_FALSE(tm->IsMyLordOnField);
+    EXPECT_FALSE(tm->Lords().IsMyLordOnField);
     Steps(1);
     EXPECT_FLOAT_EQ(man->AttackValue, base);
     EXPECT_FALSE(man->LordsImage->ActiveSelf());
@@ -157,12 +157,12 @@ TEST_F(MeleeTest, ALordOffTheFieldAliveKeepsItsHealthForItsNextLaunch) {
     Open2({0, 3}, {0});
     MoveSoldier* lord = Put(1, 3, 4, 8);
     Steps(1);
-    EXPECT_FLOAT_EQ(lord->Health()->HealthFull, tm->MyLordHealthFull);
+    EXPECT_FLOAT_EQ(lord->Health()->HealthFull, tm->Lords().MyLordHealthFull);
     lord->Health()->Health = 5.5f;
     lord->gameObject().localPosition.x = 100;
     Steps(1);
-    EXPECT_FLOAT_EQ(tm->MyLordHealth, 5.5f);
-    EXPECT_FALSE(tm->IsMyLordOnField);
+    EXPECT_FLOAT_EQ(tm->Lords().MyLordHealth, 5.5f);
+    EXPECT_FALSE(tm->Lords().IsMyLordOnField);
     MoveSoldier* again = Put(1, 3, 2, 8);
     Steps(1);
     EXPECT_FLOAT_EQ(again->Health()->Health, 5.5f);

@@ -51,7 +51,7 @@ TEST_F(ResultsTest, WinnerShowsSurvivorsAndDeadPerTypeAndTheLoserAllDead) {
     EXPECT_EQ(r["defender"]["boxes"], Boxes({{0, 0, 2}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}}));  // all four
     EXPECT_EQ(results->ShieldImg1->color, gm->PlayerColor[1]);
     EXPECT_EQ(results->ShieldImg2->color, gm->PlayerColor[2]);
-    EXPECT_FALSE(tm->IsMyLordOnField || tm->IsEnemyLordOnField);
+    EXPECT_FALSE(tm->Lords().IsMyLordOnField || tm->Lords().IsEnemyLordOnField);
 }
 
 TEST_F(ResultsTest, HumanDefenderLosesAndAWinnersLostTypeAndItsLordShow) {
