@@ -4,6 +4,7 @@
 
 #include "campaign/army.h"
 #include "campaign/game_master.h"
+#include "campaign/map_battle.h"
 #include "campaign/province.h"
 #include "platform/engine.h"
 #include "tech/skill.h"
@@ -14,7 +15,7 @@ using campaign::Army;
 using campaign::Province;
 
 namespace {
-constexpr int kInfantry = 0, kArchers = 1, kCavalry = 2;
+constexpr int kInfantry = 0, kArchers = 1, kCavalry = 2, kLordCode = 3;
 constexpr int kArcherPriceSlot = kArchers;
 
 // Danger: each foreign neighbour, and one more per started ten soldiers of its garrison.
@@ -107,7 +108,12 @@ void AI::StartAI(int playerOwn) {
     }
 
     tech::SkillArr* record = Record();
-    if (record) record->ToApplySkill();
+    if (record) {
+        if (LevelOf(PlayerOwn) == Difficulty::Hard)
+            HardStudy(*record);
+        else
+            record->ToApplySkill();
+    }
 
     // Without a tech record there are no prices, so nothing is bought.
     _isMoneyHave = record && record->CostWarrior.size() > kArcherPriceSlot &&
@@ -222,6 +228,7 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
     int bestValue = 0;
     bool candidate = false;
     const int strength = Soldiers(*army);
+    const bool hard = LevelOf(PlayerOwn) == Difficulty::Hard;
 
     for (Province* n : army->MyProvince->Neighbours) {
         if (!n) continue;
@@ -232,7 +239,9 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
         }
         if (Contains(AlreadyBusyListProvince, n)) continue;
         int score = kScoreEmpty;
-        if (!n->ArmyList.empty()) {
+        if (hard) {
+            score = HardTargetScore(*army, *n);
+        } else if (!n->ArmyList.empty()) {
             const Army* g = Garrison(*n);
             const int garrison = g ? Soldiers(*g) : 0;
             if (n->PlayerOwn != 0)
@@ -248,7 +257,6 @@ Province* AI::MakeMoveNeigborsProvince(Army* army) {
     }
     if (candidate) return best;
 
-    const bool hard = LevelOf(PlayerOwn) == Difficulty::Hard;
     int bestDistance = kNoDistance;
     for (Province* o : own) {
         const int d = hard ? DistanceToForeign(o, army->MyProvince) : GetValeBFS(o, 0);
@@ -361,6 +369,56 @@ void AI::BuyArmy() {
     _tempBuyArmyList.push_back(type);
     ++BoughtThisTurn;
     if (priced) _gm->PlayerMoneyList[PlayerOwn] -= record->CostWarrior[type];
+}
+
+// ---- Hard ------------------------------------------------------------------------------------
+
+float AI::StrengthOf(const Army& army) const {
+    const tech::SkillArr* record = SM ? SM->Record(army.PlayerOwn) : nullptr;
+    const bool lord = std::find(army.UnitsList.begin(), army.UnitsList.end(), kLordCode) != army.UnitsList.end();
+    return campaign::ArmyStrength(record ? record->TechLevel : 0, Soldiers(army), lord);
+}
+
+int AI::SoldiersOfPlayer() const {
+    int n = 0;
+    scene().ForEachObjectOfType<Army>([&](Army* a) {
+        if (a->PlayerOwn == PlayerOwn && !a->IsDead()) n += Soldiers(*a);
+    });
+    return n;
+}
+
+int AI::CheapestPrice() const {
+    const tech::SkillArr* record = Record();
+    int best = 0;
+    if (!record) return best;
+    for (int type = kInfantry; type <= kCavalry && type < static_cast<int>(record->CostWarrior.size()); ++type)
+        if (best == 0 || record->CostWarrior[type] < best) best = record->CostWarrior[type];
+    return best;
+}
+
+void AI::HardStudy(tech::SkillArr& record) {
+    if (record.QueueSkillnotStudies.empty() || !SM) return;
+    tech::Skill* skill = record.QueueSkillnotStudies.front();
+    const int price = skill ? skill->Cost / 3 : 0;
+    if (Treasury() < price) return;
+    // Worth it once the extra strength of the soldiers already standing (8 % each) would cost as
+    // much to buy as soldiers.
+    const float worth = 0.08f * static_cast<float>(SoldiersOfPlayer()) * static_cast<float>(CheapestPrice());
+    if (worth < static_cast<float>(price)) return;
+    if (skill) {
+        skill->InstatiateSkill();
+        SM->AddMoney(PlayerOwn, -price);
+    }
+    record.QueueSkillnotStudies.erase(record.QueueSkillnotStudies.begin());
+}
+
+int AI::HardTargetScore(const Army& army, const Province& target) const {
+    const Army* g = Garrison(target);
+    const int income = target.MoneyIncome;
+    if (!g || g->UnitsList.empty()) return kScoreEmpty + income;
+    // The battle on the map compares strengths, a tie going to the defender.
+    if (StrengthOf(army) <= StrengthOf(*g)) return 0;
+    return kScoreBeatableOwned + income + (target.PlayerOwn == 0 ? 0 : 1);
 }
 
 int AI::CheapestAffordable() const {

@@ -28,7 +28,10 @@ namespace ai {
 // instead of trying the same unit again and again (a reinforcement keeps the price of an
 // infantryman for the next new army; a new army never runs into debt), every army looks for its
 // way to the front on its own (the province marks of one army's search do not stop the next
-// army's, and the search is not cut short).
+// army's, and the search is not cut short). Hard also weighs a battle by the map battle's own
+// strength rule (skills counted) and attacks whenever that rule gives it the win, the richer
+// province first, and studies the head of its queue as soon as the treasury pays for it and the
+// skill's 8 % on the soldiers it has are worth as much as soldiers of that price (no countdown).
 // The difficulty lives with the campaign, which keeps it in the save.
 using Difficulty = campaign::Difficulty;
 using campaign::DifficultyName;
@@ -105,6 +108,13 @@ public:
     // Hard: steps from `prov` (one of the player's) to the nearest foreign province over the
     // player's own land, searched afresh, never through `from`; kFar when none is met.
     int DistanceToForeign(const campaign::Province* prov, const campaign::Province* from) const;
+
+    // Hard: the strength the map battle gives `army` (its owner's skills counted).
+    float StrengthOf(const campaign::Army& army) const;
+    int SoldiersOfPlayer() const;
+    int CheapestPrice() const;
+    void HardStudy(tech::SkillArr& record);
+    int HardTargetScore(const campaign::Army& army, const campaign::Province& target) const;
 
 private:
     // Finds the partners that may have been created after this object.

@@ -91,6 +91,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, Target,
                                            TargetCase{"an empty owned province", 1, 3, -1, true},
                                            TargetCase{"3 against a much stronger 30", 3, 4, 30, false}));
 
+// Hard weighs a garrison by the strength rule of the battle on the map (a lord adds 1.1, a tie
+// goes to the defender) for every owner alike, and goes for the richer of two open provinces.
+struct HardTargetCase {
+    const char* what;
+    int owner;               // of the one foreign neighbour
+    std::vector<int> guard;  // its garrison
+    bool moves;
+};
+
+class HardTarget : public GraphTest, public ::testing::WithParamInterface<HardTargetCase> {};
+
+TEST_P(HardTarget, TenSoldiersAgainstOneForeignNeighbour) {
+    const auto& c = GetParam();
+    ai->Level = Difficulty::Hard;
+    Province* home = Prov("Home", 2);
+    Province* other = Prov("Other", c.owner);
+    Link(home, other);
+    Stand(other, 0)->UnitsList = c.guard;
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(Stand(home, 10)), c.moves ? other : nullptr) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HardTarget,
+    ::testing::Values(HardTargetCase{"an owned 9 (Normal stays)", 3, std::vector<int>(9, 0), true},
+                      HardTargetCase{"the human's 9", 1, std::vector<int>(9, 1), true},
+                      HardTargetCase{"an owned 10: a tie", 3, std::vector<int>(10, 0), false},
+                      HardTargetCase{"an unowned 10 (Normal attacks and loses)", 0, std::vector<int>(10, 0), false},
+                      HardTargetCase{"an unowned 9", 0, std::vector<int>(9, 2), true},
+                      HardTargetCase{"8 and a lord: 10.1", 3, {0, 0, 0, 0, 0, 0, 0, 0, 3}, false},
+                      HardTargetCase{"7 and a lord: 9.1", 3, {0, 0, 0, 0, 0, 0, 0, 3}, true}));
+
+TEST_F(GraphTest, HardTakesTheRicherOpenProvinceAndStillPrefersABeatableGarrison) {
+    ai->Level = Difficulty::Hard;
+    Province* home = Prov("Home", 2);
+    Province* poor = Prov("Poor", 0);
+    Province* rich = Prov("Rich", 3);
+    Province* guarded = Prov("Guarded", 4);
+    poor->MoneyIncome = 8;
+    rich->MoneyIncome = 16;
+    guarded->MoneyIncome = 8;
+    for (auto* p : {poor, rich, guarded}) Link(home, p);
+    auto* guard = Stand(guarded, 10);
+    auto* army = Stand(home, 10);
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(army), rich);
+    guard->UnitsList.resize(9);
+    EXPECT_EQ(ai->MakeMoveNeigborsProvince(army), guarded);
+}
+
 TEST_F(GraphTest, BestScoreWinsAndTiesKeepTheEarlierNeighbour) {
     Province* home = Prov("Home", 2);
     Province* empty1 = Prov("Empty1", 0);

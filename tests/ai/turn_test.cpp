@@ -193,6 +193,60 @@ TEST_F(ComputerTurn, TheStudyCountdownRunsInTheTurnsOfPlayersWithProvincesOnly) 
     EXPECT_TRUE(Logged("Player: 2  [Name: Shield Wall]  [TechLevel: 1]   [CounterWait: " + std::to_string(wait) + "]"));
 }
 
+// Hard studies the head of its queue in the turn it can pay for it (a third of 100), the countdown
+// left as it is, once 8 % on its soldiers are worth as much as soldiers (8 % of 5 archers at 100
+// is 40, of 4 is 32).
+TEST_F(ComputerTurn, HardStudiesWithoutTheCountdownWhenTheTreasuryPaysAndTheSkillIsWorthIt) {
+    struct Case {
+        ai::Difficulty level;
+        int soldiers, money;  // + 30 when the turn begins
+        bool studied;
+    };
+    for (const Case& c : {Case{ai::Difficulty::Hard, 5, 20, true}, Case{ai::Difficulty::Hard, 4, 20, false},
+                          Case{ai::Difficulty::Hard, 5, 2, false}, Case{ai::Difficulty::Normal, 5, 20, false}}) {
+        SCOPED_TRACE(std::string(ai::DifficultyName(c.level)) + ", " + std::to_string(c.soldiers) + " soldiers, " +
+                     std::to_string(c.money) + " coins");
+        Options opt;
+        opt.armies = {{1, "Middle", {0, 0, 1, 2}}, {2, "Eastmark", std::vector<int>(c.soldiers, 0)}};
+        opt.money = {0, 100, c.money};
+        Build(opt);
+        ai->Level = c.level;
+        auto& node = scene().CreateObject("Node").AddComponent<tech::Skill>();
+        node.Cost = 100;
+        engine->Frame();
+        Record(2).QueueSkillnotStudies = {&node};
+        Record(2).WaitNextTechLevel = 2;
+        StartPlayer2();
+        EXPECT_EQ(Record(2).TechLevel, c.studied ? 1 : 0);
+        EXPECT_EQ(Record(2).QueueSkillnotStudies.empty(), c.studied);
+        EXPECT_EQ(gm->PlayerMoneyList[2], c.money + 30 - (c.studied ? 33 : 0));
+        EXPECT_EQ(Record(2).WaitNextTechLevel, c.level == ai::Difficulty::Hard ? 2 : 1);
+    }
+}
+
+// The strength rule counts skills: with three studied (+24 % a soldier), Hard's 10 beat 12 of the
+// human's and not 13; Normal counts heads and needs four more.
+TEST_F(ComputerTurn, HardCountsTheSkillsOfBothSidesWhenItWeighsAnAttack) {
+    for (const auto& [level, human, attacks] :
+         {std::tuple{ai::Difficulty::Hard, 12, true}, std::tuple{ai::Difficulty::Hard, 13, false},
+          std::tuple{ai::Difficulty::Normal, 12, false}}) {
+        SCOPED_TRACE(std::string(ai::DifficultyName(level)) + " against " + std::to_string(human));
+        Options opt;
+        opt.armies = {{1, "Middle", std::vector<int>(human, 0)}, {2, "Eastmark", std::vector<int>(10, 0)}};
+        Build(opt);
+        Record(2).TechLevel = 3;
+        ai->Level = level;
+        ai->PlayerOwn = 2;
+        ai->SM = sm;
+        EXPECT_EQ(ai->MakeMoveNeigborsProvince(ArmyIn("Eastmark")), attacks ? P("Middle") : nullptr);
+        // Skills of the defender count as well.
+        if (attacks) {
+            Record(1).TechLevel = 1;
+            EXPECT_EQ(ai->MakeMoveNeigborsProvince(ArmyIn("Eastmark")), nullptr);
+        }
+    }
+}
+
 TEST_F(ComputerTurn, APendingBattleWithTheHumanPlayerHoldsTheTurnUntilTheMapIsHandedBack) {
     Build();
     StartPlayer2();
