@@ -83,7 +83,7 @@ void AIFormation::FillListPos1(int levY) {
     PosAndTypeEnemyForm.clear();
     if (!TM) return;
     TM->CreateEnemySoldierForFormation(posX + kFrontStep, levY, 0);
-    TM->IsFormationFill = true;
+    TM->ShiftFormationBool(true);
     PosAndTypeEnemyForm.push_back({posX + kFrontStep, levY + 1, 0});
     PosAndTypeEnemyForm.push_back({posX, levY, 1});
     PosAndTypeEnemyForm.push_back({posX, levY + 1, 1});
@@ -93,7 +93,7 @@ void AIFormation::FillListPos2(int levY) {
     PosAndTypeEnemyForm.clear();
     if (!TM) return;
     TM->CreateEnemySoldierForFormation(posX, levY, 0);
-    TM->IsFormationFill = true;
+    TM->ShiftFormationBool(true);
     PosAndTypeEnemyForm.push_back({posX + kFrontStep, levY + 1, 0});
     PosAndTypeEnemyForm.push_back({posX, levY + 2, 0});
     PosAndTypeEnemyForm.push_back({posX, levY + 3, 0});
@@ -106,7 +106,7 @@ void AIFormation::MakeFormationFormList() {
         PosAndTypeEnemyForm.erase(PosAndTypeEnemyForm.begin());
         TM->CreateEnemySoldierForFormation(head.x, head.row, head.type);
     }
-    if (PosAndTypeEnemyForm.empty()) TM->IsFormationFill = false;
+    if (PosAndTypeEnemyForm.empty()) TM->ShiftFormationBool(false);
 }
 
 }  // namespace battle

@@ -114,7 +114,7 @@ void MoveArcher::BattleStep(float dt) {
         if (_tm) _tm->RemoveAtEndOfStep(o);
     }
     if (_tm && (!_health || _health->IndexWarrior != kLordType)) {
-        _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
+        _isFormationGlobal = mine ? _tm->ReturnFormationMy() : _tm->ReturnFormationEnemy();
         _isLordOnField = mine ? _tm->Lords().IsMyLordOnField : _tm->Lords().IsEnemyLordOnField;
         if (_isLordOnField != _isLordOnFieldOld) {
             if (_isLordOnField)

@@ -85,7 +85,7 @@ json BattleToJson(const platform::Scene& scene) {
         units.back()["formation"] = ms && ms->IsFormationSoldier ? ms->FormatioInx : -1;
     }
     d["units"] = std::move(units);
-    d["formation"] = {{"my", tm->IsMyFormation}, {"enemy", tm->IsEnemyFormation}, {"filling", tm->IsFormationFill}};
+    d["formation"] = {{"my", tm->ReturnFormationMy()}, {"enemy", tm->ReturnFormationEnemy()}, {"filling", tm->FormationFilling()}};
     d["results"] = EndBattleMenuToJson(scene);
     d["perks"] = lords::PerksMenuToJson(scene);
     d["tutorial"] = tm->IsTutorialTactic;

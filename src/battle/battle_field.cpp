@@ -120,8 +120,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
 
     GameObject& tmObj = scene.CreateObject("TacticMaster");
     auto& tm = tmObj.AddComponent<TacticMaster>();
-    tm.Setup = parts.setup;
-    tm._sm = parts.setup.Skills;
+    tm.TakeSetup(parts.setup);
     tm.EditParts().GlobalMap = parts.setup.GlobalMap;
     tm.EditParts().ArrayLevelY = f.ArrayLevelY;
     tm.EditParts().EnemyMoraleThreshold = f.EnemyMoraleThreshold;

@@ -118,7 +118,7 @@ void MoveSoldier::StartFromTemplate() {
         _isLordOnField = mine ? _tm->Lords().IsMyLordOnField : _tm->Lords().IsEnemyLordOnField;
         campaign::Army* army = mine ? _tm->MyArmy : _tm->EnemyArmy;
         _lordGlobal = army ? army->LordGlobal : nullptr;
-        _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
+        _isFormationGlobal = mine ? _tm->ReturnFormationMy() : _tm->ReturnFormationEnemy();
     }
     FillModifStatWithLordGlobal();
     TakeOwnValues();
@@ -195,7 +195,7 @@ void MoveSoldier::BattleStep(float dt) {
     RaycastCheck();
     if (_tm && (!_health || _health->IndexWarrior != kLordType)) {
         const bool mine = PlayerOwn == 1;
-        _isFormationGlobal = mine ? _tm->IsMyFormation : _tm->IsEnemyFormation;
+        _isFormationGlobal = mine ? _tm->ReturnFormationMy() : _tm->ReturnFormationEnemy();
         _isLordOnField = mine ? _tm->Lords().IsMyLordOnField : _tm->Lords().IsEnemyLordOnField;
         if (_isLordOnField != _isLordOnFieldOld) {
             if (_isLordOnField)
@@ -309,7 +309,7 @@ void MoveSoldier::AskFormation() {
         _fm->StartCalculate(gameObject().Position().x, _health->LevelInx, PlayerOwn, this);
     if (partners.empty()) return;
     for (MoveSoldier* p : partners) FormationCompanionList.emplace_back(p);
-    (PlayerOwn == 1 ? _tm->IsMyFormation : _tm->IsEnemyFormation) = true;
+    PlayerOwn == 1 ? _tm->SetFormationMy(true) : _tm->SetFormationEnemy(true);
     DistributeFormation();
 }
 

@@ -185,7 +185,7 @@ void SoldierHealth::DestroyAnyState(bool isDead) {
         auto* me = dynamic_cast<MoveSoldier*>(Mover());
         if (me && me->IsFormationSoldier && _tm) {
             // The formation breaks: its side may form a new one, whoever of it is still there.
-            (_playerOwn == 1 ? _tm->IsMyFormation : _tm->IsEnemyFormation) = false;
+            _playerOwn == 1 ? _tm->SetFormationMy(false) : _tm->SetFormationEnemy(false);
             for (MoveUnit* c : std::vector<platform::ObjectRef<MoveUnit>>(me->FormationCompanionList)) {
                 auto* s = dynamic_cast<MoveSoldier*>(c);
                 if (s && s != me) s->DisableFormation();

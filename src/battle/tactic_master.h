@@ -63,13 +63,9 @@ public:
     int EnemyIndex = 0;
     bool IsMyLordLiveAfterBattle = false;
     BoxSettingTactic* LordBox = nullptr;
-    bool IsMyFormation = false;
-    bool IsEnemyFormation = false;
-    bool IsFormationFill = false;
     std::vector<int> PrimalArmyAttackList;
     std::vector<int> PrimalArmyDefenceList;
     bool IsAttack = false;
-    std::vector<platform::GameObject*> ArmyOnDisable;
     BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
     bool IsEndBattle = false;
     // The human side won the battle that ended last.
@@ -77,12 +73,14 @@ public:
     // What the battle reads from the campaign (colours, icons, tech records, the end of the
     // campaign, the computer players' release), handed over when the field is built.
     BattleSetup Setup;
+    // Takes the hand-over once, where the field is built.
+    void TakeSetup(const BattleSetup& setup) {
+        Setup = setup;
+        _sm = setup.Skills;
+    }
     float _timer = 0;
     float _timerBattle = 0;
-    float _widthScreen = 0;
-    float _heightScreen = 0;
     float CoofWH = 1.778f;
-    tech::SkillManager* _sm = nullptr;
     bool IsTutorialTactic = false;
 
     // Both lords as the field keeps them (see lords_on_field.h). The lord units write through
@@ -144,6 +142,7 @@ public:
     void SetFormationMy(bool bolForm) { IsMyFormation = bolForm; }
     void SetFormationEnemy(bool bolForm) { IsEnemyFormation = bolForm; }
     void ShiftFormationBool(bool bol) { IsFormationFill = bol; }
+    bool FormationFilling() const { return IsFormationFill; }
     void StartTutorial();
     void FinishTutorial();
     void GetScreenSize();
@@ -212,6 +211,15 @@ private:
     void DestroyUnitsOnField();
     int EnemyDisplayIndex() const;
 
+    // A formation of each side is on the field; an enemy formation is being placed soldier by
+    // soldier (read through ReturnFormationMy/Enemy and FormationFilling).
+    bool IsMyFormation = false;
+    bool IsEnemyFormation = false;
+    bool IsFormationFill = false;
+    std::vector<platform::GameObject*> ArmyOnDisable;  // the map armies hidden during the battle
+    float _widthScreen = 0;
+    float _heightScreen = 0;
+    tech::SkillManager* _sm = nullptr;  // the tech records, from the set-up hand-over
     BattleHooks _hooks;
     BattleCounts _counts;
     LordsOnField _lords;

@@ -58,7 +58,7 @@ TEST_F(DeployTest, ASmallArmySendsOneSoldierAtATimeNoFasterThanThePaceAndOnlyWit
     ASSERT_GT(first, 0);
     const int second = UntilSent(100);
     EXPECT_GE(second * platform::Scene::kFixedStep, 0.6f);  // never two within 0.6 s
-    EXPECT_FALSE(tm->IsFormationFill);
+    EXPECT_FALSE(tm->FormationFilling());
     // Below the threshold nothing more comes.
     tm->EditParts().EnemyMoraleThreshold = 1000;
     EXPECT_EQ(UntilSent(200), -1);

@@ -61,7 +61,7 @@ TEST_F(EnemyFormationTest, TheReserveAndTheLevelChooseTheFormation) {
         Steps(1);
         const std::vector<Placed> on = Enemies();
         ASSERT_EQ(on.size(), 1u);
-        EXPECT_EQ(tm->IsFormationFill, c.sent != Single);
+        EXPECT_EQ(tm->FormationFilling(), c.sent != Single);
         EXPECT_EQ(aif->PosAndTypeEnemyForm.size(), c.sent == Single ? 0u : 3u);
         EXPECT_EQ(on[0].type, 0);
         if (c.sent == Phalanx) {
@@ -88,7 +88,7 @@ TEST_F(EnemyFormationTest, APhalanxArrivesWholeOnFourStepsAndForms) {
         ASSERT_EQ(Enemies().size(), static_cast<size_t>(step));
         EXPECT_EQ(Enemies().back().row, step - 1);
         EXPECT_NEAR(tm->Parts().EnemyMoraleScrpt->MoraleVal, before - 1.2f * price, 0.06f) << step;
-        EXPECT_EQ(tm->IsFormationFill, step < 4);
+        EXPECT_EQ(tm->FormationFilling(), step < 4);
     }
     EXPECT_TRUE(Logged("rndLevel2:0"));
     EXPECT_TRUE(Logged("Formation!!! Falanga2"));
@@ -116,8 +116,8 @@ TEST_F(EnemyFormationTest, ASquareArrivesWholeInTwoFreeAdjacentRowsAndForms) {
         EXPECT_EQ(on[i].row, rowsAndTypes[i].first) << i;
         EXPECT_EQ(on[i].type, rowsAndTypes[i].second) << i;
     }
-    EXPECT_FALSE(tm->IsFormationFill);
-    EXPECT_TRUE(tm->IsEnemyFormation);
+    EXPECT_FALSE(tm->FormationFilling());
+    EXPECT_TRUE(tm->ReturnFormationEnemy());
     const nlohmann::json d = BattleToJson(scene());
     for (const auto& u : d["units"]) EXPECT_EQ(u["formation"], 0);
 }
@@ -128,7 +128,7 @@ TEST_F(EnemyFormationTest, WithoutTwoAdjacentFreeEntriesASingleSoldierIsSent) {
     for (int row : {0, 2, 4}) Put(1, 0, row, EntryX() + 0.5f);
     Steps(1);
     EXPECT_EQ(aif->ColByLevel, (std::vector<int>{0, 1, 0, 1, 0}));
-    EXPECT_FALSE(tm->IsFormationFill);
+    EXPECT_FALSE(tm->FormationFilling());
     const std::vector<Placed> on = Enemies();
     ASSERT_EQ(on.size(), 1u);
     EXPECT_NEAR(on[0].x, tm->EnemyEntryX(), 0.05f);
@@ -137,12 +137,12 @@ TEST_F(EnemyFormationTest, WithoutTwoAdjacentFreeEntriesASingleSoldierIsSent) {
 TEST_F(EnemyFormationTest, NothingIsPlacedAfterTheEndAndTheNextBattleStartsClear) {
     OpenWith(2, 4, 3);
     Steps(1);
-    ASSERT_TRUE(tm->IsFormationFill);
+    ASSERT_TRUE(tm->FormationFilling());
     tm->IsEndBattle = true;
     Steps(5);
     EXPECT_EQ(Enemies().size(), 1u);
     tm->StartBattle(ArmyIn("Middle"), ArmyIn("Eastmark"), 0);
-    EXPECT_FALSE(tm->IsFormationFill);
+    EXPECT_FALSE(tm->FormationFilling());
 }
 
 }  // namespace

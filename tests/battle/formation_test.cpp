@@ -216,12 +216,12 @@ TEST_F(FormationTest, ASecondFormationWaitsUntilTheFirstBreaks) {
     for (MoveSoldier* m : second) EXPECT_FALSE(m->IsFormationSoldier);
     first[2]->Health()->GetDamageWithoutAttacker(999);
     Steps(1);
-    EXPECT_FALSE(tm->IsMyFormation);
+    EXPECT_FALSE(tm->ReturnFormationMy());
     for (Man& m : far) m.x = 8.5f;
     std::vector<MoveSoldier*> third = PutAll(far);
     Steps(1);
     for (MoveSoldier* m : third) EXPECT_TRUE(m->IsFormationSoldier);
-    EXPECT_TRUE(tm->IsMyFormation);
+    EXPECT_TRUE(tm->ReturnFormationMy());
 }
 
 // A member takes none of its lord's modifiers while the formation stands (the bonus stays when
