@@ -34,7 +34,7 @@ inline save::SaveSystem& BuildLateCampaign(platform::Engine& engine) {
     auto* gm = scene.FindObjectOfType<campaign::GameMaster>(true);
     auto* saves = scene.FindObjectOfType<save::SaveSystem>(true);
     auto* lords = scene.FindObjectOfType<lords::LordMaster>(true);
-    if (!gm || !saves || !lords || !gm->SM) throw std::runtime_error("the campaign scene is incomplete");
+    if (!gm || !saves || !lords || !gm->Parts().SM) throw std::runtime_error("the campaign scene is incomplete");
 
     for (auto* a : scene.FindObjectsOfType<campaign::Army>()) a->DestroyArmy();
     const auto& provinces = saves->LibraryProvinces2;
@@ -53,7 +53,7 @@ inline save::SaveSystem& BuildLateCampaign(platform::Engine& engine) {
     engine.Frame();
 
     // Every node of the tree, bought in an order its prerequisites allow.
-    tech::SkillManager& sm = *gm->SM;
+    tech::SkillManager& sm = *gm->Parts().SM;
     gm->PlayerMoneyList[1] = 1 << 28;
     for (bool bought = true; bought;) {
         bought = false;

@@ -100,7 +100,7 @@ void ChangeMenu::Update(float /*dt*/) {
 bool ChangeMenu::IsOpen() const { return Menu && Menu->ActiveSelf(); }
 
 std::string ChangeMenu::IconOf(int type) const {
-    if (_gm && type >= 0 && type < static_cast<int>(_gm->ListSprites.size())) return _gm->ListSprites[type];
+    if (_gm && type >= 0 && type < static_cast<int>(_gm->Parts().ListSprites.size())) return _gm->Parts().ListSprites[type];
     return type >= 0 && type < 4 ? kUnitIcons[type] : std::string();
 }
 
@@ -352,7 +352,7 @@ void BuildSide(GameObject& panel, ChangeMenu& cm, bool current) {
 }  // namespace
 
 ChangeMenu& BuildChangeMenu(platform::Scene& scene, GameMaster& gm) {
-    if (gm.ListSprites.empty()) gm.ListSprites.assign(std::begin(kUnitIcons), std::end(kUnitIcons));
+    if (gm.EditParts().ListSprites.empty()) gm.EditParts().ListSprites.assign(std::begin(kUnitIcons), std::end(kUnitIcons));
     GameObject& canvas = scene.CreateObject("ChangeMenuCanvas");
     canvas.AddComponent<platform::Canvas>().sortOrder = 40;
     auto& cm = canvas.AddComponent<ChangeMenu>();

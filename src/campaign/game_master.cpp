@@ -36,11 +36,11 @@ constexpr Vec3 kBackdropDefault{-4.3f, 5.6f, 0};
 
 void GameMaster::Start() {
     engine().SetTargetFrameRate(60);
-    _lr = scene().FindObjectOfType<lords::LordMaster>(true);
-    if (!SM) SM = scene().FindObjectOfType<tech::SkillManager>(true);
-    if (!_sliderMenu) _sliderMenu = scene().FindObjectOfType<SliderMenuAnimation>(true);
-    if (!AI) AI = scene().FindObjectOfType<ComputerTurn>();
-    if (!CommonAndGlobal) CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
+    _parts._lr = scene().FindObjectOfType<lords::LordMaster>(true);
+    if (!_parts.SM) _parts.SM = scene().FindObjectOfType<tech::SkillManager>(true);
+    if (!_parts._sliderMenu) _parts._sliderMenu = scene().FindObjectOfType<SliderMenuAnimation>(true);
+    if (!_parts.AI) _parts.AI = scene().FindObjectOfType<ComputerTurn>();
+    if (!_parts.CommonAndGlobal) _parts.CommonAndGlobal = scene().FindObjectOfType<audio::CommonAndGlobal>();
 
     auto* levelManager = scene().FindObjectOfType<CampaignChoice>();
     // Only the chosen map's provinces count for the first income; the rest of the new map's
@@ -70,7 +70,7 @@ void GameMaster::Start() {
     SetPrice();
     ResetArmyAndProvinces();
 
-    if (CommonAndGlobal) CommonAndGlobal->StartBackMusik();
+    if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->StartBackMusik();
     if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraOnMyArmy();
 
     StartCoroutine(RefreshFlagsWhenArmiesStarted());
@@ -109,53 +109,53 @@ void GameMaster::ResumeEndTurn() {
 }
 
 void GameMaster::ShowOnlyMap(int mapInx) {
-    if (mapInx < 0 || mapInx >= static_cast<int>(MapList.size())) return;
-    for (size_t i = 0; i < MapList.size(); ++i)
-        if (MapList[i]) MapList[i]->SetActive(static_cast<int>(i) == mapInx);
+    if (mapInx < 0 || mapInx >= static_cast<int>(_parts.MapList.size())) return;
+    for (size_t i = 0; i < _parts.MapList.size(); ++i)
+        if (_parts.MapList[i]) _parts.MapList[i]->SetActive(static_cast<int>(i) == mapInx);
 }
 
 void GameMaster::SetStartNewMap() {
     auto* levelManager = scene().FindObjectOfType<CampaignChoice>();
-    platform::Sprite* backdrop = PodlojakaObj ? PodlojakaObj->GetComponent<platform::Sprite>() : nullptr;
+    platform::Sprite* backdrop = _parts.PodlojakaObj ? _parts.PodlojakaObj->GetComponent<platform::Sprite>() : nullptr;
     if (levelManager) {
         levelManager->HideLoadBar();
         MapInx = levelManager->MapInx;
         MyColorInx = levelManager->ColorInx;
-        if (AI)
-            AI->Level = levelManager->Difficulty == static_cast<int>(campaign::Difficulty::Hard) ? campaign::Difficulty::Hard
+        if (_parts.AI)
+            _parts.AI->Level = levelManager->Difficulty == static_cast<int>(campaign::Difficulty::Hard) ? campaign::Difficulty::Hard
                                                                                         : campaign::Difficulty::Normal;
-        if (MapInx >= 0 && MapInx < static_cast<int>(PodlojkaList.size())) {
-            const BackdropLook& look = PodlojkaList[MapInx];
+        if (MapInx >= 0 && MapInx < static_cast<int>(_parts.PodlojkaList.size())) {
+            const BackdropLook& look = _parts.PodlojkaList[MapInx];
             if (backdrop) {
                 backdrop->sprite = look.sprite;
                 backdrop->size = look.size;
             }
-            if (PodlojakaObj) PodlojakaObj->SetPosition({look.center, 0});
+            if (_parts.PodlojakaObj) _parts.PodlojakaObj->SetPosition({look.center, 0});
         }
     } else {
         MapInx = 0;
         MyColorInx = 1;
-        if (PodlojakaObj)
-            PodlojakaObj->SetPosition(PodlojkaList.empty() ? kBackdropDefault : Vec3{PodlojkaList[0].center, 0});
+        if (_parts.PodlojakaObj)
+            _parts.PodlojakaObj->SetPosition(_parts.PodlojkaList.empty() ? kBackdropDefault : Vec3{_parts.PodlojkaList[0].center, 0});
     }
 
-    for (size_t i = 0; i < MapList.size(); ++i) {
-        if (!MapList[i]) continue;
+    for (size_t i = 0; i < _parts.MapList.size(); ++i) {
+        if (!_parts.MapList[i]) continue;
         const bool shown = static_cast<int>(i) == MapInx;
-        MapList[i]->SetActive(shown);
+        _parts.MapList[i]->SetActive(shown);
         // The armies placed on a map not in play would otherwise wait there, unstarted, for ever.
         if (!shown)
-            for (auto* a : MapList[i]->GetComponentsInChildren<Army>(true)) scene().Destroy(a->gameObject());
+            for (auto* a : _parts.MapList[i]->GetComponentsInChildren<Army>(true)) scene().Destroy(a->gameObject());
     }
 
     if (auto* cam = scene().FindObjectOfType<CameraDrag>()) cam->SetCameraStart(MapInx);
     for (auto* cloud : scene().FindObjectsOfType<Cloud>()) cloud->SetCloudStart();
 
-    const int lib = static_cast<int>(PlayerColorLibrary.size());
+    const int lib = static_cast<int>(_parts.PlayerColorLibrary.size());
     const int inPlay = static_cast<int>(PlayerColor.size());
     if (MyColorInx >= 0 && MyColorInx < lib && MyColorInx < inPlay && inPlay > 1 && lib > 1) {
-        PlayerColor[1] = PlayerColorLibrary[MyColorInx];
-        PlayerColor[MyColorInx] = PlayerColorLibrary[1];
+        PlayerColor[1] = _parts.PlayerColorLibrary[MyColorInx];
+        PlayerColor[MyColorInx] = _parts.PlayerColorLibrary[1];
     }
 
     if (MyColorInx != 1) {
@@ -173,8 +173,8 @@ void GameMaster::LoadGame() {
     auto* levelManager = scene().FindObjectOfType<CampaignChoice>();
     if (levelManager) levelManager->HideLoadBar();
     // A file that cannot be loaded leaves the scene as it is; the front end tells the player.
-    if (SaveSystem) {
-        const auto outcome = SaveSystem->Load();
+    if (_parts.SaveSystem) {
+        const auto outcome = _parts.SaveSystem->Load();
         if (outcome.Refused()) {
             if (levelManager) levelManager->SaveError = outcome.PlayerMessage();
             // Continued from the menu, the menu says so; otherwise the map does.
@@ -221,22 +221,22 @@ std::pair<int, int> GameMaster::GetMoneyFromOwnProvince() const {
 
 void GameMaster::SetFlags() {
     if (Player >= 0 && Player < static_cast<int>(PlayerColor.size())) {
-        if (Flag) Flag->color = PlayerColor[Player];
-        if (SubstrateBorder) SubstrateBorder->color = PlayerColor[Player];
-        if (Flag && Flag->gameObject().Parent()) ShowEmblems(Flag->gameObject().Parent()->Find("FlagEmblem"), Player);
+        if (_parts.Flag) _parts.Flag->color = PlayerColor[Player];
+        if (_parts.SubstrateBorder) _parts.SubstrateBorder->color = PlayerColor[Player];
+        if (_parts.Flag && _parts.Flag->gameObject().Parent()) ShowEmblems(_parts.Flag->gameObject().Parent()->Find("FlagEmblem"), Player);
     }
     auto [income, count] = GetMoneyFromOwnProvince();
-    if (TextCoins) TextCoins->text = "<color=#4a4a4aff>+</color>" + std::to_string(income);
-    if (TextNumProv) TextNumProv->text = std::to_string(count) + "/" + std::to_string(_allNumProv);
-    if (TextNumTurn) TextNumTurn->text = "A.D " + std::to_string(NumTurn + kFirstYear);
+    if (_parts.TextCoins) _parts.TextCoins->text = "<color=#4a4a4aff>+</color>" + std::to_string(income);
+    if (_parts.TextNumProv) _parts.TextNumProv->text = std::to_string(count) + "/" + std::to_string(_allNumProv);
+    if (_parts.TextNumTurn) _parts.TextNumTurn->text = "A.D " + std::to_string(NumTurn + kFirstYear);
     const std::string banner = TurnBannerText(Player);
-    if (TextTurnBanner) TextTurnBanner->text = banner;
-    if (TurnBanner) {
-        TurnBanner->SetActive(!banner.empty());
+    if (_parts.TextTurnBanner) _parts.TextTurnBanner->text = banner;
+    if (_parts.TurnBanner) {
+        _parts.TurnBanner->SetActive(!banner.empty());
         if (Player >= 0 && Player < static_cast<int>(PlayerColor.size()))
-            if (auto* flag = TurnBanner->Find("TurnFlag"))
+            if (auto* flag = _parts.TurnBanner->Find("TurnFlag"))
                 if (auto* img = flag->GetComponent<platform::Image>()) img->color = PlayerColor[Player];
-        ShowEmblems(TurnBanner->Find("TurnFlagEmblem"), Player);
+        ShowEmblems(_parts.TurnBanner->Find("TurnFlagEmblem"), Player);
     }
 }
 
@@ -251,19 +251,19 @@ std::string GameMaster::TurnBannerText(int player) {
 void GameMaster::RefreshMoneyText() {
     if (Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size())) return;
     const std::string text = std::to_string(PlayerMoneyList[Player]);
-    if (TextKazna) TextKazna->text = text;
-    if (TextKaznaTree) TextKaznaTree->text = text;
+    if (_parts.TextKazna) _parts.TextKazna->text = text;
+    if (_parts.TextKaznaTree) _parts.TextKaznaTree->text = text;
 }
 
 platform::Button* GameMaster::EndTurnButton() const {
-    return EndTurnAnimator ? EndTurnAnimator->gameObject().GetComponent<platform::Button>() : nullptr;
+    return _parts.EndTurnAnimator ? _parts.EndTurnAnimator->gameObject().GetComponent<platform::Button>() : nullptr;
 }
 
 void GameMaster::SetEndTurnControlsShown(bool shown) {
-    if (EndTurnAnimator) EndTurnAnimator->SetBool("EndTurn", !shown);
+    if (_parts.EndTurnAnimator) _parts.EndTurnAnimator->SetBool("EndTurn", !shown);
     if (auto* b = EndTurnButton()) b->interactable = shown;
-    if (SliderMenu) SliderMenu->interactable = shown;
-    for (auto* o : EndTurnFlagOffList)
+    if (_parts.SliderMenu) _parts.SliderMenu->interactable = shown;
+    for (auto* o : _parts.EndTurnFlagOffList)
         if (o) o->SetActive(shown);
 }
 
@@ -290,17 +290,17 @@ void GameMaster::EndTurn() {
     if (NumTurn > 2) CheckCampaignEnd();
 
     if (Player == 1) {
-        if (CommonAndGlobal) CommonAndGlobal->MakeEndTurn();
+        if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->MakeEndTurn();
         SetEndTurnControlsShown(false);
     }
 
     DestroyAllLine();
-    if (AI) AI->IsEndAIMove = false;
+    if (_parts.AI) _parts.AI->IsEndAIMove = false;
     ResetArmyAndProvinces();
     // An exchange left open is cancelled; the side menu closes only when it is the one open.
     if (auto* exchange = scene().FindObjectOfType<ChangeMenu>(); exchange && exchange->IsOpen())
         exchange->PressCancelButton();
-    if (IsSliderOpen && _sliderMenu && _sliderMenu->IsOpen()) _sliderMenu->ShowHideMenu();
+    if (IsSliderOpen && _parts._sliderMenu && _parts._sliderMenu->IsOpen()) _parts._sliderMenu->ShowHideMenu();
 
     Player += 1;
     if (Player > PlayerCount()) {
@@ -319,16 +319,16 @@ void GameMaster::EndTurn() {
     }
 
     if (Player > 1) {
-        if (AI) AI->StartAI(Player);
+        if (_parts.AI) _parts.AI->StartAI(Player);
         return;
     }
 
     if (IsGameOver) return;
-    if (SaveSystem) {
-        const bool written = SaveSystem->Save();
-        if (auto* notice = scene().FindObjectOfType<SaveNotice>(true)) notice->AfterSave(written, SaveSystem->LastSaveFailure);
+    if (_parts.SaveSystem) {
+        const bool written = _parts.SaveSystem->Save();
+        if (auto* notice = scene().FindObjectOfType<SaveNotice>(true)) notice->AfterSave(written, _parts.SaveSystem->LastSaveFailure);
     }
-    if (CommonAndGlobal) CommonAndGlobal->MakeMyTurn();
+    if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->MakeMyTurn();
     SetEndTurnControlsShown(true);
 }
 
@@ -396,18 +396,18 @@ void GameMaster::CheckCampaignEnd() {
 void GameMaster::MakeGameOver(int winned) {
     // The campaign ends once; a later end of a turn does not end it again.
     if (IsGameOver) return;
-    if (AI) AI->IsBattleWithPlayer = true;
+    if (_parts.AI) _parts.AI->IsBattleWithPlayer = true;
     IsGameOver = true;
-    if (EndTurnAnimator) EndTurnAnimator->SetBool("EndTurn", false);
+    if (_parts.EndTurnAnimator) _parts.EndTurnAnimator->SetBool("EndTurn", false);
     if (auto* b = EndTurnButton()) b->interactable = false;
-    if (CommonAndGlobal) {
-        CommonAndGlobal->SetIsGlobal(false);
-        CommonAndGlobal->StopBackGlobal();
+    if (_parts.CommonAndGlobal) {
+        _parts.CommonAndGlobal->SetIsGlobal(false);
+        _parts.CommonAndGlobal->StopBackGlobal();
     }
     ShowGameOverScreen(winned);
     engine().Log(winned >= 1 ? "GameOver win" : "GameOver defeat");
     // A finished campaign cannot be continued.
-    if (SaveSystem) SaveSystem->DeleteFile();
+    if (_parts.SaveSystem) _parts.SaveSystem->DeleteFile();
 }
 
 void GameMaster::DestroyAllLine() {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/campaign_parts.h"
 #include "platform/scene.h"
 #include "platform/types.h"
 
@@ -38,82 +39,35 @@ class SliderMenuAnimation;
 // The year of the first turn cycle ("A.D 1184").
 inline constexpr int kFirstYear = 1184;
 
-// The backdrop of one map: its art, the size it is drawn at and where it lies.
-struct BackdropLook {
-    std::string sprite;
-    platform::Vec2 size{1, 1};
-    platform::Vec2 center{};
-};
-
 class GameMaster : public platform::Component {
 public:
     // The campaign must be set up before the armies placed on the map register with provinces.
     GameMaster() { startOrder = -100; }
 
     int Player = 1;
-    std::vector<platform::GameObject*> MapList;
-    platform::GameObject* PodlojakaObj = nullptr;
-    std::vector<BackdropLook> PodlojkaList;
-    std::vector<platform::Color> PlayerColorLibrary;
     std::vector<platform::Color> PlayerColor;
     std::vector<int> PlayerMoneyList;
     int MapInx = 0;
     int MyColorInx = 1;
     platform::ObjectRef<Army> CurrentArmy;  // empty once that army is destroyed
     Province* CurrentProvince = nullptr;
-    std::vector<std::string> ListSprites;
-    platform::Prefab ArmyPrefab;
-    platform::Image* Flag = nullptr;
-    platform::Image* SubstrateBorder = nullptr;
-    platform::GameObject* MenuRecruit = nullptr;
-    platform::Animator* MenuRecruitAnimator = nullptr;
     std::vector<platform::ObjectRef<Line>> LineList;
-    platform::Label* TextCoins = nullptr;
-    platform::Label* TextKazna = nullptr;
-    platform::Label* TextKaznaTree = nullptr;
-    platform::Label* TextNumProv = nullptr;
-    platform::Label* TextNumTurn = nullptr;
     int NumTurn = 0;
-    std::vector<platform::GameObject*> Buttons;
     bool IsSliderOpen = false;
-    ComputerTurn* AI = nullptr;
-    platform::GameObject* GlobalMap = nullptr;
-    lords::LordMaster* _lr = nullptr;
     int _allNumProv = 0;
-    tech::SkillManager* SM = nullptr;
-    platform::Animator* EndTurnAnimator = nullptr;
-    audio::CommonAndGlobal* CommonAndGlobal = nullptr;
-    CampaignStore* SaveSystem = nullptr;
     bool IsGameOver = false;
-    platform::Button* SliderMenu = nullptr;
     bool IsTutorial = false;
     // The human player ended the turn while an encounter was being decided: the end of turn
     // carries on once the map is back (ResumeEndTurn, every frame).
     bool EndTurnAfterBattle = false;
-    // The tutorial overlay (two pages, its page button's label, the dimming behind it, the lord
-    // button it explains) and the game-over screens with their ten figures (0-4 victory, 5-9 defeat).
-    platform::GameObject* Tutorial = nullptr;
-    std::vector<platform::GameObject*> TutorialList;
-    platform::GameObject* LordButton = nullptr;
     int TutInt = 0;
-    platform::Label* TutorialNextButtonText = nullptr;
-    platform::GameObject* CloudyBack = nullptr;
-    platform::GameObject* Win = nullptr;
-    platform::GameObject* Loose = nullptr;
-    std::vector<platform::Label*> TextGameOver;
-    std::vector<platform::GameObject*> EndTurnFlagOffList;
-    // Under the status bar while a computer player moves: whose turn it is (the bar then shows
-    // that player's flag, treasury and provinces).
-    platform::GameObject* TurnBanner = nullptr;
-    platform::GameObject* StatusBar = nullptr;  // flag, treasury, income, provinces, year
-    platform::Label* TextTurnBanner = nullptr;
     // "The Tower lord's turn (computer)" for a computer player; empty for the human player.
     static std::string TurnBannerText(int player);
-    // Look (art) of the purchase effect per unit type code.
-    std::vector<std::string> MateriaEffectlList;
-    // The lord button of the recruitment menu and the side menu's controller.
-    lords::LordRecruitButton* _lordRecruitButton = nullptr;  // on MenuRecruit
-    SliderMenuAnimation* _sliderMenu = nullptr;  // found at start when not set
+
+    // The objects the controller is built with (see campaign_parts.h): read by every piece,
+    // written only where the scene and its menus are built.
+    const CampaignParts& Parts() const { return _parts; }
+    CampaignParts& EditParts() { return _parts; }
 
     void Start() override;
     void Update(float dt) override;
@@ -166,6 +120,8 @@ public:
     platform::Button* EndTurnButton() const;
 
 private:
+    CampaignParts _parts;
+
     // The status bar read the province owners before the placed armies registered; refresh it once
     // they have.
     platform::Co RefreshFlagsWhenArmiesStarted();

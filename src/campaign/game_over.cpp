@@ -34,9 +34,9 @@ struct ScreenLook {
     const char* line;
     const char* picture;
 };
-constexpr ScreenLook kWin{"Win", "Victory!", "No rival lord holds a province any more. The marches are yours.",
+constexpr ScreenLook kWin{"_parts.Win", "Victory!", "No rival lord holds a province any more. The marches are yours.",
                           "frontend/victory"};
-constexpr ScreenLook kDefeat{"Loose", "Defeat", "Your last province has fallen. Your banner is lowered.",
+constexpr ScreenLook kDefeat{"_parts.Loose", "Defeat", "Your last province has fallen. Your banner is lowered.",
                             "frontend/defeat"};
 
 // One screen: picture, title, line, five figures with their names, the button back to the menu.
@@ -58,7 +58,7 @@ GameObject& BuildScreen(GameObject& canvas, GameMaster& gm, const ScreenLook& lo
         auto& name = AddLabel(Child(row, "Name"), 32, kInk, {150, y}, {420, 60}, -1);
         name.text = kGameOverLines[i];
         name.bold = false;
-        gm.TextGameOver.push_back(&AddLabel(Child(row, "Value"), 36, kInk, {430, y}, {180, 60}, 1));
+        gm.EditParts().TextGameOver.push_back(&AddLabel(Child(row, "Value"), 36, kInk, {430, y}, {180, 60}, 1));
     }
     GameObject& button = Child(panel, "GameOverButton");
     AddImage(button, "frontend/button", {0, 340}, {560, 100});
@@ -72,7 +72,7 @@ GameObject& BuildScreen(GameObject& canvas, GameMaster& gm, const ScreenLook& lo
 
 void GameMaster::ShowGameOverScreen(int winned) {
     const bool won = winned >= 1;
-    if (GameObject* screen = won ? Win : Loose) screen->SetActive(true);
+    if (GameObject* screen = won ? _parts.Win : _parts.Loose) screen->SetActive(true);
     if (auto* library = scene().FindObjectOfType<audio::SoundKartateka>(true)) {
         const size_t track = won ? 0 : 1;
         if (track < library->EndBattle.size() && library->EndBattle[track])
@@ -86,8 +86,8 @@ void GameMaster::ShowGameOverScreen(int winned) {
                                    record ? record->WarriorEmployee : 0, record ? record->MoneyAccumulated : 0};
     const size_t first = won ? 0 : kFigures;
     for (int i = 0; i < kFigures; ++i)
-        if (first + i < TextGameOver.size() && TextGameOver[first + i])
-            TextGameOver[first + i]->text = std::to_string(figures[i]);
+        if (first + i < _parts.TextGameOver.size() && _parts.TextGameOver[first + i])
+            _parts.TextGameOver[first + i]->text = std::to_string(figures[i]);
 }
 
 void GameMaster::PressButtGameOver() { engine().LoadScene(kMenuScene); }
@@ -95,9 +95,9 @@ void GameMaster::PressButtGameOver() { engine().LoadScene(kMenuScene); }
 void BuildGameOver(platform::Scene& scene, GameMaster& gm) {
     GameObject& canvas = scene.CreateObject("GameOverCanvas");
     canvas.AddComponent<platform::Canvas>().sortOrder = 60;
-    gm.TextGameOver.clear();
-    gm.Win = &BuildScreen(canvas, gm, kWin);
-    gm.Loose = &BuildScreen(canvas, gm, kDefeat);
+    gm.EditParts().TextGameOver.clear();
+    gm.EditParts().Win = &BuildScreen(canvas, gm, kWin);
+    gm.EditParts().Loose = &BuildScreen(canvas, gm, kDefeat);
 }
 
 }  // namespace campaign

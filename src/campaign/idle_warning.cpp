@@ -48,7 +48,7 @@ void IdleWarning::RequestEndTurn() {
         return;
     }
     AskedTurn = GM->NumTurn;
-    if (GM->IsSliderOpen && GM->_sliderMenu) GM->_sliderMenu->ShowHideMenu();
+    if (GM->IsSliderOpen && GM->Parts()._sliderMenu) GM->Parts()._sliderMenu->ShowHideMenu();
     if (Text) Text->text = Question(idle);
     if (Dialog) Dialog->SetActive(true);
 }

@@ -93,7 +93,7 @@ Province* Army::AutoBattle(Army* defenceArmy) {
 void Army::ShowBattleEffect(const Army& defender) {
     if (!PrefabBattleFieldIntro) return;
     const platform::Vec3 at = defender.gameObject().Position();
-    platform::GameObject* parent = _gm ? _gm->GlobalMap : nullptr;
+    platform::GameObject* parent = _gm ? _gm->Parts().GlobalMap : nullptr;
     auto& effect = scene().Instantiate(PrefabBattleFieldIntro, {at.x, at.y + kEffectRise, at.z}, parent);
     if (auto* sword = effect.Find("SounSword"))
         if (auto* source = sword->GetComponent<platform::AudioSource>()) {

@@ -95,8 +95,8 @@ NextArmy& BuildNextArmyButton(GameObject& canvas, GameMaster& gm) {
     next.AllMoved = &note;
 
     // Out of reach with the end-turn control while the computer players move.
-    gm.EndTurnFlagOffList.push_back(&root);
-    gm.EndTurnFlagOffList.push_back(&note);
+    gm.EditParts().EndTurnFlagOffList.push_back(&root);
+    gm.EditParts().EndTurnFlagOffList.push_back(&note);
     return next;
 }
 

@@ -148,8 +148,8 @@ void Province::AIStartMove() {
 }
 
 Army* Province::CreateArmyOnLoad(int playerOwn, const std::vector<int>& armyUnitsList) {
-    if (!_gm || !_gm->ArmyPrefab) return nullptr;
-    auto& obj = scene().Instantiate(_gm->ArmyPrefab, CenterPosition(), _gm->GlobalMap);
+    if (!_gm || !_gm->Parts().ArmyPrefab) return nullptr;
+    auto& obj = scene().Instantiate(_gm->Parts().ArmyPrefab, CenterPosition(), _gm->Parts().GlobalMap);
     auto* army = obj.GetComponent<Army>();
     if (!army) return nullptr;
     army->PlayerOwn = playerOwn;

@@ -163,10 +163,10 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigMan
     stripSlide.tracks["Away"].x = platform::Curve{{{0, away}}};
     stripSlide.tracks["Showing"].x = Ease(away, 0, kStripSlideSeconds);
 
-    gm.Buttons.clear();
+    gm.EditParts().Buttons.clear();
     for (int type = 0; type < 4; ++type) {
         const float x = kStripPad + static_cast<float>(type) * (kButtonSize.x + kGap);
-        gm.Buttons.push_back(&MakeRecruitButton(strip, type, x, gm, rigs));
+        gm.EditParts().Buttons.push_back(&MakeRecruitButton(strip, type, x, gm, rigs));
     }
 
     // The tab beside the strip.
@@ -187,7 +187,7 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigMan
     tabSlide.tracks["Showing"].x = Ease(tabAway, 0, kStripSlideSeconds);
 
     auto& lordButton = menu.AddComponent<lords::LordRecruitButton>();
-    lordButton.LordBuyButton = gm.Buttons[3];
+    lordButton.LordBuyButton = gm.Parts().Buttons[3];
     lordButton.SubstratRecruitMenu = &strip;
     // The strip starts out, so the first press of the tab puts it away.
     lordButton.IsOpen = true;
@@ -200,10 +200,10 @@ void BuildRecruitMenu(GameObject& canvasRoot, GameMaster& gm, const tech::RigMan
         showState();
     });
 
-    gm.MenuRecruit = &menu;
-    gm.MenuRecruitAnimator = &anim;
-    gm._lordRecruitButton = &lordButton;
-    gm.MateriaEffectlList = {"fx/purchase_infantry", "fx/purchase_archer", "fx/purchase_cavalry"};
+    gm.EditParts().MenuRecruit = &menu;
+    gm.EditParts().MenuRecruitAnimator = &anim;
+    gm.EditParts()._lordRecruitButton = &lordButton;
+    gm.EditParts().MateriaEffectlList = {"fx/purchase_infantry", "fx/purchase_archer", "fx/purchase_cavalry"};
     menu.SetActive(false);
 }
 

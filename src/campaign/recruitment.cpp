@@ -26,14 +26,14 @@ constexpr float kEffectRise = 0.9f;
 bool Living(const Army* a) { return a && !a->IsDead(); }
 }  // namespace
 
-tech::SkillArr* GameMaster::TechRecord(int player) const { return TechRecordOf(SM, player); }
+tech::SkillArr* GameMaster::TechRecord(int player) const { return TechRecordOf(_parts.SM, player); }
 
 void GameMaster::SetPrice() {
     const tech::SkillArr* human = TechRecord(kHuman);
     if (!human) return;
-    for (size_t i = 0; i < Buttons.size() && i < human->CostWarrior.size(); ++i) {
-        if (!Buttons[i]) continue;
-        auto labels = Buttons[i]->GetComponentsInChildren<platform::Label>(true);
+    for (size_t i = 0; i < _parts.Buttons.size() && i < human->CostWarrior.size(); ++i) {
+        if (!_parts.Buttons[i]) continue;
+        auto labels = _parts.Buttons[i]->GetComponentsInChildren<platform::Label>(true);
         if (!labels.empty()) labels.front()->text = std::to_string(human->CostWarrior[i]);
     }
 }
@@ -41,14 +41,14 @@ void GameMaster::SetPrice() {
 void GameMaster::PuskAnimationMenuRecruit() {
     // Skills studied since the last selection may have changed the prices.
     SetPrice();
-    if (MenuRecruit) MenuRecruit->SetActive(true);
-    if (MenuRecruitAnimator) MenuRecruitAnimator->SetTrigger("Click");
+    if (_parts.MenuRecruit) _parts.MenuRecruit->SetActive(true);
+    if (_parts.MenuRecruitAnimator) _parts.MenuRecruitAnimator->SetTrigger("Click");
 }
 
 void GameMaster::FixedUpdate(float /*dt*/) {
-    if (!MenuRecruit) return;
+    if (!_parts.MenuRecruit) return;
     if (Player == kHuman && (CurrentProvince || CurrentArmy)) {
-        MenuRecruit->SetActive(true);
+        _parts.MenuRecruit->SetActive(true);
         bool lordWanted = false;
         if (CurrentArmy) {
             lordWanted = !CurrentArmy->HoldsLord();
@@ -58,14 +58,14 @@ void GameMaster::FixedUpdate(float /*dt*/) {
         } else {
             lordWanted = true;
         }
-        if (_lordRecruitButton) {
+        if (_parts._lordRecruitButton) {
             if (lordWanted)
-                _lordRecruitButton->Show();
+                _parts._lordRecruitButton->Show();
             else
-                _lordRecruitButton->Hide();
+                _parts._lordRecruitButton->Hide();
         }
     } else if (!IsTutorial) {
-        MenuRecruit->SetActive(false);
+        _parts.MenuRecruit->SetActive(false);
     }
 }
 
@@ -91,13 +91,13 @@ void GameMaster::RecruitUnit(int unitType) {
     const int price = human->CostWarrior[unitType];
     // Nothing is bought without a selection to receive it.
     if (PlayerMoneyList[Player] >= price && (CurrentArmy || CurrentProvince)) {
-        if (CommonAndGlobal) CommonAndGlobal->MakeCoin();
+        if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->MakeCoin();
         human->EmployeSoldier();
         PlayerMoneyList[Player] -= price;
         if (Army* target = PurchaseTarget(*this))
             target->MakePurchase(unitType);
         else if (CurrentProvince)
-            CurrentProvince->CreateArmy(ArmyPrefab, unitType);
+            CurrentProvince->CreateArmy(_parts.ArmyPrefab, unitType);
     }
     RefreshMoneyText();
 }
@@ -113,13 +113,13 @@ void GameMaster::RecruitLord() {
     const int price = human->CostWarrior[kLordCode];
     if (PlayerMoneyList[Player] >= price && (CurrentArmy || CurrentProvince)) {
         PlayerMoneyList[Player] -= price;
-        if (CommonAndGlobal) CommonAndGlobal->MakeCoinLord();
+        if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->MakeCoinLord();
         if (Army* target = PurchaseTarget(*this)) {
             target->MakePurchase(kLordCode);
-            if (_lr) _lr->CreateLord(*target, Player);
+            if (_parts._lr) _parts._lr->CreateLord(*target, Player);
             target->UpdateArmyStrenght();
         } else if (CurrentProvince) {
-            CurrentProvince->CreateArmyWithLord(ArmyPrefab, kLordCode);
+            CurrentProvince->CreateArmyWithLord(_parts.ArmyPrefab, kLordCode);
         }
     }
     RefreshMoneyText();
@@ -128,7 +128,7 @@ void GameMaster::RecruitLord() {
 void GameMaster::RecruitUnitAI(int unitType, int values) {
     if (!CurrentProvince || values <= 0 || Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size()))
         return;
-    const tech::SkillArr* record = TechRecord(AI ? AI->PlayerOwn : Player);
+    const tech::SkillArr* record = TechRecord(_parts.AI ? _parts.AI->PlayerOwn : Player);
     if (!record || unitType < 0 || unitType >= static_cast<int>(record->CostWarrior.size())) return;
     const int price = record->CostWarrior[unitType];
     // Every soldier bought is paid for: the treasury never goes below zero.
@@ -141,14 +141,14 @@ void GameMaster::RecruitUnitAI(int unitType, int values) {
             break;
         }
     if (!first) {
-        CurrentProvince->CreateArmyAI(ArmyPrefab, unitType, values);
+        CurrentProvince->CreateArmyAI(_parts.ArmyPrefab, unitType, values);
         return;
     }
     for (int i = 0; i < values; ++i) first->MakePurchase(unitType);
 }
 
 void GameMaster::RecruitUnitAIArmyZero(const std::vector<int>& armyList) {
-    if (CurrentProvince) CurrentProvince->CreateArmyAIFromZero(ArmyPrefab, armyList);
+    if (CurrentProvince) CurrentProvince->CreateArmyAIFromZero(_parts.ArmyPrefab, armyList);
 }
 
 void Army::MakePurchase(int unit) {
@@ -156,10 +156,10 @@ void Army::MakePurchase(int unit) {
     const platform::Prefab& effect = unit == kLordCode ? BuyEffectLord : BuyEffect;
     if (effect) {
         const platform::Vec3 p = gameObject().Position();
-        platform::GameObject* parent = _gm ? _gm->GlobalMap : nullptr;
+        platform::GameObject* parent = _gm ? _gm->Parts().GlobalMap : nullptr;
         auto& fx = scene().Instantiate(effect, {p.x, p.y + kEffectRise, p.z}, parent);
-        if (unit != kLordCode && _gm && unit < static_cast<int>(_gm->MateriaEffectlList.size()))
-            for (auto* s : fx.GetComponentsInChildren<platform::Sprite>(true)) s->sprite = _gm->MateriaEffectlList[unit];
+        if (unit != kLordCode && _gm && unit < static_cast<int>(_gm->Parts().MateriaEffectlList.size()))
+            for (auto* s : fx.GetComponentsInChildren<platform::Sprite>(true)) s->sprite = _gm->Parts().MateriaEffectlList[unit];
     }
     UnitsList.push_back(unit);
     UpdateArmyStrenght();
@@ -167,7 +167,7 @@ void Army::MakePurchase(int unit) {
 
 Army* Province::NewArmy(const platform::Prefab& prefab, int owner, std::vector<int> units, bool moveSpent) {
     if (!prefab || !_gm) return nullptr;
-    auto& obj = scene().Instantiate(prefab, CenterPosition(), _gm->GlobalMap);
+    auto& obj = scene().Instantiate(prefab, CenterPosition(), _gm->Parts().GlobalMap);
     auto* army = obj.GetComponent<Army>();
     if (!army) {
         scene().Destroy(obj);
@@ -186,7 +186,7 @@ Army* Province::CreateArmy(const platform::Prefab& prefab, int unit) { return Ne
 
 Army* Province::CreateArmyWithLord(const platform::Prefab& prefab, int unit) {
     Army* army = NewArmy(prefab, PlayerOwn, {unit}, true);
-    if (army && _gm && _gm->_lr) _gm->_lr->CreateLord(*army, _gm->Player);
+    if (army && _gm && _gm->Parts()._lr) _gm->Parts()._lr->CreateLord(*army, _gm->Player);
     return army;
 }
 
@@ -199,7 +199,7 @@ Army* Province::CreateArmyAI(const platform::Prefab& prefab, int unit, int value
 Army* Province::CreateArmyAIFromZero(const platform::Prefab& prefab, const std::vector<int>& armyList) {
     Army* army = NewArmy(prefab, PlayerOwn, armyList, true);
     if (!army) return nullptr;
-    if (_gm && _gm->_lr) _gm->_lr->CreateLord(*army, _gm->Player);
+    if (_gm && _gm->Parts()._lr) _gm->Parts()._lr->CreateLord(*army, _gm->Player);
     army->UnitsList.push_back(kLordCode);
     return army;
 }

@@ -57,20 +57,20 @@ void SliderMenuAnimation::ShowHideMenu() {
     auto* anim = PanelMenu->GetComponent<platform::Animator>();
     if (!anim) return;
     const bool open = !anim->GetBool("ShowSlideMenu");
-    if (open && TextDifficulty && GM && GM->AI)
-        TextDifficulty->text = std::string("Opponents: ") + campaign::DifficultyName(GM->AI->Level);
+    if (open && TextDifficulty && GM && GM->Parts().AI)
+        TextDifficulty->text = std::string("Opponents: ") + campaign::DifficultyName(GM->Parts().AI->Level);
     anim->SetBool("ShowSlideMenu", open);
     if (GM) GM->IsSliderOpen = open;
     // The status bar would stand out beside the open panel on a wide screen; the panel's header
     // shows the treasury meanwhile.
-    if (GM && GM->StatusBar) GM->StatusBar->SetActive(!open);
+    if (GM && GM->Parts().StatusBar) GM->Parts().StatusBar->SetActive(!open);
 }
 
 void SliderMenuAnimation::Update(float /*dt*/) {
     if (!IsOpen() || !engine().Input().KeyPressed(platform::Key::Escape)) return;
-    if (const tech::SkillManager* sm = GM ? GM->SM : nullptr)
+    if (const tech::SkillManager* sm = GM ? GM->Parts().SM : nullptr)
         if ((sm->DM && sm->DM->IsOpen()) || (sm->FM && sm->FM->IsOpen())) return;
-    if (GM && GM->CommonAndGlobal) GM->CommonAndGlobal->OnSlider(GM->IsSliderOpen);
+    if (GM && GM->Parts().CommonAndGlobal) GM->Parts().CommonAndGlobal->OnSlider(GM->IsSliderOpen);
     ShowHideMenu();
 }
 
@@ -134,7 +134,7 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
     plate.anchorMin = plate.anchorMax = {1, 0.5f};
     plate.pivot = {1, 0.5f};
     AddImage(Child(treasury, "Coin"), "ui/coin", {-80, 0}, {54, 54});
-    gm.TextKaznaTree = &AddLabel(Child(treasury, "TextKaznaTree"), 40, {0.97f, 0.94f, 0.86f, 1}, {24, 0}, {150, 60});
+    gm.EditParts().TextKaznaTree = &AddLabel(Child(treasury, "TextKaznaTree"), 40, {0.97f, 0.94f, 0.86f, 1}, {24, 0}, {150, 60});
 
     // The sound switch lives here.
     GameObject& soundObj = Child(header, "SoundOnOff");
@@ -169,14 +169,14 @@ SideMenu BuildSideMenu(GameObject& canvasRoot, GameMaster& gm) {
     SliderMenuAnimation* cp = &controller;
     GameMaster* gmp = &gm;
     auto toggle = [cp, gmp] {
-        if (gmp->CommonAndGlobal) gmp->CommonAndGlobal->OnSlider(gmp->IsSliderOpen);
+        if (gmp->Parts().CommonAndGlobal) gmp->Parts().CommonAndGlobal->OnSlider(gmp->IsSliderOpen);
         cp->ShowHideMenu();
     };
     button.onClick.push_back(toggle);
     closeButton.onClick.push_back(toggle);
 
-    gm.SliderMenu = &button;
-    gm._sliderMenu = &controller;
+    gm.EditParts().SliderMenu = &button;
+    gm.EditParts()._sliderMenu = &controller;
     out.controller = &controller;
     out.panel = &panel;
     out.TreeArea = &area;

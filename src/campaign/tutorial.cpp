@@ -84,39 +84,39 @@ GameObject& BuildPage(GameObject& panel, int index) {
 
 void GameMaster::StartTutorial() {
     // Without its overlay the tutorial could never be closed: the campaign would stay blocked.
-    if (!Tutorial) return;
+    if (!_parts.Tutorial) return;
     IsTutorial = true;
-    if (MenuRecruit) MenuRecruit->SetActive(true);
-    if (Tutorial) Tutorial->SetActive(true);
-    if (LordButton) LordButton->SetActive(true);
-    if (TutorialList.size() >= 2) {
-        if (TutorialList[0]) TutorialList[0]->SetActive(true);
-        if (TutorialList[1]) TutorialList[1]->SetActive(false);
+    if (_parts.MenuRecruit) _parts.MenuRecruit->SetActive(true);
+    if (_parts.Tutorial) _parts.Tutorial->SetActive(true);
+    if (_parts.LordButton) _parts.LordButton->SetActive(true);
+    if (_parts.TutorialList.size() >= 2) {
+        if (_parts.TutorialList[0]) _parts.TutorialList[0]->SetActive(true);
+        if (_parts.TutorialList[1]) _parts.TutorialList[1]->SetActive(false);
     }
-    if (SliderMenu) SliderMenu->interactable = false;
+    if (_parts.SliderMenu) _parts.SliderMenu->interactable = false;
     TutInt = 0;
-    if (CloudyBack) CloudyBack->SetActive(true);
+    if (_parts.CloudyBack) _parts.CloudyBack->SetActive(true);
 }
 
 void GameMaster::NextTutorial() {
     const bool toFirst = TutInt != 0;
-    if (TutorialList.size() >= 2) {
-        if (TutorialList[0]) TutorialList[0]->SetActive(toFirst);
-        if (TutorialList[1]) TutorialList[1]->SetActive(!toFirst);
+    if (_parts.TutorialList.size() >= 2) {
+        if (_parts.TutorialList[0]) _parts.TutorialList[0]->SetActive(toFirst);
+        if (_parts.TutorialList[1]) _parts.TutorialList[1]->SetActive(!toFirst);
     }
-    if (TutorialNextButtonText) TutorialNextButtonText->text = toFirst ? "Next" : "Prev";
+    if (_parts.TutorialNextButtonText) _parts.TutorialNextButtonText->text = toFirst ? "Next" : "Prev";
     TutInt = toFirst ? 0 : 1;
 }
 
 void GameMaster::CloseTutorial() {
     IsTutorial = false;
-    if (LordButton) LordButton->SetActive(false);
-    if (MenuRecruit) MenuRecruit->SetActive(false);
-    if (Tutorial) Tutorial->SetActive(false);
-    if (SliderMenu) SliderMenu->interactable = true;
+    if (_parts.LordButton) _parts.LordButton->SetActive(false);
+    if (_parts.MenuRecruit) _parts.MenuRecruit->SetActive(false);
+    if (_parts.Tutorial) _parts.Tutorial->SetActive(false);
+    if (_parts.SliderMenu) _parts.SliderMenu->interactable = true;
     TutInt = 0;
-    if (TutorialNextButtonText) TutorialNextButtonText->text = "Next";
-    if (CloudyBack) CloudyBack->SetActive(false);
+    if (_parts.TutorialNextButtonText) _parts.TutorialNextButtonText->text = "Next";
+    if (_parts.CloudyBack) _parts.CloudyBack->SetActive(false);
 }
 
 void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
@@ -124,15 +124,15 @@ void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
     root.AddComponent<platform::Canvas>().sortOrder = 5;
 
     // The dimming takes the presses meant for the map; the interface above stays pressable.
-    GameObject& cloudy = Child(root, "CloudyBack");
+    GameObject& cloudy = Child(root, "_parts.CloudyBack");
     platform::parts::AddVeil(cloudy, kDim);
     cloudy.SetActive(false);
-    gm.CloudyBack = &cloudy;
+    gm.EditParts().CloudyBack = &cloudy;
 
-    GameObject& tutorial = Child(root, "Tutorial");
+    GameObject& tutorial = Child(root, "_parts.Tutorial");
     auto& back = AddImage(tutorial, "frontend/panel", kPanelCentre, kPanelSize);
     back.raycastTarget = true;
-    for (int i = 0; i < 2; ++i) gm.TutorialList.push_back(&BuildPage(tutorial, i));
+    for (int i = 0; i < 2; ++i) gm.EditParts().TutorialList.push_back(&BuildPage(tutorial, i));
 
     GameMaster* gmp = &gm;
     auto button = [&](const char* name, const char* caption, Vec2 pos, Vec2 size, void (GameMaster::*handler)()) {
@@ -143,12 +143,12 @@ void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
         label.text = caption;
         return &label;
     };
-    gm.TutorialNextButtonText =
+    gm.EditParts().TutorialNextButtonText =
         button("TutorialNext", "Next", {-230, 300}, {340, 80}, &GameMaster::NextTutorial);
     button("TutorialClose", "To the campaign", {230, 300}, {440, 80}, &GameMaster::CloseTutorial);
     tutorial.SetActive(false);
-    gm.Tutorial = &tutorial;
-    if (gm.Buttons.size() > 3) gm.LordButton = gm.Buttons[3];
+    gm.EditParts().Tutorial = &tutorial;
+    if (gm.EditParts().Buttons.size() > 3) gm.EditParts().LordButton = gm.EditParts().Buttons[3];
 }
 
 }  // namespace campaign

@@ -65,7 +65,7 @@ bool BattleMenu::IsOpen() const { return Menu && Menu->ActiveSelf(); }
 
 void BattleMenu::OpenEncounter(Army* attack, Army* defence) {
     if (!attack || !defence) return;
-    if (_gm && _gm->AI) _gm->AI->IsBattleWithPlayer = true;
+    if (_gm && _gm->Parts().AI) _gm->Parts().AI->IsBattleWithPlayer = true;
     _queue.emplace_back(attack, defence);
     if (!IsOpen() && !_handedOver && _queue.size() == 1) OpenNext();
 }
@@ -87,7 +87,7 @@ void BattleMenu::OpenNext() {
             if (IsOpen()) return;
             continue;
         }
-        if (_gm && _gm->AI) _gm->AI->IsBattleWithPlayer = true;
+        if (_gm && _gm->Parts().AI) _gm->Parts().AI->IsBattleWithPlayer = true;
         ShowMenu(attack, defence);
         return;
     }
@@ -145,8 +145,8 @@ void BattleMenu::CreateBoxTypeArmy(Army* army, const std::vector<GameObject*>& L
         Show(box, true);
         if (auto* icon = box ? box->Find("Icon") : nullptr)
             if (auto* img = icon->GetComponent<platform::Image>()) {
-                const bool listed = _gm && c < static_cast<int>(_gm->ListSprites.size());
-                img->sprite = listed ? _gm->ListSprites[c] : (c < 4 ? kTypeIcons[c] : "");
+                const bool listed = _gm && c < static_cast<int>(_gm->Parts().ListSprites.size());
+                img->sprite = listed ? _gm->Parts().ListSprites[c] : (c < 4 ? kTypeIcons[c] : "");
             }
         if (auto* setter = box ? box->GetComponent<BoxValueSetter>() : nullptr) setter->SetValue(count[c], c);
         ++b;
@@ -324,7 +324,7 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     bm._gm = &gm;
     bm.TM = tm;
     bm.MapInterface = scene.FindByName("CampaignCanvas");
-    if (gm.ListSprites.empty()) gm.ListSprites.assign(kTypeIcons.begin(), kTypeIcons.end());
+    if (gm.EditParts().ListSprites.empty()) gm.EditParts().ListSprites.assign(kTypeIcons.begin(), kTypeIcons.end());
 
     auto& menu = Child(root, "BattleMenu");
     platform::parts::AddVeil(menu, kVeil);  // nothing under the menu is pressed

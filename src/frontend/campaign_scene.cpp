@@ -123,7 +123,7 @@ std::vector<Province*> BuildMap(platform::Scene& scene, GameMaster& gm, GameObje
             if (auto it = byName.find(n); it != byName.end()) p->Neighbours.push_back(it->second);
     }
     for (const auto& a : map.armies) {
-        auto& obj = scene.Instantiate(gm.ArmyPrefab, {a.position, 0}, &mapObj);
+        auto& obj = scene.Instantiate(gm.Parts().ArmyPrefab, {a.position, 0}, &mapObj);
         auto* army = obj.GetComponent<Army>();
         army->PlayerOwn = a.owner;
         army->UnitsList = a.units;
@@ -157,22 +157,22 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     root.AddComponent<platform::Canvas>().sortOrder = 10;
 
     auto& bar = Child(root, "StatusBar");
-    gm.StatusBar = &bar;
+    gm.EditParts().StatusBar = &bar;
     auto& barImg = AddImage(bar, "ui/status_bar", {0, 8}, {1180, 104});
     barImg.anchorMin = barImg.anchorMax = {0.5f, 0};
     barImg.pivot = {0.5f, 0};
     barImg.raycastTarget = true;  // presses on the bar do not reach the map
 
-    gm.SubstrateBorder = &AddImage(Child(bar, "SubstrateBorder"), "ui/border", {-528, 0}, {96, 96});
-    gm.Flag = &AddImage(Child(bar, "Flag"), "ui/flag", {-528, 0}, {66, 78});
+    gm.EditParts().SubstrateBorder = &AddImage(Child(bar, "SubstrateBorder"), "ui/border", {-528, 0}, {96, 96});
+    gm.EditParts().Flag = &AddImage(Child(bar, "Flag"), "ui/flag", {-528, 0}, {66, 78});
     AddImage(Child(bar, "FlagEmblem"), EmblemArt(1, "bar"), {-528, 0}, {66, 78});
     AddImage(Child(bar, "CoinIcon"), "ui/coin", {-420, 0}, {54, 54});
-    gm.TextKazna = &AddLabel(Child(bar, "TextKazna"), 40, kText, {-318, 0}, {140, 60}, -1);
-    gm.TextCoins = &AddLabel(Child(bar, "TextCoins"), 40, kText, {-160, 0}, {140, 60}, -1);
+    gm.EditParts().TextKazna = &AddLabel(Child(bar, "TextKazna"), 40, kText, {-318, 0}, {140, 60}, -1);
+    gm.EditParts().TextCoins = &AddLabel(Child(bar, "TextCoins"), 40, kText, {-160, 0}, {140, 60}, -1);
     AddImage(Child(bar, "ProvinceIcon"), "ui/province", {0, 0}, {54, 54});
-    gm.TextNumProv = &AddLabel(Child(bar, "TextNumProv"), 40, kText, {106, 0}, {140, 60}, -1);
+    gm.EditParts().TextNumProv = &AddLabel(Child(bar, "TextNumProv"), 40, kText, {106, 0}, {140, 60}, -1);
     AddImage(Child(bar, "YearIcon"), "ui/year", {236, 0}, {54, 54});
-    gm.TextNumTurn = &AddLabel(Child(bar, "TextNumTurn"), 40, kText, {390, 0}, {230, 60}, -1);
+    gm.EditParts().TextNumTurn = &AddLabel(Child(bar, "TextNumTurn"), 40, kText, {390, 0}, {230, 60}, -1);
 
     // Whose turn it is while a computer player moves: its flag and name on a dark plate.
     auto& banner = Child(root, "TurnBanner");
@@ -181,8 +181,8 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     bannerImg.pivot = {0.5f, 0};
     AddImage(Child(banner, "TurnFlag"), "ui/flag", {-330, 0}, {50, 60});
     AddImage(Child(banner, "TurnFlagEmblem"), EmblemArt(2, "bar"), {-330, 0}, {50, 60});
-    gm.TextTurnBanner = &AddLabel(Child(banner, "TextTurnBanner"), 36, kBannerText, {30, 0}, {620, 60});
-    gm.TurnBanner = &banner;
+    gm.EditParts().TextTurnBanner = &AddLabel(Child(banner, "TextTurnBanner"), 36, kBannerText, {30, 0}, {620, 60});
+    gm.EditParts().TurnBanner = &banner;
     banner.SetActive(false);
 
     auto& endTurn = Child(root, "EndTurn");
@@ -198,9 +198,9 @@ GameObject& BuildInterface(platform::Scene& scene, GameMaster& gm) {
     anim.entryState = "MyTurn";
     anim.transitions.push_back({"MyTurn", "Waiting", platform::AnimatorTransition::When::FlagTrue, "EndTurn", 0});
     anim.transitions.push_back({"Waiting", "MyTurn", platform::AnimatorTransition::When::FlagFalse, "EndTurn", 0});
-    gm.EndTurnAnimator = &anim;
+    gm.EditParts().EndTurnAnimator = &anim;
     // The end-turn control is out of reach while the computer players move.
-    gm.EndTurnFlagOffList.push_back(&endTurn);
+    gm.EditParts().EndTurnFlagOffList.push_back(&endTurn);
 
     return root;
 }
@@ -212,12 +212,12 @@ void BuildTechnology(platform::Scene& scene, GameMaster& gm, const tech::TechDat
     menus.AddComponent<platform::UIElement>().Stretch();
     tech::SideMenuParts parts;
     parts.SliderMenuObcts = {side.panel};
-    if (gm.SliderMenu) {
-        parts.SliderMenuObcts.push_back(&gm.SliderMenu->gameObject());
-        parts.SliderMenuImage = gm.SliderMenu->gameObject().GetComponent<platform::Image>();
+    if (gm.Parts().SliderMenu) {
+        parts.SliderMenuObcts.push_back(&gm.Parts().SliderMenu->gameObject());
+        parts.SliderMenuImage = gm.Parts().SliderMenu->gameObject().GetComponent<platform::Image>();
     }
     // The status bar is hidden by the side menu itself, which is open whenever a parameter menu is.
-    if (gm.EndTurnAnimator) parts.EndTurn = &gm.EndTurnAnimator->gameObject();
+    if (gm.Parts().EndTurnAnimator) parts.EndTurn = &gm.Parts().EndTurnAnimator->gameObject();
     if (auto* sound = side.panel->Find("Header/SoundOnOff")) parts.SoundOnOff = sound;
     tech::TechSceneParts built =
         tech::BuildTechScene(scene, data, *side.TreeArea, menus, static_cast<int>(gm.PlayerColor.size()), parts);
@@ -227,9 +227,9 @@ void BuildTechnology(platform::Scene& scene, GameMaster& gm, const tech::TechDat
     GameMaster* gmp = &gm;
     sm->RefreshMoneyText = [gmp] { gmp->RefreshMoneyText(); };
     sm->KsilofonPlay = [gmp](int inx) {
-        if (gmp->CommonAndGlobal) gmp->CommonAndGlobal->KsilofonPlay(inx);
+        if (gmp->Parts().CommonAndGlobal) gmp->Parts().CommonAndGlobal->KsilofonPlay(inx);
     };
-    gm.SM = sm;
+    gm.EditParts().SM = sm;
 }
 }  // namespace
 
@@ -247,7 +247,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
 
     auto& gmObj = scene.CreateObject("GameMaster");
     auto& gm = gmObj.AddComponent<GameMaster>();
-    gm.PlayerColorLibrary = cfg.PlayerColorLibrary;
+    gm.EditParts().PlayerColorLibrary = cfg.PlayerColorLibrary;
     gm.PlayerColor = cfg.PlayerColor;
     gm.PlayerMoneyList = cfg.PlayerMoneyList;
     // The rigs live as long as the scene: the battle's unit templates dress every new soldier from
@@ -255,7 +255,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     auto& rigStore = scene.CreateObject("UnitRigs").AddComponent<RigStore>();
     rigStore.rigs = std::move(data->rigs);
     const tech::RigManifest* rigs = &rigStore.rigs;
-    gm.ArmyPrefab = [base = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab(), rigs), buy = MakeBuyEffectPrefab(),
+    gm.EditParts().ArmyPrefab = [base = MakeArmyPrefab(cfg.SpeedPlayer, MakeLinePrefab(), rigs), buy = MakeBuyEffectPrefab(),
                      buyLord = MakeBuyEffectLordPrefab(), battle = MakeBattleIntroPrefab()](GameObject& root) {
         base(root);
         auto* army = root.GetComponent<Army>();
@@ -264,26 +264,26 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
         army->PrefabBattleFieldIntro = battle;
     };
 
-    gm.AI = &scene.CreateObject("AI").AddComponent<ai::AI>();
-    gm.CommonAndGlobal = &audio::AddSoundDirectors(scene);
+    gm.EditParts().AI = &scene.CreateObject("AI").AddComponent<ai::AI>();
+    gm.EditParts().CommonAndGlobal = &audio::AddSoundDirectors(scene);
     auto& saveSystem = scene.CreateObject("SaveSystem").AddComponent<save::SaveSystem>();
-    gm.SaveSystem = &saveSystem;
+    gm.EditParts().SaveSystem = &saveSystem;
 
     auto& globalMap = scene.CreateObject("GlobalMap");
-    gm.GlobalMap = &globalMap;
+    gm.EditParts().GlobalMap = &globalMap;
     auto& backdrop = Child(globalMap, "Podlojka");
     auto& backSprite = backdrop.AddComponent<platform::Sprite>();
     backSprite.sprite = data->maps[0].backdrop.sprite;
     backSprite.size = data->maps[0].backdrop.size;
     backSprite.order = draw_order::kBackdrop;
     backdrop.SetPosition({data->maps[0].backdrop.center, 0});
-    gm.PodlojakaObj = &backdrop;
+    gm.EditParts().PodlojakaObj = &backdrop;
 
     for (int i = 0; i < kMapCount; ++i) {
         const MapData& map = data->maps[i];
-        gm.PodlojkaList.push_back({map.backdrop.sprite, map.backdrop.size, map.backdrop.center});
+        gm.EditParts().PodlojkaList.push_back({map.backdrop.sprite, map.backdrop.size, map.backdrop.center});
         auto& mapObj = Child(globalMap, ("Map" + std::to_string(i)).c_str());
-        gm.MapList.push_back(&mapObj);
+        gm.EditParts().MapList.push_back(&mapObj);
         std::vector<Province*> provinces = BuildMap(scene, gm, mapObj, map);
         (i == 0 ? saveSystem.LibraryProvinces0 : i == 1 ? saveSystem.LibraryProvinces1 : saveSystem.LibraryProvinces2) =
             std::move(provinces);
@@ -293,7 +293,7 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
         co_await platform::NextFrame{};
     }
     // Map 0 is the map of a campaign started on its own; the controller shows the chosen one.
-    for (int i = 1; i < kMapCount; ++i) gm.MapList[i]->SetActive(false);
+    for (int i = 1; i < kMapCount; ++i) gm.Parts().MapList[i]->SetActive(false);
 
     auto& camObj = scene.CreateObject("Main Camera");
     camObj.SetPosition({data->maps[0].backdrop.center, -10});
@@ -314,11 +314,11 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildNextArmyButton(canvas, gm);
     BuildIdleWarning(canvas, gm, *side.panel);
     BuildSaveNotice(canvas);
-    saveSystem.SM = gm.SM;
+    saveSystem.SM = gm.Parts().SM;
     BuildTutorial(scene, gm);
     BuildChangeMenu(scene, gm);
     BuildGameOver(scene, gm);
-    gm._lr = lords::BuildLordMaster(scene);
+    gm.EditParts()._lr = lords::BuildLordMaster(scene);
     battle::TacticMaster& tm =
         battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, HandOverToBattle(gm), &cam});
     battle::BuildDeploymentInterface(scene, tm);
@@ -339,7 +339,7 @@ EncounterMenus BuildEncounterMenus(platform::Scene& scene, GameMaster& gm, battl
     EncounterMenus m;
     m.menu = &BuildBattleMenu(scene, gm, &tm);
     m.results = &battle::BuildEndBattleMenu(scene, tm);
-    m.perks = &lords::BuildPerksMenu(scene, gm._lr);
+    m.perks = &lords::BuildPerksMenu(scene, gm.Parts()._lr);
     battle::ConnectPerksMenu(*m.results, *m.perks, tm);
     return m;
 }

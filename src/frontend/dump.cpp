@@ -40,13 +40,13 @@ std::string Name(const platform::Component* c) { return c ? c->gameObject().name
 json RecruitMenuJson(const campaign::GameMaster& gm) {
     json prices = json::array();
     json buttons = json::array();
-    for (const auto* b : gm.Buttons) {
+    for (const auto* b : gm.Parts().Buttons) {
         if (!b) continue;
         auto labels = b->GetComponentsInChildren<platform::Label>(true);
         prices.push_back(labels.empty() ? json(nullptr) : json(labels.front()->text));
         buttons.push_back({{"name", b->name}, {"shown", b->ActiveInHierarchy()}});
     }
-    return {{"shown", gm.MenuRecruit && gm.MenuRecruit->ActiveInHierarchy()},
+    return {{"shown", gm.Parts().MenuRecruit && gm.Parts().MenuRecruit->ActiveInHierarchy()},
             {"prices", std::move(prices)},
             {"buttons", std::move(buttons)}};
 }
@@ -60,19 +60,19 @@ json MakeDump(platform::Engine& engine) {
     if (gm) {
         d["currentPlayer"] = gm->Player;
         d["turn"] = gm->NumTurn;
-        d["year"] = LabelText(gm->TextNumTurn);
+        d["year"] = LabelText(gm->Parts().TextNumTurn);
         d["treasuries"] = gm->PlayerMoneyList;
-        d["statusBar"] = {{"coins", LabelText(gm->TextCoins)},
-                          {"kazna", LabelText(gm->TextKazna)},
-                          {"numProv", LabelText(gm->TextNumProv)},
-                          {"numTurn", LabelText(gm->TextNumTurn)}};
+        d["statusBar"] = {{"coins", LabelText(gm->Parts().TextCoins)},
+                          {"kazna", LabelText(gm->Parts().TextKazna)},
+                          {"numProv", LabelText(gm->Parts().TextNumProv)},
+                          {"numTurn", LabelText(gm->Parts().TextNumTurn)}};
         d["selectedArmy"] = gm->CurrentArmy ? json(Name(gm->CurrentArmy)) : json(nullptr);
         d["selectedProvince"] =
             gm->CurrentProvince ? json(Name(gm->CurrentProvince)) : json(nullptr);
         d["lines"] = gm->LineList.size();
         d["gameOver"] = gm->IsGameOver;
         d["recruitMenu"] = RecruitMenuJson(*gm);
-        d["sideMenuOpen"] = gm->_sliderMenu ? gm->_sliderMenu->IsOpen() : false;
+        d["sideMenuOpen"] = gm->Parts()._sliderMenu ? gm->Parts()._sliderMenu->IsOpen() : false;
         d["sliderOpen"] = gm->IsSliderOpen;
         d["armiesToMove"] = campaign::ArmiesThatCanMove(*gm).size();
         if (const auto* next = scene->FindObjectOfType<campaign::NextArmy>(true))
@@ -83,7 +83,7 @@ json MakeDump(platform::Engine& engine) {
             d["idleWarning"] = {{"enabled", w->Enabled},
                                 {"shown", w->IsShown()},
                                 {"question", w->IsShown() && w->Text ? json(w->Text->text) : json(nullptr)}};
-        d["turnBanner"] = gm->TurnBanner && gm->TurnBanner->ActiveSelf() ? json(LabelText(gm->TextTurnBanner)) : json(nullptr);
+        d["turnBanner"] = gm->Parts().TurnBanner && gm->Parts().TurnBanner->ActiveSelf() ? json(LabelText(gm->Parts().TextTurnBanner)) : json(nullptr);
         if (const auto* n = scene->FindObjectOfType<campaign::SaveNotice>(true))
             d["saveNotice"] = n->IsShown() ? json(n->Message()) : json(nullptr);
     }

@@ -63,12 +63,12 @@ void AddMenusToDump(platform::Engine& engine, json& d) {
     const auto* gm = scene->FindObjectOfType<campaign::GameMaster>(true);
     if (gm) {
         d["tutorial"] = {{"open", gm->IsTutorial},
-                         {"shown", Shown(gm->Tutorial)},
+                         {"shown", Shown(gm->Parts().Tutorial)},
                          {"page", gm->TutInt},
-                         {"pageButton", gm->TutorialNextButtonText ? json(gm->TutorialNextButtonText->text) : json(nullptr)}};
+                         {"pageButton", gm->Parts().TutorialNextButtonText ? json(gm->Parts().TutorialNextButtonText->text) : json(nullptr)}};
         json figures = json::array();
-        for (const auto* l : gm->TextGameOver) figures.push_back(l ? json(l->text) : json(nullptr));
-        d["gameOverScreen"] = {{"win", Shown(gm->Win)}, {"loose", Shown(gm->Loose)}, {"figures", std::move(figures)}};
+        for (const auto* l : gm->Parts().TextGameOver) figures.push_back(l ? json(l->text) : json(nullptr));
+        d["gameOverScreen"] = {{"win", Shown(gm->Parts().Win)}, {"loose", Shown(gm->Parts().Loose)}, {"figures", std::move(figures)}};
     }
     if (const auto* cm = scene->FindObjectOfType<campaign::ChangeMenu>(true)) {
         d["exchange"] = {{"open", cm->IsOpen()},

@@ -184,8 +184,8 @@ static platform::Button* ButtonOn(platform::GameObject* o) {
 
 Vec2 ScriptRunner::SideMenuPoint() const {
     auto* gm = Controller(engine_);
-    if (!gm || !gm->SliderMenu) Fail("the campaign has no side-menu button");
-    return PointOfButton(*gm->SliderMenu, "the side-menu button");
+    if (!gm || !gm->Parts().SliderMenu) Fail("the campaign has no side-menu button");
+    return PointOfButton(*gm->Parts().SliderMenu, "the side-menu button");
 }
 
 Vec2 ScriptRunner::NodePoint(const std::string& id) const {
@@ -210,8 +210,8 @@ Vec2 ScriptRunner::BuyPoint() const {
 
 Vec2 ScriptRunner::RecruitPoint(int unitType) const {
     auto* gm = Controller(engine_);
-    platform::Button* b = gm && unitType >= 0 && unitType < static_cast<int>(gm->Buttons.size())
-                              ? ButtonOn(gm->Buttons[unitType])
+    platform::Button* b = gm && unitType >= 0 && unitType < static_cast<int>(gm->Parts().Buttons.size())
+                              ? ButtonOn(gm->Parts().Buttons[unitType])
                               : nullptr;
     if (!b) Fail(fmt::format("the recruitment menu has no button for unit type {}", unitType));
     return PointOfButton(*b, fmt::format("the recruit button \"{}\"", b->gameObject().name));

@@ -341,7 +341,7 @@ void SaveSystem::Collect() {
     MapColorSave = {gm.MapInx, gm.MyColorInx};
     // A third entry only for a campaign against Hard computer players: a Normal campaign writes
     // the two entries it always wrote, and a file with two loads as Normal.
-    if (gm.AI && gm.AI->Level == campaign::Difficulty::Hard) MapColorSave.push_back(static_cast<int>(campaign::Difficulty::Hard));
+    if (gm.Parts().AI && gm.Parts().AI->Level == campaign::Difficulty::Hard) MapColorSave.push_back(static_cast<int>(campaign::Difficulty::Hard));
     ProvincesOwn.clear();
     for (Province* p : Provinces) ProvincesOwn.push_back(p ? p->PlayerOwn : 0);
 
@@ -355,8 +355,8 @@ void SaveSystem::Collect() {
     // on maps not in play are not.
     auto onOtherMap = [&](const Army& a) {
         for (const platform::GameObject* o = &a.gameObject(); o; o = o->Parent())
-            for (size_t i = 0; i < gm.MapList.size(); ++i)
-                if (gm.MapList[i] == o) return static_cast<int>(i) != gm.MapInx;
+            for (size_t i = 0; i < gm.Parts().MapList.size(); ++i)
+                if (gm.Parts().MapList[i] == o) return static_cast<int>(i) != gm.MapInx;
         return false;
     };
     for (Army* a : scene().FindObjectsOfType<Army>(true)) {
@@ -436,9 +436,9 @@ std::optional<LoadError> SaveSystem::Check(const SaveLists& d) const {
         return Err(1, Entry(2), fmt::format("difficulty {} is outside 0..{}", d.MapColorSave[2], campaign::kDifficultyCount - 1));
     const int map = d.MapColorSave[0], color = d.MapColorSave[1];
     if (map < 0 || map >= static_cast<int>(LibraryProvincesGrand.size()) ||
-        LibraryProvincesGrand[static_cast<size_t>(map)].empty() || map >= static_cast<int>(gm.MapList.size()))
+        LibraryProvincesGrand[static_cast<size_t>(map)].empty() || map >= static_cast<int>(gm.Parts().MapList.size()))
         return Err(1, Entry(0), fmt::format("map {} does not exist", map));
-    const int colors = std::min(static_cast<int>(gm.PlayerColorLibrary.size()), static_cast<int>(gm.PlayerColor.size()));
+    const int colors = std::min(static_cast<int>(gm.Parts().PlayerColorLibrary.size()), static_cast<int>(gm.PlayerColor.size()));
     if (color < 1 || color >= colors) return Err(1, Entry(1), fmt::format("colour {} is outside 1..{}", color, colors - 1));
     const auto& provinces = LibraryProvincesGrand[static_cast<size_t>(map)];
 
@@ -569,23 +569,23 @@ void SaveSystem::Apply(const SaveLists& d) {
     // 1: map and colours.
     gm.MapInx = d.MapColorSave[0];
     gm.MyColorInx = d.MapColorSave[1];
-    if (gm.AI)
-        gm.AI->Level = d.MapColorSave.size() > 2 && d.MapColorSave[2] == static_cast<int>(campaign::Difficulty::Hard)
+    if (gm.Parts().AI)
+        gm.Parts().AI->Level = d.MapColorSave.size() > 2 && d.MapColorSave[2] == static_cast<int>(campaign::Difficulty::Hard)
                            ? campaign::Difficulty::Hard
                            : campaign::Difficulty::Normal;
     Provinces = LibraryProvincesGrand[static_cast<size_t>(gm.MapInx)];
-    if (gm.MapInx < static_cast<int>(gm.PodlojkaList.size()) && gm.PodlojakaObj) {
-        const campaign::BackdropLook& look = gm.PodlojkaList[static_cast<size_t>(gm.MapInx)];
-        if (auto* backdrop = gm.PodlojakaObj->GetComponent<platform::Sprite>()) {
+    if (gm.MapInx < static_cast<int>(gm.Parts().PodlojkaList.size()) && gm.Parts().PodlojakaObj) {
+        const campaign::BackdropLook& look = gm.Parts().PodlojkaList[static_cast<size_t>(gm.MapInx)];
+        if (auto* backdrop = gm.Parts().PodlojakaObj->GetComponent<platform::Sprite>()) {
             backdrop->sprite = look.sprite;
             backdrop->size = look.size;
         }
-        gm.PodlojakaObj->SetPosition({look.center, 0});
+        gm.Parts().PodlojakaObj->SetPosition({look.center, 0});
     }
-    gm.PlayerColor[1] = gm.PlayerColorLibrary[static_cast<size_t>(gm.MyColorInx)];
-    gm.PlayerColor[static_cast<size_t>(gm.MyColorInx)] = gm.PlayerColorLibrary[1];
-    for (size_t i = 0; i < gm.MapList.size(); ++i)
-        if (gm.MapList[i]) gm.MapList[i]->SetActive(static_cast<int>(i) == gm.MapInx);
+    gm.PlayerColor[1] = gm.Parts().PlayerColorLibrary[static_cast<size_t>(gm.MyColorInx)];
+    gm.PlayerColor[static_cast<size_t>(gm.MyColorInx)] = gm.Parts().PlayerColorLibrary[1];
+    for (size_t i = 0; i < gm.Parts().MapList.size(); ++i)
+        if (gm.Parts().MapList[i]) gm.Parts().MapList[i]->SetActive(static_cast<int>(i) == gm.MapInx);
 
     // 2: province owners; every army of the scene (the hidden maps' too) goes.
     for (size_t i = 0; i < Provinces.size(); ++i) {

@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
         if (!tm || !mine || !foe) throw std::runtime_error("no battle controller or armies in the scene");
         // --enemy-colour K: the enemy in flag colour K of the library (1 red ... 5 purple).
         if (auto* gm = s.FindObjectOfType<campaign::GameMaster>(true);
-            gm && enemyColour > 0 && enemyColour < static_cast<int>(gm->PlayerColorLibrary.size()) &&
+            gm && enemyColour > 0 && enemyColour < static_cast<int>(gm->Parts().PlayerColorLibrary.size()) &&
             foe->PlayerOwn < static_cast<int>(gm->PlayerColor.size()))
-            gm->PlayerColor[foe->PlayerOwn] = gm->PlayerColorLibrary[enemyColour];
+            gm->PlayerColor[foe->PlayerOwn] = gm->Parts().PlayerColorLibrary[enemyColour];
         mine->UnitsList = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 1, 1, 0, 0, 0, 2, 0};
         foe->UnitsList = {0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 1, 0, 0, 0, 2, 0};
         if (lord) {

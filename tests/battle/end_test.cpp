@@ -123,7 +123,7 @@ TEST_F(EndTest, ClosingSequenceClearsTheFieldThenHandsBothArmiesBack) {
     ASSERT_EQ(handedBack.size(), 2u);
     EXPECT_EQ(handedBack[0], foe);  // the attacker first
     EXPECT_EQ(handedBack[1], mine);
-    EXPECT_TRUE(gm->GlobalMap->ActiveSelf());
+    EXPECT_TRUE(gm->Parts().GlobalMap->ActiveSelf());
     EXPECT_FALSE(tm->Parts().BattleField->ActiveSelf());
     EXPECT_FALSE(ai->IsBattleWithPlayer);
     EXPECT_EQ(tm->Phase, BattlePhase::Idle);

@@ -33,7 +33,7 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
     EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[2], std::make_pair(2, 1));
     EXPECT_EQ(tm->PrimalArmyAttackList, enemy->UnitsList);
     EXPECT_EQ(tm->PrimalArmyDefenceList, mine->UnitsList);
-    EXPECT_FALSE(gm->GlobalMap->ActiveSelf());
+    EXPECT_FALSE(gm->Parts().GlobalMap->ActiveSelf());
     EXPECT_FALSE(mine->gameObject().ActiveSelf());
     EXPECT_TRUE(tm->Parts().BattleField->ActiveSelf());
     EXPECT_EQ(tm->Parts().EnemyArmyText->text, "5");

@@ -61,7 +61,7 @@ TEST_F(FoughtTest, WonByAnnihilationTheAttackerTakesTheProvince) {
     EXPECT_FALSE(Alive(defenderId));
     EXPECT_EQ(ArmyIn("Eastmark"), attacker);
     EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
-    EXPECT_TRUE(gm->GlobalMap->ActiveSelf());
+    EXPECT_TRUE(gm->Parts().GlobalMap->ActiveSelf());
     EXPECT_FALSE(tm->Parts().BattleField->ActiveSelf());
     EXPECT_FALSE(ai->IsBattleWithPlayer);
 }

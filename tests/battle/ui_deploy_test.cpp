@@ -54,7 +54,7 @@ TEST_F(DeployUiTest, BoxesShowTheArmysTypesInOrderAndTheFirstIsSelected) {
 // The icons are the campaign's own list, read when shown (a game set up or loaded may change it).
 TEST_F(DeployUiTest, TheBoxesAndTheResultsShowTheCampaignsUnitIcons) {
     BuildUi(With({{1, "Middle", {0, 2}}, {2, "Eastmark", {0}}}));
-    gm->ListSprites[2] = "units/own_archer_icon";
+    gm->EditParts().ListSprites[2] = "units/own_archer_icon";
     Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
     engine->Frame();
     ASSERT_EQ(Box(1)->Index, 2);

@@ -66,7 +66,7 @@ TEST_F(UiTest, HumanAttackOpensTheMenuAndTheAutomaticResolutionTakesTheProvince)
     EXPECT_EQ(mine->MyProvince, P("Eastmark"));
     EXPECT_EQ(P("Eastmark")->PlayerOwn, 1);
     EXPECT_FALSE(ai->IsBattleWithPlayer);
-    EXPECT_TRUE(gm->GlobalMap->ActiveSelf());
+    EXPECT_TRUE(gm->Parts().GlobalMap->ActiveSelf());
     gm->EndTurn();
     EXPECT_EQ(gm->Player, 2) << "the turn goes on after the encounter";
 }

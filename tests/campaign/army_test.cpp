@@ -31,8 +31,8 @@ TEST_F(CampaignTest, MarchThroughTheInputTakesTheProvinceAndUpdatesTheStatusBar)
     EXPECT_EQ(P("Middle")->PlayerOwn, 1) << "the old province keeps its owner";
     EXPECT_EQ(P("Westmark")->PlayerOwn, 1);
     EXPECT_EQ(P("Westmark")->_rend->color, gm->PlayerColor[1]);
-    EXPECT_EQ(gm->TextNumProv->text, "2/4");
-    EXPECT_EQ(gm->TextCoins->PlainText(), "+30");
+    EXPECT_EQ(gm->Parts().TextNumProv->text, "2/4");
+    EXPECT_EQ(gm->Parts().TextCoins->PlainText(), "+30");
     EXPECT_EQ(a->AloneIconRenderSprite->color, (platform::Color{0.5f, 0.5f, 0.5f, 1}));
 
     // The move is spent: a press on the next province gives no order.
@@ -76,13 +76,13 @@ TEST_F(CampaignTest, ArmyIconShowsItsLeadingUnitInItsOwnersEquipment) {
     Army* own = ArmyIn("Middle");
     Army* other = ArmyIn("North");
     ASSERT_NE(Selector(own->Figure, "Helmet"), nullptr);
-    gm->SM->ScriptableObjList[1]->AdPartsOfBody(1, "Helmet", 2);
+    gm->Parts().SM->ScriptableObjList[1]->AdPartsOfBody(1, "Helmet", 2);
     Frames(2);
     EXPECT_EQ(Selector(own->Figure, "Helmet")->label, "2");
     EXPECT_EQ(Selector(other->Figure, "Helmet")->label, "0");
 
     // The composition changes: the figure follows, dressed at once, and a spent move greys it.
-    gm->SM->ScriptableObjList[1]->AdPartsOfBody(2, "Helmet", 1);
+    gm->Parts().SM->ScriptableObjList[1]->AdPartsOfBody(2, "Helmet", 1);
     Army* west = ArmyIn("Westmark");
     west->UnitsList.push_back(2);
     west->UpdateArmyStrenght();

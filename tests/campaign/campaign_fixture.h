@@ -65,35 +65,35 @@ protected:
         if (opt.levelColor) frontend::CreateLevelManager(s, 1, 0, *opt.levelColor);
 
         gm = &s.CreateObject("GameMaster").AddComponent<GameMaster>();
-        for (int i = 0; i < 6; ++i) gm->PlayerColorLibrary.push_back(LibraryColor(i));
-        gm->PlayerColor = gm->PlayerColorLibrary;
+        for (int i = 0; i < 6; ++i) gm->EditParts().PlayerColorLibrary.push_back(LibraryColor(i));
+        gm->PlayerColor = gm->Parts().PlayerColorLibrary;
         gm->PlayerMoneyList = opt.money;
-        gm->ArmyPrefab = MakeArmyPrefab(5, MakeLinePrefab(), opt.rigs);
+        gm->EditParts().ArmyPrefab = MakeArmyPrefab(5, MakeLinePrefab(), opt.rigs);
         ai = &s.CreateObject("AI").AddComponent<ai::AI>();
-        gm->AI = ai;
+        gm->EditParts().AI = ai;
         // Tech records for every player index (no skill tree) and the lord roster.
         sm = &s.CreateObject("SkillManager").AddComponent<tech::SkillManager>();
-        sm->RecordCount = static_cast<int>(gm->PlayerColorLibrary.size());
+        sm->RecordCount = static_cast<int>(gm->Parts().PlayerColorLibrary.size());
         sm->Player = &gm->Player;
         sm->PlayerMoneyList = &gm->PlayerMoneyList;
-        gm->SM = sm;
+        gm->EditParts().SM = sm;
         lm = &lords::AddLordMaster(s, lords::LoadLordData(std::string(ML_DATA_DIR) + "/lords"));
 
         auto& ui = s.CreateObject("Canvas");
         ui.AddComponent<platform::Canvas>();
         auto label = [&](const char* name) { return &s.CreateObject(name, &ui).AddComponent<platform::Label>(); };
-        gm->TextCoins = label("TextCoins");
-        gm->TextKazna = label("TextKazna");
-        gm->TextKaznaTree = label("TextKaznaTree");
-        gm->TextNumProv = label("TextNumProv");
-        gm->TextNumTurn = label("TextNumTurn");
-        gm->Flag = &s.CreateObject("Flag", &ui).AddComponent<platform::Image>();
-        gm->SubstrateBorder = &s.CreateObject("SubstrateBorder", &ui).AddComponent<platform::Image>();
+        gm->EditParts().TextCoins = label("TextCoins");
+        gm->EditParts().TextKazna = label("TextKazna");
+        gm->EditParts().TextKaznaTree = label("TextKaznaTree");
+        gm->EditParts().TextNumProv = label("TextNumProv");
+        gm->EditParts().TextNumTurn = label("TextNumTurn");
+        gm->EditParts().Flag = &s.CreateObject("Flag", &ui).AddComponent<platform::Image>();
+        gm->EditParts().SubstrateBorder = &s.CreateObject("SubstrateBorder", &ui).AddComponent<platform::Image>();
 
         auto& global = s.CreateObject("GlobalMap");
-        gm->GlobalMap = &global;
+        gm->EditParts().GlobalMap = &global;
         map = &s.CreateObject("Map0", &global);
-        gm->MapList = {map};
+        gm->EditParts().MapList = {map};
         const platform::Vec2 corner[4] = {{0, 0}, {2, 0}, {4, 0}, {2, 2}};
         const int income[4] = {10, 20, 30, 40};
         for (int i = 0; i < 4; ++i) {
@@ -124,7 +124,7 @@ protected:
 
     // An army placed on the map before (or created after) the start-up.
     Army* Place(int owner, const std::string& province, std::vector<int> units) {
-        auto& o = scene().Instantiate(gm->ArmyPrefab, P(province)->CenterPosition(), map);
+        auto& o = scene().Instantiate(gm->Parts().ArmyPrefab, P(province)->CenterPosition(), map);
         auto* a = o.GetComponent<Army>();
         a->PlayerOwn = owner;
         a->UnitsList = std::move(units);

@@ -13,7 +13,7 @@ class MapBattle : public CampaignTest {
 protected:
     // Armies made from now on carry the battle effect.
     void WithBattleEffect() {
-        gm->ArmyPrefab = [base = gm->ArmyPrefab, fx = MakeBattleIntroPrefab()](platform::GameObject& root) {
+        gm->EditParts().ArmyPrefab = [base = gm->EditParts().ArmyPrefab, fx = MakeBattleIntroPrefab()](platform::GameObject& root) {
             base(root);
             root.GetComponent<Army>()->PrefabBattleFieldIntro = fx;
         };

@@ -160,7 +160,7 @@ TEST_F(CampaignTest, ArmyCreatedOnLoadCanMoveAndRegistersAtItsStart) {
     Build();
     Army* a = P("Westmark")->CreateArmyOnLoad(3, {2, 2, 0});
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->gameObject().Parent(), gm->GlobalMap);
+    EXPECT_EQ(a->gameObject().Parent(), gm->Parts().GlobalMap);
     engine->Frame();
     EXPECT_EQ(a->MyProvince, P("Westmark"));
     EXPECT_EQ(P("Westmark")->PlayerOwn, 3);

@@ -15,7 +15,7 @@ protected:
     void BuildWithMenu(Options opt = {}) {
         Build(opt);
         BuildRecruitMenu(*scene().FindByName("Canvas"), *gm);
-        gm->ArmyPrefab = [base = gm->ArmyPrefab, buy = MakeBuyEffectPrefab(),
+        gm->EditParts().ArmyPrefab = [base = gm->EditParts().ArmyPrefab, buy = MakeBuyEffectPrefab(),
                           lord = MakeBuyEffectLordPrefab()](platform::GameObject& root) {
             base(root);
             root.GetComponent<Army>()->BuyEffect = buy;
@@ -25,14 +25,14 @@ protected:
             a->BuyEffect = MakeBuyEffectPrefab();
             a->BuyEffectLord = MakeBuyEffectLordPrefab();
         }
-        gm->CommonAndGlobal = &audio::AddSoundDirectors(scene());
+        gm->EditParts().CommonAndGlobal = &audio::AddSoundDirectors(scene());
         gm->SetPrice();
         engine->Frame();
     }
     tech::SkillArr& Human() { return *gm->TechRecord(1); }
-    bool MenuShown() { return gm->MenuRecruit->ActiveInHierarchy(); }
-    bool LordButtonShown() { return gm->Buttons[3]->ActiveInHierarchy(); }
-    std::string PriceText(int type) { return gm->Buttons[type]->GetComponentsInChildren<platform::Label>().front()->text; }
+    bool MenuShown() { return gm->Parts().MenuRecruit->ActiveInHierarchy(); }
+    bool LordButtonShown() { return gm->Parts().Buttons[3]->ActiveInHierarchy(); }
+    std::string PriceText(int type) { return gm->Parts().Buttons[type]->GetComponentsInChildren<platform::Label>().front()->text; }
     int SoundCount(const std::string& clip) {
         int n = 0;
         for (const auto& s : engine->SoundsPlayed()) n += s.clip == clip;
@@ -42,7 +42,7 @@ protected:
     void PressRecruit(int type) {
         Frames(30);
         engine->UI().Layout(engine->ScreenSize());
-        const platform::Vec2 c = gm->Buttons[type]->GetComponent<platform::Button>()->ScreenRect().Center();
+        const platform::Vec2 c = gm->Parts().Buttons[type]->GetComponent<platform::Button>()->ScreenRect().Center();
         Push(platform::InputEvent::Type::PointerMove, c);
         Push(platform::InputEvent::Type::PointerDown, c);
         engine->Frame();
@@ -59,9 +59,9 @@ TEST_F(Recruit, MenuFollowsTheHumanPlayersSelectionAndSlidesIn) {
     PressWorld(a->gameObject().Position().xy());
     ASSERT_EQ(gm->CurrentArmy, a);
     EXPECT_TRUE(MenuShown());
-    EXPECT_EQ(gm->MenuRecruitAnimator->CurrentState(), "SlideIn");
+    EXPECT_EQ(gm->Parts().MenuRecruitAnimator->CurrentState(), "SlideIn");
     Frames(30);
-    EXPECT_EQ(gm->MenuRecruitAnimator->CurrentState(), "Shown");
+    EXPECT_EQ(gm->Parts().MenuRecruitAnimator->CurrentState(), "Shown");
     EXPECT_EQ((std::vector<std::string>{PriceText(0), PriceText(1), PriceText(2), PriceText(3)}),
               (std::vector<std::string>{"110", "100", "275", "900"}));
     PressWorld(a->gameObject().Position().xy());  // deselects
@@ -82,7 +82,7 @@ TEST_F(Recruit, TabPutsTheButtonStripAwayAndBringsItBack) {
     auto* tab = scene().FindByName("RecruitMenuToggle")->GetComponent<platform::Button>();
     auto buttonLeft = [&] {
         engine->UI().Layout(engine->ScreenSize());
-        return gm->Buttons[0]->GetComponent<platform::Button>()->ScreenRect().x;
+        return gm->Parts().Buttons[0]->GetComponent<platform::Button>()->ScreenRect().x;
     };
     // The tab's chevron points where a press moves the strip.
     auto chevron = [&] { return scene().FindByName("RecruitMenuToggle")->Find("Chevron")->GetComponent<platform::Image>()->sprite; };
@@ -128,7 +128,7 @@ TEST_P(Purchase, OnePressBuysOneSoldierForTheSelection) {
     PressRecruit(c.unit);
 
     EXPECT_EQ(gm->PlayerMoneyList[1], c.bought ? before - price : before) << c.what;
-    EXPECT_EQ(gm->TextKazna->text, std::to_string(gm->PlayerMoneyList[1])) << c.what;
+    EXPECT_EQ(gm->Parts().TextKazna->text, std::to_string(gm->PlayerMoneyList[1])) << c.what;
     EXPECT_EQ(Human().WarriorEmployee, c.bought ? 1 : 0) << c.what;
     EXPECT_EQ(SoundCount("sfx/coin"), c.bought ? 1 : 0) << c.what;
     if (c.selection == PurchaseCase::EmptyProvince) {
@@ -160,7 +160,7 @@ TEST_P(Purchase, OnePressBuysOneSoldierForTheSelection) {
         EXPECT_GE(above, 0.9f);
         EXPECT_LT(above, 0.9f + 0.8f);
         EXPECT_FLOAT_EQ(effect->Position().x, army->gameObject().Position().x);
-        EXPECT_EQ(effect->GetComponent<platform::Sprite>()->sprite, gm->MateriaEffectlList[c.unit]) << c.what;
+        EXPECT_EQ(effect->GetComponent<platform::Sprite>()->sprite, gm->Parts().MateriaEffectlList[c.unit]) << c.what;
     }
     EXPECT_EQ(army->InfText->text, std::to_string(std::count(expected.begin(), expected.end(), 0)));
 }
@@ -241,7 +241,7 @@ TEST_F(Recruit, LordJoinsTheArmyWithANameOrFoundsAnArmyOfItsOwn) {
 TEST_F(Recruit, TutorialBlocksEveryPurchaseAndKeepsTheMenuShown) {
     BuildWithMenu();
     gm->IsTutorial = true;
-    gm->MenuRecruit->SetActive(true);
+    gm->Parts().MenuRecruit->SetActive(true);
     gm->CurrentArmy = ArmyIn("Middle");
     gm->PlayerMoneyList[1] = 5000;
     gm->RecruitUnit(0);
@@ -323,7 +323,7 @@ TEST_F(Recruit, ComputerArmyFromZeroGetsAnEnemyLordForFree) {
     EXPECT_EQ(a->PlayerOwn, 2);
     EXPECT_EQ(gm->PlayerMoneyList[2], money);
 
-    Army* b = P("North")->CreateArmyAIFromZero(gm->ArmyPrefab, {0, 0, 1});
+    Army* b = P("North")->CreateArmyAIFromZero(gm->Parts().ArmyPrefab, {0, 0, 1});
     EXPECT_EQ(b->UnitsList, (std::vector<int>{0, 0, 1, 3}));
     EXPECT_NE(b->LordGlobal, nullptr);
     engine->Frame();

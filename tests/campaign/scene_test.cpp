@@ -71,19 +71,19 @@ protected:
 
 TEST_F(CampaignScene, StartedOnItsOwnShowsMapZeroWithItsArmies) {
     Load();
-    ASSERT_EQ(gm->MapList.size(), 3u);
-    EXPECT_TRUE(gm->MapList[0]->ActiveSelf());
-    EXPECT_FALSE(gm->MapList[1]->ActiveSelf());
-    EXPECT_FALSE(gm->MapList[2]->ActiveSelf());
+    ASSERT_EQ(gm->Parts().MapList.size(), 3u);
+    EXPECT_TRUE(gm->Parts().MapList[0]->ActiveSelf());
+    EXPECT_FALSE(gm->Parts().MapList[1]->ActiveSelf());
+    EXPECT_FALSE(gm->Parts().MapList[2]->ActiveSelf());
     EXPECT_EQ(scene().FindObjectsOfType<Province>().size(), 20u);
     EXPECT_EQ(scene().FindObjectsOfType<Army>(true).size(), 5u) << "placed armies of other maps are gone";
     Army* human = HumanArmy();
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(human->gameObject().name, "Army Kestmere 0");
     EXPECT_EQ(human->MyProvince->gameObject().name, "Kestmere");
-    EXPECT_EQ(gm->TextNumProv->text, "1/20");
-    EXPECT_EQ(gm->TextNumTurn->text, "A.D 1184");
-    EXPECT_EQ(gm->TextCoins->PlainText(), "+" + std::to_string(human->MyProvince->MoneyIncome));
+    EXPECT_EQ(gm->Parts().TextNumProv->text, "1/20");
+    EXPECT_EQ(gm->Parts().TextNumTurn->text, "A.D 1184");
+    EXPECT_EQ(gm->Parts().TextCoins->PlainText(), "+" + std::to_string(human->MyProvince->MoneyIncome));
     for (auto* a : scene().FindObjectsOfType<Army>()) {
         EXPECT_NE(a->MyProvince, nullptr) << a->gameObject().name;
         EXPECT_EQ(a->MyProvince->PlayerOwn, a->PlayerOwn);
@@ -93,10 +93,10 @@ TEST_F(CampaignScene, StartedOnItsOwnShowsMapZeroWithItsArmies) {
 TEST_F(CampaignScene, ChosenMapAndColourTakeEffectBeforeTheArmiesRegister) {
     Load(Choice{1, 3});
     EXPECT_EQ(gm->MapInx, 1);
-    EXPECT_FALSE(gm->MapList[0]->ActiveSelf());
-    EXPECT_TRUE(gm->MapList[1]->ActiveSelf());
+    EXPECT_FALSE(gm->Parts().MapList[0]->ActiveSelf());
+    EXPECT_TRUE(gm->Parts().MapList[1]->ActiveSelf());
     EXPECT_EQ(scene().FindObjectsOfType<Province>().size(), 30u);
-    EXPECT_EQ(gm->PodlojakaObj->Position(), (platform::Vec3{0.55f, 2.46f, 0}));
+    EXPECT_EQ(gm->Parts().PodlojakaObj->Position(), (platform::Vec3{0.55f, 2.46f, 0}));
     Army* human = HumanArmy();
     ASSERT_NE(human, nullptr);
     std::string placedAsThree;
@@ -104,8 +104,8 @@ TEST_F(CampaignScene, ChosenMapAndColourTakeEffectBeforeTheArmiesRegister) {
         if (a.owner == 3) placedAsThree = a.province;
     EXPECT_EQ(human->MyProvince->gameObject().name, placedAsThree) << "the faction placed with colour 3";
     EXPECT_EQ(human->MyProvince->PlayerOwn, 1);
-    EXPECT_EQ(gm->PlayerColor[1], gm->PlayerColorLibrary[3]);
-    EXPECT_EQ(gm->Flag->color, gm->PlayerColorLibrary[3]);
+    EXPECT_EQ(gm->PlayerColor[1], gm->Parts().PlayerColorLibrary[3]);
+    EXPECT_EQ(gm->Parts().Flag->color, gm->Parts().PlayerColorLibrary[3]);
 }
 
 TEST_F(CampaignScene, TheSoundSwitchMutesAndRestores) {
@@ -191,24 +191,24 @@ TEST_F(CampaignScene, PressingTheHumanArmyShowsItsMovesAndEndTurnCyclesThePlayer
     for (int i = 0; i < 600 && human->IsMove; ++i) engine->Frame();
     EXPECT_EQ(human->MyProvince, target);
     EXPECT_EQ(target->PlayerOwn, 1);
-    EXPECT_EQ(gm->TextNumProv->text, "2/20");
+    EXPECT_EQ(gm->Parts().TextNumProv->text, "2/20");
 
     auto* button = scene().FindByName("EndTurn")->GetComponent<platform::Button>();
     const auto r = button->ScreenRect();
-    EXPECT_FALSE(gm->TurnBanner->ActiveInHierarchy()) << "no banner in the human turn";
+    EXPECT_FALSE(gm->Parts().TurnBanner->ActiveInHierarchy()) << "no banner in the human turn";
     Press(r.Center());
     // While a computer player moves, the banner under the status bar names it.
     for (int i = 0; i < 60 && gm->Player == 1; ++i) engine->Frame();
     ASSERT_EQ(gm->Player, 2);
-    EXPECT_TRUE(gm->TurnBanner->ActiveInHierarchy());
-    EXPECT_EQ(gm->TextTurnBanner->text, "The Tower lord's turn (computer)");
+    EXPECT_TRUE(gm->Parts().TurnBanner->ActiveInHierarchy());
+    EXPECT_EQ(gm->Parts().TextTurnBanner->text, "The Tower lord's turn (computer)");
     // Every computer turn takes its 0.72 s.
     for (int i = 0; i < 600 && (gm->Player != 1 || gm->NumTurn == 0); ++i) engine->Frame();
     EXPECT_EQ(gm->Player, 1);
     EXPECT_EQ(gm->NumTurn, 1);
-    EXPECT_EQ(gm->TextNumTurn->text, "A.D 1185");
+    EXPECT_EQ(gm->Parts().TextNumTurn->text, "A.D 1185");
     EXPECT_FALSE(human->IsMadeHisMove);
-    EXPECT_FALSE(gm->TurnBanner->ActiveInHierarchy()) << "gone when the turn is back";
+    EXPECT_FALSE(gm->Parts().TurnBanner->ActiveInHierarchy()) << "gone when the turn is back";
 }
 
 class CampaignLayout : public CampaignScene, public ::testing::WithParamInterface<Vec2> {};

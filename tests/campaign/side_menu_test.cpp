@@ -39,7 +39,7 @@ TEST_F(SideMenuTest, SlidesInFromItsButtonTakingTheSelectionAndOutAgain) {
     PressWorld(a->gameObject().Position().xy());
     ASSERT_FALSE(gm->LineList.empty());
 
-    PressButton(*gm->SliderMenu);
+    PressButton(*gm->Parts().SliderMenu);
     EXPECT_TRUE(gm->IsSliderOpen);
     EXPECT_TRUE(gm->LineList.empty());
     EXPECT_EQ(gm->CurrentArmy, nullptr);
@@ -49,9 +49,9 @@ TEST_F(SideMenuTest, SlidesInFromItsButtonTakingTheSelectionAndOutAgain) {
     Frames(30);
     EXPECT_EQ(side.controller->PanelMenu->GetComponent<platform::Animator>()->CurrentState(), "Open");
     EXPECT_FLOAT_EQ(PanelLeft(), 0);
-    EXPECT_FALSE(gm->MenuRecruit->ActiveInHierarchy()) << "no selection, no recruitment menu";
+    EXPECT_FALSE(gm->Parts().MenuRecruit->ActiveInHierarchy()) << "no selection, no recruitment menu";
 
-    PressButton(*gm->SliderMenu);
+    PressButton(*gm->Parts().SliderMenu);
     EXPECT_FALSE(gm->IsSliderOpen);
     Frames(30);
     EXPECT_LT(PanelLeft(), 0);
@@ -64,17 +64,17 @@ TEST_F(SideMenuTest, TheStatusBarGivesWayWhileItIsOpen) {
     auto& canvas = *scene().FindByName("Canvas");
     auto& bar = scene().CreateObject("StatusBar", &canvas);
     bar.AddComponent<platform::Image>();
-    gm->StatusBar = &bar;
-    PressButton(*gm->SliderMenu);
+    gm->EditParts().StatusBar = &bar;
+    PressButton(*gm->Parts().SliderMenu);
     ASSERT_TRUE(gm->IsSliderOpen);
     EXPECT_FALSE(bar.ActiveSelf());
-    PressButton(*gm->SliderMenu);
+    PressButton(*gm->Parts().SliderMenu);
     EXPECT_TRUE(bar.ActiveSelf());
 }
 
 TEST_F(SideMenuTest, WhileOpenTheMapTakesNoPress) {
     BuildWithMenus();
-    gm->_sliderMenu->ShowHideMenu();
+    gm->Parts()._sliderMenu->ShowHideMenu();
     Army* a = ArmyIn("Middle");
     a->OnPointerDown();
     P("Middle")->OnPointerDown();
@@ -85,17 +85,17 @@ TEST_F(SideMenuTest, WhileOpenTheMapTakesNoPress) {
 
 TEST_F(SideMenuTest, EndingTheTurnClosesIt) {
     BuildWithMenus();
-    gm->_sliderMenu->ShowHideMenu();
+    gm->Parts()._sliderMenu->ShowHideMenu();
     ASSERT_TRUE(gm->IsSliderOpen);
     gm->EndTurn();
     EXPECT_FALSE(gm->IsSliderOpen);
     EXPECT_FALSE(side.controller->IsOpen());
-    EXPECT_FALSE(gm->SliderMenu->interactable) << "out of reach in computer turns";
+    EXPECT_FALSE(gm->Parts().SliderMenu->interactable) << "out of reach in computer turns";
 }
 
 TEST_F(SideMenuTest, EscapeClosesIt) {
     BuildWithMenus();
-    gm->_sliderMenu->ShowHideMenu();
+    gm->Parts()._sliderMenu->ShowHideMenu();
     Frames(2);
     PressKey(platform::Key::Escape);
     engine->Frame();
@@ -114,7 +114,7 @@ TEST_F(SideMenuTest, HoldsTheSoundSwitchAndTheTreasury) {
     EXPECT_TRUE(inPanel);
     gm->PlayerMoneyList[1] = 345;
     gm->RefreshMoneyText();
-    EXPECT_EQ(gm->TextKaznaTree->text, "345");
+    EXPECT_EQ(gm->Parts().TextKaznaTree->text, "345");
 }
 
 }  // namespace

@@ -13,15 +13,15 @@ TEST_F(CampaignTest, StartShowsTheHumanPlayersStatusAfterTheArmiesRegistered) {
     Frames(2);
     EXPECT_EQ(gm->Player, 1);
     EXPECT_EQ(gm->_allNumProv, 4);
-    EXPECT_EQ(gm->TextNumTurn->text, "A.D 1184");
-    EXPECT_EQ(gm->TextNumProv->text, "1/4");  // Middle, taken by the human army at its start
-    EXPECT_EQ(gm->TextCoins->text, "<color=#4a4a4aff>+</color>20");
-    EXPECT_EQ(gm->TextCoins->PlainText(), "+20");
+    EXPECT_EQ(gm->Parts().TextNumTurn->text, "A.D 1184");
+    EXPECT_EQ(gm->Parts().TextNumProv->text, "1/4");  // Middle, taken by the human army at its start
+    EXPECT_EQ(gm->Parts().TextCoins->text, "<color=#4a4a4aff>+</color>20");
+    EXPECT_EQ(gm->Parts().TextCoins->PlainText(), "+20");
     // Paid at start for what the scene gave index 1 (nothing: owners come from the armies).
-    EXPECT_EQ(gm->TextKazna->text, "100");
-    EXPECT_EQ(gm->TextKaznaTree->text, "100");
-    EXPECT_EQ(gm->Flag->color, gm->PlayerColor[1]);
-    EXPECT_EQ(gm->SubstrateBorder->color, gm->PlayerColor[1]);
+    EXPECT_EQ(gm->Parts().TextKazna->text, "100");
+    EXPECT_EQ(gm->Parts().TextKaznaTree->text, "100");
+    EXPECT_EQ(gm->Parts().Flag->color, gm->PlayerColor[1]);
+    EXPECT_EQ(gm->Parts().SubstrateBorder->color, gm->PlayerColor[1]);
     EXPECT_EQ(engine->backend().IsHeadless() ? backend->RequestedFrameRate() : 0, 60);
 }
 
@@ -36,7 +36,7 @@ TEST_F(CampaignTest, EndTurnRunsEveryComputerPlayerAndComesBackInTheNextYear) {
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 1}));
     EXPECT_EQ(gm->NumTurn, 1);
-    EXPECT_EQ(gm->TextNumTurn->text, "A.D 1185");
+    EXPECT_EQ(gm->Parts().TextNumTurn->text, "A.D 1185");
     // Each paid once at the start of its own turn; missing treasuries were appended.
     EXPECT_EQ(gm->PlayerMoneyList, (std::vector<int>{0, 120, 130, 0, 0, 0}));
     // And nothing more while the human player thinks.
@@ -125,19 +125,19 @@ TEST_F(CampaignTest, ComputerTurnShowsItsTreasuryAndDisablesTheHumanControls) {
     Build();
     auto& endObj = scene().CreateObject("EndTurn");
     auto& button = endObj.AddComponent<platform::Button>();
-    gm->EndTurnAnimator = &endObj.AddComponent<platform::Animator>();
+    gm->EditParts().EndTurnAnimator = &endObj.AddComponent<platform::Animator>();
     auto& flag = scene().CreateObject("Flags");
-    gm->EndTurnFlagOffList = {&flag};
+    gm->EditParts().EndTurnFlagOffList = {&flag};
     ai->IsBattleWithPlayer = true;  // hold the computer turn so it can be looked at
 
     gm->EndTurn();
     EXPECT_EQ(gm->Player, 2);
-    EXPECT_EQ(gm->TextKazna->text, "130");
-    EXPECT_EQ(gm->TextCoins->PlainText(), "+30");
-    EXPECT_EQ(gm->Flag->color, gm->PlayerColor[2]);
+    EXPECT_EQ(gm->Parts().TextKazna->text, "130");
+    EXPECT_EQ(gm->Parts().TextCoins->PlainText(), "+30");
+    EXPECT_EQ(gm->Parts().Flag->color, gm->PlayerColor[2]);
     EXPECT_FALSE(button.interactable);
     EXPECT_FALSE(flag.ActiveSelf());
-    EXPECT_TRUE(gm->EndTurnAnimator->GetBool("EndTurn"));
+    EXPECT_TRUE(gm->Parts().EndTurnAnimator->GetBool("EndTurn"));
 
     Frames(30);
     EXPECT_EQ(gm->Player, 2) << "a pending battle holds the computer turn";
@@ -146,7 +146,7 @@ TEST_F(CampaignTest, ComputerTurnShowsItsTreasuryAndDisablesTheHumanControls) {
     EXPECT_EQ(gm->Player, 1);
     EXPECT_TRUE(button.interactable);
     EXPECT_TRUE(flag.ActiveSelf());
-    EXPECT_FALSE(gm->EndTurnAnimator->GetBool("EndTurn"));
+    EXPECT_FALSE(gm->Parts().EndTurnAnimator->GetBool("EndTurn"));
 }
 
 TEST_F(CampaignTest, SpaceEndsTheHumanTurnAndAHeldComputerTurnAtOnce) {
@@ -184,7 +184,7 @@ TEST_F(CampaignTest, LoadedTreasuriesAndTurn) {
     EXPECT_EQ(gm->PlayerMoneyList[1], 500);
     EXPECT_EQ(gm->PlayerMoneyList[2], 320);
     EXPECT_EQ(gm->PlayerMoneyList[3], 410);
-    EXPECT_EQ(gm->TextKazna->text, "500");
+    EXPECT_EQ(gm->Parts().TextKazna->text, "500");
     // A saved list longer than the scene's treasuries is taken whole.
     gm->LoadNumTurnAndKazna({2, 1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(gm->PlayerMoneyList.size(), 8u);
@@ -194,7 +194,7 @@ TEST_F(CampaignTest, LoadedTreasuriesAndTurn) {
     EXPECT_EQ(gm->NumTurn, 3);
     EXPECT_EQ(gm->PlayerMoneyList[1], 0);
     EXPECT_EQ(gm->PlayerMoneyList[2], 0);
-    EXPECT_EQ(gm->TextKazna->text, "0");
+    EXPECT_EQ(gm->Parts().TextKazna->text, "0");
 }
 
 TEST_F(CampaignTest, ProvinceCountOfTheHumanPlayer) {
@@ -232,7 +232,7 @@ TEST_P(ColourChoice, ExchangesColoursAndArmyOwners) {
     Army* human = c.middleOwner == 1 ? ArmyIn("Middle") : ArmyIn("North");
     auto* flag = human->AloneIcon->Find("Flag")->GetComponent<platform::Sprite>();
     EXPECT_EQ(flag->color, LibraryColor(c.choice));
-    EXPECT_EQ(gm->TextCoins->PlainText(), c.middleOwner == 1 ? "+20" : "+40");
+    EXPECT_EQ(gm->Parts().TextCoins->PlainText(), c.middleOwner == 1 ? "+20" : "+40");
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ColourChoice,

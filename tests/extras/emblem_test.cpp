@@ -81,7 +81,7 @@ TEST(Emblems, EveryArmyCarriesItsOwnersEmblemOnFlagAndShield) {
 TEST(Emblems, StatusBarFlagShowsThePlayerWhoseTurnItIs) {
     Campaign c(0);
     ASSERT_NE(c.gm, nullptr);
-    auto* bar = c.engine->CurrentScene()->FindObjectOfType<GameMaster>()->Flag->gameObject().Parent();
+    auto* bar = c.engine->CurrentScene()->FindObjectOfType<GameMaster>()->Parts().Flag->gameObject().Parent();
     auto* emblem = bar->Find("FlagEmblem")->GetComponent<platform::Image>();
     EXPECT_EQ(emblem->sprite, EmblemArt(1, "bar"));
     c.gm->Player = 3;

@@ -165,7 +165,7 @@ TEST_P(PressAreas, BattleDeploymentFitsAFinger) {
     Army* enemy = nullptr;
     for (auto* a : p.scene().FindObjectsOfType<Army>()) (a->PlayerOwn == 1 ? mine : enemy) = a;
     ASSERT_TRUE(mine && enemy);
-    p.gm->SM->ScriptableObjList[1]->NumBattles = 1;  // past the first battle's lesson
+    p.gm->Parts().SM->ScriptableObjList[1]->NumBattles = 1;  // past the first battle's lesson
     tm->StartBattle(mine, enemy, 0);
     p.runner->Frames(120);
     ASSERT_NE(tm->Phase, battle::BattlePhase::Idle);

@@ -101,7 +101,7 @@ public:
     // A new army of `owner` standing in `province`, started.
     Army* PlaceArmy(Province& province, int owner, std::vector<int> units) {
         auto* gm = GM();
-        auto& obj = S().Instantiate(gm->ArmyPrefab, province.CenterPosition(), gm->MapList[gm->MapInx]);
+        auto& obj = S().Instantiate(gm->Parts().ArmyPrefab, province.CenterPosition(), gm->Parts().MapList[gm->MapInx]);
         auto* army = obj.GetComponent<Army>();
         army->PlayerOwn = owner;
         army->UnitsList = std::move(units);
@@ -215,8 +215,8 @@ TEST(MainMenu, NewCampaignThroughTheMenuOnEveryMapAndColour) {
             ASSERT_NE(gm, nullptr);
             EXPECT_EQ(gm->MapInx, map);
             EXPECT_EQ(gm->MyColorInx, color);
-            EXPECT_EQ(gm->PlayerColor[1], gm->PlayerColorLibrary[color]);
-            EXPECT_EQ(gm->PlayerColor[color], gm->PlayerColorLibrary[1]);
+            EXPECT_EQ(gm->PlayerColor[1], gm->Parts().PlayerColorLibrary[color]);
+            EXPECT_EQ(gm->PlayerColor[color], gm->Parts().PlayerColorLibrary[1]);
             EXPECT_TRUE(f.Logged("NewGame"));
             // The bar was on screen while the scene was built, and never beyond 97 before the switch.
             EXPECT_GE(bar, 7);
@@ -267,7 +267,7 @@ TEST(Tutorial, BlocksTheEndOfTheTurnAndPurchasesUntilClosed) {
     json d = f.Dump();
     EXPECT_EQ(d["tutorial"]["page"], 0);
     EXPECT_TRUE(d["recruitMenu"]["shown"]) << "the menu it explains is in sight";
-    EXPECT_FALSE(gm->SliderMenu->interactable);
+    EXPECT_FALSE(gm->Parts().SliderMenu->interactable);
 
     f.Run("press button TutorialNext\n");
     EXPECT_EQ(f.Dump()["tutorial"]["page"], 1);
@@ -290,7 +290,7 @@ TEST(Tutorial, BlocksTheEndOfTheTurnAndPurchasesUntilClosed) {
     f.Run("press button TutorialClose\n");
     EXPECT_FALSE(gm->IsTutorial);
     EXPECT_FALSE(f.Dump()["tutorial"]["shown"]);
-    EXPECT_TRUE(gm->SliderMenu->interactable);
+    EXPECT_TRUE(gm->Parts().SliderMenu->interactable);
     campaign::SetIdleWarning(f.S(), false);
     f.Run("key Space\n");
     EXPECT_NE(gm->Player, 1) << "closed, the turn ends";
@@ -393,7 +393,7 @@ TEST(GameOver, VictoryAndDefeatShowTheFiguresDeleteTheSaveAndLeadBackToTheMenu) 
         f.NewCampaign(0, 1);
         f.Run("press button TutorialClose\n");
         auto* gm = f.GM();
-        ASSERT_TRUE(gm->SaveSystem->Save());
+        ASSERT_TRUE(gm->Parts().SaveSystem->Save());
         ASSERT_TRUE(save::SaveFileExists(f.folder));
         tech::SkillArr* record = gm->TechRecord(1);
         record->EnemySoldierDead = 12;
@@ -473,8 +473,8 @@ protected:
         left->UpdateArmyStrenght();
         right = f->PlaceArmy(*next, 1, std::move(r));
         auto* gm = f->GM();
-        if (lordLeft) gm->_lr->CreateLord(*left, 1);
-        if (lordRight) gm->_lr->CreateLord(*right, 1);
+        if (lordLeft) gm->Parts()._lr->CreateLord(*left, 1);
+        if (lordRight) gm->Parts()._lr->CreateLord(*right, 1);
         menu = f->S().FindObjectOfType<campaign::ChangeMenu>(true);
     }
     void Open() { f->Run("press army-in " + home->gameObject().name + "\npress army-in " + next->gameObject().name + "\n"); }

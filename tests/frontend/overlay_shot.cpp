@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
             for (auto* n : mine->MyProvince->Neighbours)
                 if (n->ArmyList.empty()) next = n;
             if (!next) throw std::runtime_error("no free neighbour");
-            auto& obj = s.Instantiate(gm->ArmyPrefab, next->CenterPosition(), gm->MapList[0]);
+            auto& obj = s.Instantiate(gm->Parts().ArmyPrefab, next->CenterPosition(), gm->Parts().MapList[0]);
             auto* other = obj.GetComponent<campaign::Army>();
             other->UnitsList = {2, 2, 1, 0};
             mine->UnitsList = {0, 0, 0, 0, 0, 1, 1, 1, 2, 3};

@@ -105,7 +105,7 @@ wait 0.5 s
     ASSERT_FALSE(d["battle"]["perks"].is_null()) << "the perks menu opens instead of the map";
     const float target = lord->CountTarget();
     EXPECT_FLOAT_EQ(target, 60 * 1.35f - static_cast<float>(myCount));
-    EXPECT_FALSE(g.gm->GlobalMap->ActiveSelf());
+    EXPECT_FALSE(g.gm->Parts().GlobalMap->ActiveSelf());
 
     const std::vector<float> before = [&] {
         std::vector<float> v;
@@ -160,7 +160,7 @@ wait 0.5 s
     d = Dump(g);
     EXPECT_TRUE(d["battle"]["perks"].is_null());
     EXPECT_EQ(d["battle"]["phase"], "idle");
-    EXPECT_TRUE(g.gm->GlobalMap->ActiveSelf());
+    EXPECT_TRUE(g.gm->Parts().GlobalMap->ActiveSelf());
     for (const auto& prov : d["provinces"]) {
         if (prov["name"] == "Kaelstead") {
             EXPECT_EQ(prov["owner"], 1);

@@ -52,24 +52,24 @@ TEST(SaveGame, NewCampaignOnEveryMapLoadsAndSavesTheSameBytes) {
 TEST(SaveGame, HardOpponentsTravelInTheMapListAndNormalIsTheDefault) {
     TempFolder folder("difficulty");
     Game played(folder.path, 1, 2);
-    ASSERT_NE(played.gm->AI, nullptr);
-    EXPECT_EQ(played.gm->AI->Level, ai::Difficulty::Normal);
-    played.gm->AI->Level = ai::Difficulty::Hard;
+    ASSERT_NE(played.gm->Parts().AI, nullptr);
+    EXPECT_EQ(played.gm->Parts().AI->Level, ai::Difficulty::Normal);
+    played.gm->Parts().AI->Level = ai::Difficulty::Hard;
     ASSERT_TRUE(played.saves->Save());
     EXPECT_EQ(Decoded(folder.File()).MapColorSave, (std::vector<int32_t>{1, 2, 1}));
     const auto first = ReadBytes(folder.File());
     {
         Game continued(folder.path, 0, 1, /*continueSaved=*/true);
         EXPECT_FALSE(continued.Logged("Save refused"));
-        EXPECT_EQ(continued.gm->AI->Level, ai::Difficulty::Hard);
+        EXPECT_EQ(continued.gm->Parts().AI->Level, ai::Difficulty::Hard);
         ASSERT_TRUE(continued.saves->Save());
         EXPECT_EQ(ReadBytes(folder.File()), first);
-        continued.gm->AI->Level = ai::Difficulty::Normal;
+        continued.gm->Parts().AI->Level = ai::Difficulty::Normal;
         ASSERT_TRUE(continued.saves->Save());
         EXPECT_EQ(Decoded(folder.File()).MapColorSave, (std::vector<int32_t>{1, 2}));
     }
     Game normal(folder.path, 0, 1, /*continueSaved=*/true);
-    EXPECT_EQ(normal.gm->AI->Level, ai::Difficulty::Normal);
+    EXPECT_EQ(normal.gm->Parts().AI->Level, ai::Difficulty::Normal);
 }
 
 // The lord's values and every record float come back bit for bit (values that have no short
@@ -117,7 +117,7 @@ TEST(SaveGame, TurnTravelsInTreasurySlotZero) {
     EXPECT_EQ(continued.gm->PlayerMoneyList[0], 7);
     EXPECT_EQ(continued.gm->PlayerMoneyList[1], 340);
     EXPECT_EQ(continued.gm->PlayerMoneyList[2], 120);
-    EXPECT_EQ(continued.gm->TextNumTurn->text, "A.D 1191");
+    EXPECT_EQ(continued.gm->Parts().TextNumTurn->text, "A.D 1191");
 }
 
 // Armies with and without lords: "null", -1 and one shared empty list for the lordless; a lord
@@ -239,7 +239,7 @@ TEST(SaveGame, ArmiesInPlayWhateverIsShown) {
     Game played(folder.path, 2, 1);
     ASSERT_TRUE(played.saves->Save());
     const auto shown = ReadBytes(folder.File());
-    played.gm->GlobalMap->SetActive(false);
+    played.gm->Parts().GlobalMap->SetActive(false);
     ASSERT_TRUE(played.saves->Save());
     EXPECT_EQ(ReadBytes(folder.File()), shown);
 
