@@ -170,7 +170,11 @@ void StepMirror(Field& f) {
 // lags most behind its share of the army (melee before archers on a tie); melee into the row
 // where the enemy has most soldiers over ours (the middle row first on a tie), archers into a row
 // where one of our melee soldiers already stands, else as melee.
-void StepLine(Field& f, const int (&army)[3], int (&sent)[3]) {
+// `block` plays it as a player holding a line: melee first while three or fewer of ours stand,
+// archers only behind a row our melee holds (else a melee soldier goes), and the army's blocker
+// (infantry, or cavalry in an army without infantry) goes into the row of the enemy soldier who
+// has come nearest our side where ours do not outnumber them.
+void StepLine(Field& f, const int (&army)[3], int (&sent)[3], bool block = false) {
     auto& tm = f.tm;
     if (f.timer <= kPacingSeconds || f.ReserveTotal() <= 0) return;
     int k = -1;
@@ -185,12 +189,33 @@ void StepLine(Field& f, const int (&army)[3], int (&sent)[3]) {
             worst = lag;
         }
     }
+    const auto& mineRows = tm.Counts().LevelAmountMyArmy;
+    if (block) {
+        // A screen of melee first; archers only behind a row our melee already holds.
+        bool held = false;
+        for (int r = 0; r < battle::kRowCount; ++r)
+            if (mineRows[r] > 0 && f.RowFree(r)) held = true;
+        const int melee = f.Reserve(0) > 0 ? 0 : (f.Reserve(2) > 0 ? 2 : -1);
+        if (melee >= 0 && (f.OnField() <= 3 || (k == 1 && !held))) k = melee;
+    }
     // The lord by the enemy's rule, or when nobody else is left.
     if (f.Reserve(kLord) > 0 && (k < 0 || (f.OnField() > kLordAfterSoldiers && f.seconds > kLordAfterSeconds)))
         k = kLord;
     if (k < 0 || !f.Affordable(k)) return;
     static constexpr int kOrder[battle::kRowCount] = {2, 1, 3, 0, 4};
     int row = -1, score = -1000;
+    if (block && k == (army[0] > 0 ? 0 : 2)) {
+        float nearest = -1e9f;
+        for (const auto& [r, list] : tm.Counts().EnemyObjOnLevelDict) {
+            if (!f.RowFree(r) || mineRows[r] > tm.Counts().LevelAmountEnemyArmy[r]) continue;
+            for (auto* o : list)
+                if (o && !o->IsDestroyed() && o->Position().x > nearest) {
+                    nearest = o->Position().x;
+                    row = r;
+                }
+        }
+        if (row >= 0) score = 1000;
+    }
     for (int r : kOrder) {
         if (!f.RowFree(r)) continue;
         int s = tm.Counts().LevelAmountEnemyArmy[r] - tm.Counts().LevelAmountMyArmy[r];
@@ -408,6 +433,7 @@ Outcome Fight(const Setup& s) {
         case Policy::Mirror: StepMirror(f); break;
         case Policy::Line: StepLine(f, s.human.count, sent); break;
         case Policy::OneByOne: StepOneByOne(f); break;
+        case Policy::Block: StepLine(f, s.human.count, sent, true); break;
         }
         engine.Frame();
     }

@@ -17,6 +17,7 @@ enum class Policy {
     Mirror,    // the enemy's own rule, with the two sides' counts swapped
     Line,      // as soon as the morale covers the price: melee where the enemy is strongest
     OneByOne,  // the next soldier only once none of ours stands on the field
+    Block,     // as Line, holding a line: a melee screen first, the enemy nearest our side blocked
 };
 
 // An army composition: soldiers per unit type (0 infantry, 1 archers, 2 cavalry).

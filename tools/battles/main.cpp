@@ -38,7 +38,7 @@ struct Options {
     int budget = 2200;               // the one being run
     uint64_t seed = 1;
     int jobs = 0;
-    std::string policy = "mirror";
+    std::string policy;  // empty: block for forecast, mirror otherwise
     float aspect = 16.0f / 9;
     float maxSeconds = 600;
     std::vector<int> techs{0};  // each in turn
@@ -58,6 +58,7 @@ struct Options {
 battles::Policy PolicyOf(const std::string& p) {
     if (p == "line") return battles::Policy::Line;
     if (p == "one-by-one") return battles::Policy::OneByOne;
+    if (p == "block") return battles::Policy::Block;
     return battles::Policy::Mirror;
 }
 
@@ -460,8 +461,10 @@ int main(int argc, char** argv) {
         c->add_option("--seed", o.seed, "Seed of the run (default 1)");
         c->add_option("--jobs", o.jobs, "Battles fought at once, 1 to 1024 (default: the core count)")
             ->check(CLI::Range(1, 1024));
-        c->add_option("--policy", o.policy, "The human side's policy: mirror (default) or line")
-            ->check(CLI::IsMember({"mirror", "line"}));
+        c->add_option("--policy", o.policy,
+                      "The human side's policy: mirror, line or block (default: block for forecast, mirror "
+                      "otherwise)")
+            ->check(CLI::IsMember({"mirror", "line", "block"}));
         c->add_option("--aspect", o.aspect, "Screen width / height, 1 to 3 (default 16/9)")->check(CLI::Range(1.0, 3.0));
         c->add_option("--max-seconds", o.maxSeconds, "Battle time after which a battle counts as unended (default 600)")
             ->check(CLI::Range(10.0, 100000.0));
@@ -505,6 +508,7 @@ int main(int argc, char** argv) {
         std::cerr << err.str() << "\n" << app.help();
         return 2;
     }
+    if (o.policy.empty()) o.policy = forecast->parsed() ? "block" : "mirror";
     if (o.jobs == 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     FILE* csv = nullptr;
     try {
