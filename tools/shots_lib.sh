@@ -31,8 +31,7 @@
 #                            every text of the picture (the game writes PNG's stem .texts.json,
 #                            .behind.png and .mask.png beside it) through tools/textcheck: at least
 #                            4.5:1 against what lies behind it, and inside its label, its frame and
-#                            the screen; fails with the faults listed (those in
-#                            tools/textcheck/known_faults.txt, not yet mended, are printed only).
+#                            the screen; fails with the faults listed.
 #   shots_sizes              the four shapes every script looks at: 1920x1080 (16:9), 2340x1080
 #                            (19.5:9, a phone), 1024x768 (4:3, a tablet) and 1080x2340 (a phone held
 #                            upright; the game shows a letterboxed landscape picture).
@@ -145,7 +144,7 @@ shots_texts() {
   local texts="${png%.png}.texts.json"
   [ -x "$textcheck" ] || fail "no program at $textcheck (build the 'marchlands-textcheck' target first)"
   [ -s "$texts" ] || fail "$name at $size: no text report beside the screenshot"
-  if ! report="$("$textcheck" --known "$root/tools/textcheck/known_faults.txt" "$texts")"; then
+  if ! report="$("$textcheck" "$texts")"; then
     echo "$report" >&2
     # SHOTS_KEEP_GOING=1: report every picture's faults, fail at none (while mending them).
     [ -n "${SHOTS_KEEP_GOING:-}" ] || fail "$name at $size: texts fail the contrast or frame check"

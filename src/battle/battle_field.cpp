@@ -28,7 +28,6 @@ using platform::parts::Child;
 
 constexpr int kBackdropOrder = -200;
 constexpr int kCanvasOrder = 20;
-using platform::palette::kInk;
 using platform::palette::kParchment;
 constexpr float kSpeedFont = 40, kPausedFont = 30;
 
@@ -176,7 +175,15 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.EditParts().MyMoraleScrpt = &BuildMorale(canvas, 1);
     tm.EditParts().EnemyMoraleScrpt = &BuildMorale(canvas, 2);
 
-    // The enemy's reserve under its morale: a banner and the count.
+    // The enemy's reserve under its morale: a banner and the count, on the morale's dark plate so
+    // that the count reads over any backdrop (sky, sea or sand).
+    GameObject& reservePlate = Child(canvas, "EnemyReservePlate");
+    auto& rp = reservePlate.AddComponent<platform::Image>();
+    rp.sprite = "battle/plate";
+    rp.anchorMin = rp.anchorMax = {0, 0};
+    rp.pivot = {0, 0};
+    rp.anchoredPosition = {100, 214};
+    rp.sizeDelta = {176, 72};
     GameObject& reserve = Child(canvas, "EnemyReserve");
     auto& ri = reserve.AddComponent<platform::Image>();
     ri.sprite = "battle/marker_formation";
@@ -184,8 +191,8 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     ri.pivot = {0, 0};
     ri.anchoredPosition = {110, 222};
     ri.sizeDelta = {56, 56};
-    GameObject& enemyCount = Child(canvas, "EnemyArmyText");
-    auto& ec = AddLabel(enemyCount, 44, kInk, {178, 222}, {200, 56}, -1);
+    GameObject& enemyCount = Child(reservePlate, "EnemyArmyText");
+    auto& ec = AddLabel(enemyCount, 44, kParchment, {78, 8}, {90, 56}, -1);
     ec.anchorMin = ec.anchorMax = {0, 0};
     ec.pivot = {0, 0};
     tm.EditParts().EnemyArmyText = &ec;

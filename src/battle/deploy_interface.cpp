@@ -35,6 +35,8 @@ constexpr float kBoxGap = 20;
 constexpr float kBoxBottom = 16;
 using platform::palette::kInk;
 constexpr Color kParchment = platform::palette::kLightParchment;
+constexpr Color kPlate{0.1f, 0.08f, 0.06f, 0.85f};  // under light words on a box
+constexpr float kWordY = -14;                        // the cover pane's word
 constexpr Vec2 kTerritorySize{900, 30};
 constexpr float kTerritoryTop = 46;
 // Row arrows: sprite and press collider, in map units; the ray point stands to the right of the
@@ -93,7 +95,8 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, const BattleSetup& setup) {
     Img(little, "ui/icon_inf", {-54, -54}, {44, 44});
     box.LittleIcon = &little;
     GameObject& value = Child(root, "TextValue");
-    box.TextValue = &AddLabel(value, 40, kInk, {40, -52}, {80, 48}, 1);
+    // Right-aligned clear of the box's gilded inner rim.
+    box.TextValue = &AddLabel(value, 40, kInk, {30, -52}, {80, 48}, 1);
 
     // The price: a thin bar and "covered/price" under the icon.
     GameObject& price = Child(root, "Price");
@@ -111,11 +114,12 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, const BattleSetup& setup) {
     box.FrameImage = &Img(frame, box.Framesprite[0], {0, 0}, kBoxSize);
     GameObject& glass = Child(root, "CloudyGlass");
     Img(glass, "battle_ui/box_glass", {0, 0}, kBoxSize);
-    // The word on a dark plate: the grey glass alone leaves light text at 2.5:1.
+    // The word on a dark plate: the grey glass alone leaves light text at 2.5:1. Above the middle,
+    // clear of the lord's level below it.
     GameObject& wordPlate = Child(glass, "WordPlate");
-    platform::parts::AddImage(wordPlate, "", {0, 0}, {150, 46}, {0.1f, 0.08f, 0.06f, 0.85f});
+    platform::parts::AddImage(wordPlate, "", {0, kWordY}, {150, 46}, kPlate);
     GameObject& word = Child(glass, "Word");
-    AddLabel(word, 34, kParchment, {0, 0}, {160, 50});
+    AddLabel(word, 34, kParchment, {0, kWordY}, {160, 50});
     glass.SetActive(false);
     box.CloudyGlass = &glass;
     // The lord's health and experience forecast (lord box only), in the place of the price and
@@ -131,10 +135,13 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, const BattleSetup& setup) {
     GameObject& experienceBar = Child(expa, "ExpaBarLord");
     Bar(experienceBar, {0, 64}, {136, 9}, {0.85f, 0.66f, 0.2f, 1});
     box.ExpaBarLord = &experienceBar;
+    // The level in light letters on a dark plate of its own: it reads on the box and on the glass.
+    GameObject& levelPlate = Child(expa, "LevelPlate");
+    platform::parts::AddImage(levelPlate, "", {-36, 27}, {76, 30}, kPlate);
     GameObject& levelWord = Child(expa, "LevelWord");
-    AddLabel(levelWord, 20, kInk, {-58, 28}, {40, 26}, -1).text = "Lv";
+    AddLabel(levelWord, 20, kParchment, {-50, 28}, {40, 26}, -1).text = "Lv";
     GameObject& level = Child(expa, "LevelLord");
-    box.LevelLord = &AddLabel(level, 25, kInk, {-23, 27}, {50, 28}, -1);
+    box.LevelLord = &AddLabel(level, 25, kParchment, {-16, 27}, {40, 28}, -1);
     box.HideBar();
 
     // "Select": the box pops up and settles a little above the row of boxes while it stays the

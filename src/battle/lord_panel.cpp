@@ -76,12 +76,16 @@ ModifOnLordField& BuildPanel(GameObject& canvas, bool mine) {
     ii.anchoredPosition = {14, -2};
     ii.sizeDelta = {56, 56};
     ii.raycastTarget = false;
-    GameObject& word = Child(tab, "Word");
-    auto& wl = Text(word, 32, kInk, -1);
-    wl.anchorMin = {0, 0};
-    wl.anchorMax = {1, 1};
-    wl.sizeDelta = {-84, 0};
-    wl.anchoredPosition = {38, -2};
+    // The word on a parchment plate: ink on the side's colour reads on some colours only.
+    GameObject& plate = Child(tab, "WordPlate");
+    auto& pl = plate.AddComponent<platform::Image>();
+    pl.sprite = "battle_ui/lord_tab_word";
+    pl.anchoredPosition = {34, -2};
+    pl.sizeDelta = {122, 50};
+    pl.raycastTarget = false;
+    GameObject& word = Child(plate, "Word");
+    auto& wl = Text(word, 32, kInk, 0);
+    wl.Stretch();
     wl.text = "Lord";
 
     GameObject& card = Child(root, mine ? "MyLordCard" : "EnemyLordCard");

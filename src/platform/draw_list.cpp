@@ -13,6 +13,9 @@
 namespace platform {
 
 namespace {
+// A flat colour at least this opaque drawn over a whole label dims it (TextFrameOf).
+constexpr float kDimAlpha = 0.3f;
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
@@ -136,6 +139,21 @@ std::optional<TextFrame> Engine::TextFrameOf(uint64_t objectId) const {
         if (!img || !img->enabled || (img->sprite.empty() && img->color.a < 0.05f)) continue;
         out.coveredBy = top->name;
         break;
+    }
+    // A dim drawn over the label while a panel explains the screen under it (a flat colour that
+    // lets the presses through): what it dims stands back on purpose.
+    if (out.coveredBy.empty() && !world) {
+        const std::vector<UIElement*> drawn = UISystem(*scene_).ScreenElements();
+        const auto self = std::find(drawn.begin(), drawn.end(), label);
+        for (auto it = self == drawn.end() ? self : self + 1; it != drawn.end(); ++it) {
+            const auto* img = (*it)->GetDrawKind() == UIElement::DrawKind::Image ? static_cast<const Image*>(*it) : nullptr;
+            if (!img || !img->sprite.empty() || img->color.a < kDimAlpha) continue;
+            const Rect d = img->ScreenRect();
+            if (d.Contains({r.x, r.y}) && d.Contains({r.x + r.w, r.y + r.h})) {
+                out.coveredBy = img->gameObject().name;
+                break;
+            }
+        }
     }
     return out;
 }

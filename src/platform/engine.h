@@ -25,7 +25,8 @@ namespace platform {
 // the label that draws an Image (its own plate, a button, a panel). `world`: the rectangle is in
 // map units (a world canvas), else in screen pixels.
 // `coveredBy`: the interface element that takes presses at the label's centre when it is neither
-// the label nor one of its ancestors (a dialog's veil, a panel over it): the label lies beneath
+// the label nor one of its ancestors (a dialog's veil, a panel over it), or else a flat dim drawn
+// over the whole label (the field dimmed behind the battle's tutorial): the label lies beneath
 // and is not there to be read.
 struct TextFrame {
     Rect rect{};

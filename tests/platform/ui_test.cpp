@@ -314,6 +314,50 @@ TEST_F(UITest, DrawListOrdersWorldThenScreen) {
     (void)early;
 }
 
+// The screenshot text check leaves out what a label lies beneath: a panel that takes the presses
+// over it, or a flat dim drawn over the whole of it; its own plate is its frame.
+TEST_F(UITest, TextFrameNamesThePlateAndWhatLiesOverTheLabel) {
+    struct Case {
+        const char* name;
+        bool takesPresses;
+        float alpha;
+        bool drawnFirst;
+        const char* coveredBy;
+    };
+    const Case cases[] = {
+        {"a veil taking presses", true, 0.6f, false, "Over"},
+        {"a dim letting presses through", false, 0.45f, false, "Over"},
+        {"a faint tint", false, 0.1f, false, ""},
+        {"a dim drawn before the label", false, 0.45f, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->NewScene("Frame");
+        auto& canvas = scene().CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        auto make_over = [&] {
+            auto& over = scene().CreateObject("Over", &canvas).AddComponent<Image>();
+            over.Stretch();
+            over.color = {0, 0, 0, c.alpha};
+            over.raycastTarget = c.takesPresses;
+        };
+        if (c.drawnFirst) make_over();
+        auto& plate = scene().CreateObject("Plate", &canvas).AddComponent<Image>();
+        plate.sprite = "ui/panel";
+        plate.sizeDelta = {400, 200};
+        auto& text = scene().CreateObject("Text", &plate.gameObject()).AddComponent<Label>();
+        text.text = "Pause";
+        text.sizeDelta = {200, 60};
+        if (!c.drawnFirst) make_over();
+        engine->Frame();
+        const auto frame = engine->TextFrameOf(text.gameObject().Id());
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->name, "Plate");
+        EXPECT_EQ(frame->rect.w, 400);
+        EXPECT_EQ(frame->coveredBy, c.coveredBy);
+    }
+}
+
 // Pointer events on colliders.
 struct PointerTest : UITest {
     std::vector<std::string> j;

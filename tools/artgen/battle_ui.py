@@ -77,6 +77,15 @@ def bar_frame(w=1000, h=60):
     return svg_doc((0, 0, w, h), body, WOOD_GRAD)
 
 
+def count_badge(s=100):
+    """A parchment disc with an ink rim: the soldier count on the pre-battle menu's shield, readable on
+    every owner's colour."""
+    body = (f'<circle cx="{fmt(s / 2)}" cy="{fmt(s / 2)}" r="{fmt(s / 2 - 4)}" fill="{PARCH}" {stroke(4)}/>\n'
+            f'<circle cx="{fmt(s / 2)}" cy="{fmt(s / 2)}" r="{fmt(s / 2 - 11)}" fill="none" stroke="{GOLD_DARK}" '
+            'stroke-opacity="0.6" stroke-width="2.5"/>')
+    return svg_doc((0, 0, s, s), body)
+
+
 def crossed_swords(s=140):
     """Two swords crossed, the sign between the two armies of the menu."""
     def sword(angle):
@@ -112,7 +121,9 @@ def main():
     save("menus/battle_swords", crossed_swords())
     save("menus/battle_auto", button(440, 124, GOLD_LIGHT, GOLD, ident="auto"))
     save("menus/battle_fight", button(440, 124, RED_LIGHT, RED, ident="fight"))
-    save("menus/battle_ok", button(300, 110, "#7d9a55", GREEN, ident="ok"))
+    # Dark enough for the light caption over the whole face (6:1 and more).
+    save("menus/battle_ok", button(300, 110, GREEN, GREEN_DARK, ident="ok"))
+    save("menus/battle_count", count_badge())
     save("battle_ui/box_back", box_tile(170, 170))
     save("battle_ui/box_frame", box_frame(170, 170, False))
     save("battle_ui/box_frame_selected", box_frame(170, 170, True))

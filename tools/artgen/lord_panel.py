@@ -3,7 +3,7 @@
 with its side's colour) and the card that lists the lord's army modifiers (parchment on a dark rim).
 Run by hand from the repository root:  python3 tools/artgen/lord_panel.py
 """
-from common import GOLD_DARK, INK, fmt, save, stroke, svg_doc
+from common import GOLD_DARK, INK, PARCH, fmt, save, stroke, svg_doc
 from ui import PARCH_GRAD
 
 
@@ -15,6 +15,12 @@ def tab(w=220, h=84):
             f'Q{fmt(w - 10)},{fmt(h - 10)} {fmt(w - r)},{fmt(h - 10)} L{fmt(r)},{fmt(h - 10)} '
             f'Q{fmt(10)},{fmt(h - 10)} {fmt(10)},{fmt(h - r * 0.7)}Z" fill="#d2d2d2"/>\n'
             f'<rect x="3" y="3" width="{fmt(w - 6)}" height="{fmt(h - 6)}" rx="{fmt(r)}" fill="none" {stroke(5)}/>')
+    return svg_doc((0, 0, w, h), body)
+
+
+def word_plate(w=130, h=52):
+    """The parchment plate the tab's word sits on, so that it reads on every side's colour."""
+    body = f'<rect x="2" y="2" width="{fmt(w - 4)}" height="{fmt(h - 4)}" rx="{fmt(h * 0.3)}" fill="{PARCH}" {stroke(3)}/>'
     return svg_doc((0, 0, w, h), body)
 
 
@@ -30,6 +36,7 @@ def card(w=460, h=430):
 
 def main():
     save("battle_ui/lord_tab", tab())
+    save("battle_ui/lord_tab_word", word_plate())
     save("battle_ui/lord_card", card())
 
 

@@ -11,8 +11,7 @@
 //   - it is not partly drawn over: 15 % to 90 % of its glyphs hidden by what is drawn later means it
 //     shows beside or through a panel.
 // Left out: texts beneath a dialog or panel (the game names what takes the presses over their
-// centre), texts nine tenths hidden, and texts on the map while partly off screen or under an army.
-// --known FILE lists faults not yet mended (SHOT | TEXT | WHY): they are printed, not counted.
+// centre, or the dim drawn over them), texts nine tenths hidden, and texts on the map while partly off screen or under an army.
 // Prints one line per fault and a summary per screenshot; exit status 1 when a fault was found, 2
 // when a file cannot be read.
 #include <SDL2/SDL.h>
@@ -23,7 +22,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,39 +84,11 @@ bool Inside(const Box& in, const Box& out, double slack) {
 }
 std::string Show(const Box& b) { return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", b.x, b.y, b.w, b.h); }
 
-// A fault known and not yet mended: the screenshots it is met in (their name starts with `shot`),
-// the text (a regular expression over the whole text) and why it stands.
-struct Known {
-    std::string shot;
-    std::regex text;
-    std::string why;
-};
-
 struct Options {
     double minContrast = 4.5;
     double spill = 0.10;
     double slack = 2;
-    std::vector<Known> known;
 };
-
-// "SHOT | TEXT | WHY" lines (fields parted by a '|' with a space either side); '#' starts a comment line.
-bool LoadKnown(const fs::path& path, std::vector<Known>& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    auto trim = [](std::string v) {
-        const auto a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
-        return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
-    };
-    while (std::getline(in, line)) {
-        if (trim(line).empty() || trim(line)[0] == '#') continue;
-        // The fields are parted by " | " (a bare '|' belongs to the expression).
-        const auto p1 = line.find(" | "), p2 = p1 == std::string::npos ? p1 : line.find(" | ", p1 + 3);
-        if (p1 == std::string::npos || p2 == std::string::npos) return false;
-        out.push_back({trim(line.substr(0, p1)), std::regex(trim(line.substr(p1 + 3, p2 - p1 - 3))), trim(line.substr(p2 + 3))});
-    }
-    return true;
-}
 
 // Faults of one screenshot's texts; -1 when its files cannot be read.
 int CheckShot(const fs::path& jsonPath, const Options& o) {
@@ -149,14 +119,7 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
     int faults = 0, measured = 0, beneath = 0;
     double lowest = 1e9;
     std::string lowestText;
-    int known = 0;
     auto fault = [&](const std::string& text, const std::string& what) {
-        for (const Known& k : o.known)
-            if (name.rfind(k.shot, 0) == 0 && std::regex_match(text, k.text)) {
-                ++known;
-                std::printf("textcheck: %s: \"%s\": %s (known: %s)\n", name.c_str(), text.c_str(), what.c_str(), k.why.c_str());
-                return;
-            }
         ++faults;
         std::printf("textcheck: %s: \"%s\": %s\n", name.c_str(), text.c_str(), what.c_str());
     };
@@ -238,8 +201,8 @@ int CheckShot(const fs::path& jsonPath, const Options& o) {
         if (ratio < lowest) lowest = ratio, lowestText = text;
         if (ratio < o.minContrast) fault(text, fmt::format("contrast {:.2f}:1 (at least {:.1f}:1) at {}", ratio, o.minContrast, Show(ink)));
     }
-    std::printf("textcheck: %s: %zu texts, %d beneath a dialog or panel, %d measured, lowest contrast %.2f:1 (\"%s\"), %d faults, %d known\n",
-                name.c_str(), doc["texts"].size(), beneath, measured, measured ? lowest : 0.0, lowestText.c_str(), faults, known);
+    std::printf("textcheck: %s: %zu texts, %d beneath a dialog or panel, %d measured, lowest contrast %.2f:1 (\"%s\"), %d faults\n",
+                name.c_str(), doc["texts"].size(), beneath, measured, measured ? lowest : 0.0, lowestText.c_str(), faults);
     return faults;
 }
 
@@ -260,14 +223,8 @@ int main(int argc, char** argv) {
         if (a == "--min-contrast") o.minContrast = value();
         else if (a == "--spill") o.spill = value();
         else if (a == "--slack") o.slack = value();
-        else if (a == "--known") {
-            if (i + 1 >= argc || !LoadKnown(argv[++i], o.known)) {
-                std::fprintf(stderr, "textcheck: --known needs a readable file of SHOT | TEXT | WHY lines\n");
-                return 2;
-            }
-        }
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: marchlands-textcheck [--min-contrast 4.5] [--spill 0.1] [--slack 2] [--known FILE] FILE.texts.json...\n");
+            std::printf("usage: marchlands-textcheck [--min-contrast 4.5] [--spill 0.1] [--slack 2] FILE.texts.json...\n");
             return 0;
         } else files.emplace_back(a);
     }
