@@ -15,6 +15,7 @@
 #include "lords/lord_global.h"
 #include "lords/perks_menu.h"
 #include "platform/engine.h"
+#include "platform/menu_panel.h"
 #include "platform/ui.h"
 #include "platform/ui_parts.h"
 
@@ -277,10 +278,8 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, TacticMaster& tm) {
     auto& m = root.AddComponent<EndBattleMenu>();
     m._tm = &tm;
 
-    auto& menu = Child(root, "EndBattleMenu");
-    platform::parts::AddVeil(menu, kVeil);  // nothing under the panel is pressed
-    auto& panel = Child(menu, "Panel");
-    AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
+    // Nothing under the panel is pressed.
+    auto [menu, panel] = platform::parts::AddMenuPanel(root, "EndBattleMenu", kVeil, "menus/battle_menu", kPanelSize);
     m.Menu = &menu;
     m.TextResult = &Text(panel, "TextResult", 64, kInk, {0, -372}, {1200, 80});
     m.TextCause = &Text(panel, "TextCause", 32, kInk, {0, -312}, {1200, 44});
@@ -295,13 +294,10 @@ EndBattleMenu& BuildEndBattleMenu(platform::Scene& scene, TacticMaster& tm) {
     m.ShieldImg2 = right.shield;
     m.ListDefencekBox = right.boxes;
 
-    auto& ok = Child(panel, "BattleOk");
-    AddImage(ok, "menus/battle_ok", {0, 340}, {300, 104});
-    m.OkButton = &ok.AddComponent<platform::Button>();
-    auto& caption = Text(ok, "Caption", 44, kLight, {0, 0}, {0, 0}, "OK");
-    caption.Stretch();
     EndBattleMenu* mp = &m;
-    m.OkButton->onClick.push_back([mp] { mp->PressOkButton(); });
+    m.OkButton = &platform::parts::AddButton(panel, "BattleOk", "menus/battle_ok", {0, 340}, {300, 104}, "OK", 44, kLight,
+                                             [mp] { mp->PressOkButton(); })
+                      .button;
     menu.SetActive(false);
 
     tm.EditHooks().OpenEndBattleMenu = [mp](Army* attack, Army* defence) { mp->SetEndBattleMenu(attack, defence); };

@@ -9,6 +9,7 @@
 #include "campaign/scene_parts.h"
 #include "lords/lord_global.h"
 #include "platform/engine.h"
+#include "platform/menu_panel.h"
 #include "platform/ui.h"
 
 namespace campaign {
@@ -317,12 +318,7 @@ campaign::BoxValueSetter& BuildBox(GameObject& parent, const std::string& name, 
 
 platform::Button& BuildButton(GameObject& parent, const char* name, const char* caption, Vec2 pos, Vec2 size,
                               std::function<void()> handler, const char* art = "frontend/button") {
-    GameObject& o = Child(parent, name);
-    AddImage(o, art, pos, size);
-    auto& b = o.AddComponent<platform::Button>();
-    b.onClick.push_back(std::move(handler));
-    AddLabel(Child(o, "Text"), size.y * 0.4f, kInk).text = caption;
-    return b;
+    return platform::parts::AddButton(parent, name, art, pos, size, caption, size.y * 0.4f, kInk, std::move(handler)).button;
 }
 
 // One side: the army's name, its soldier count and four boxes in two rows.
@@ -358,10 +354,8 @@ ChangeMenu& BuildChangeMenu(platform::Scene& scene, GameMaster& gm) {
     auto& cm = canvas.AddComponent<ChangeMenu>();
     cm._gm = &gm;
 
-    GameObject& menu = Child(canvas, "ChangeMenu");
-    platform::parts::AddVeil(menu, kDim);  // nothing below is pressed while the exchange is open
-    GameObject& panel = Child(menu, "Panel");
-    AddImage(panel, "frontend/panel", {0, 0}, {1560, 860}).raycastTarget = true;
+    // Nothing below is pressed while the exchange is open.
+    auto [menu, panel] = platform::parts::AddMenuPanel(canvas, "ChangeMenu", kDim, "frontend/panel", {1560, 860});
     AddLabel(Child(panel, "Title"), 48, kInk, {0, -355}, {1000, 70}).text = "Exchange of soldiers";
     BuildSide(panel, cm, true);
     BuildSide(panel, cm, false);

@@ -8,6 +8,7 @@
 #include "campaign/scene_parts.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/menu_panel.h"
 #include "platform/ui.h"
 #include "tech/skill_arr.h"
 
@@ -34,17 +35,15 @@ struct ScreenLook {
     const char* line;
     const char* picture;
 };
-constexpr ScreenLook kWin{"_parts.Win", "Victory!", "No rival lord holds a province any more. The marches are yours.",
+constexpr ScreenLook kWin{"Win", "Victory!", "No rival lord holds a province any more. The marches are yours.",
                           "frontend/victory"};
-constexpr ScreenLook kDefeat{"_parts.Loose", "Defeat", "Your last province has fallen. Your banner is lowered.",
+constexpr ScreenLook kDefeat{"Loose", "Defeat", "Your last province has fallen. Your banner is lowered.",
                             "frontend/defeat"};
 
 // One screen: picture, title, line, five figures with their names, the button back to the menu.
 GameObject& BuildScreen(GameObject& canvas, GameMaster& gm, const ScreenLook& look) {
-    GameObject& root = Child(canvas, look.name);
-    platform::parts::AddVeil(root, kDim);  // the map is out of reach
-    GameObject& panel = Child(root, "Panel");
-    AddImage(panel, "frontend/panel", {0, 0}, {1300, 900}).raycastTarget = true;
+    // The map is out of reach.
+    auto [root, panel] = platform::parts::AddMenuPanel(canvas, look.name, kDim, "frontend/panel", {1300, 900});
     AddImage(Child(panel, "Picture"), look.picture, {-330, -40}, {460, 460});
     AddLabel(Child(panel, "Title"), 84, kInk, {0, -350}, {1100, 110}).text = look.title;
     auto& line = AddLabel(Child(panel, "Line"), 32, kInk, {0, -270}, {1150, 60});
@@ -60,11 +59,9 @@ GameObject& BuildScreen(GameObject& canvas, GameMaster& gm, const ScreenLook& lo
         name.bold = false;
         gm.EditParts().TextGameOver.push_back(&AddLabel(Child(row, "Value"), 36, kInk, {430, y}, {180, 60}, 1));
     }
-    GameObject& button = Child(panel, "GameOverButton");
-    AddImage(button, "frontend/button", {0, 340}, {560, 100});
     GameMaster* gmp = &gm;
-    button.AddComponent<platform::Button>().onClick.push_back([gmp] { gmp->PressButtGameOver(); });
-    AddLabel(Child(button, "Text"), 40, kInk).text = "Back to the main menu";
+    platform::parts::AddButton(panel, "GameOverButton", "frontend/button", {0, 340}, {560, 100}, "Back to the main menu", 40,
+                               kInk, [gmp] { gmp->PressButtGameOver(); });
     root.SetActive(false);
     return root;
 }

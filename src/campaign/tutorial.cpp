@@ -6,6 +6,7 @@
 #include "campaign/overlays.h"
 #include "campaign/scene_parts.h"
 #include "platform/engine.h"
+#include "platform/menu_panel.h"
 #include "platform/ui.h"
 
 namespace campaign {
@@ -124,24 +125,19 @@ void BuildTutorial(platform::Scene& scene, GameMaster& gm) {
     root.AddComponent<platform::Canvas>().sortOrder = 5;
 
     // The dimming takes the presses meant for the map; the interface above stays pressable.
-    GameObject& cloudy = Child(root, "_parts.CloudyBack");
-    platform::parts::AddVeil(cloudy, kDim);
+    GameObject& cloudy = platform::parts::AddMenu(root, "CloudyBack", kDim);
     cloudy.SetActive(false);
     gm.EditParts().CloudyBack = &cloudy;
 
-    GameObject& tutorial = Child(root, "_parts.Tutorial");
-    auto& back = AddImage(tutorial, "frontend/panel", kPanelCentre, kPanelSize);
-    back.raycastTarget = true;
+    // The panel beside the veil, not on it: the two are shown and hidden on their own.
+    GameObject& tutorial = platform::parts::AddPanel(root, "Tutorial", "frontend/panel", kPanelCentre, kPanelSize);
     for (int i = 0; i < 2; ++i) gm.EditParts().TutorialList.push_back(&BuildPage(tutorial, i));
 
     GameMaster* gmp = &gm;
     auto button = [&](const char* name, const char* caption, Vec2 pos, Vec2 size, void (GameMaster::*handler)()) {
-        GameObject& o = Child(tutorial, name);
-        AddImage(o, "frontend/button", pos, size);
-        o.AddComponent<platform::Button>().onClick.push_back([gmp, handler] { (gmp->*handler)(); });
-        auto& label = AddLabel(Child(o, "Text"), size.y * 0.42f, kInk);
-        label.text = caption;
-        return &label;
+        return &platform::parts::AddButton(tutorial, name, "frontend/button", pos, size, caption, size.y * 0.42f, kInk,
+                                           [gmp, handler] { (gmp->*handler)(); })
+                    .caption;
     };
     gm.EditParts().TutorialNextButtonText =
         button("TutorialNext", "Next", {-230, 300}, {340, 80}, &GameMaster::NextTutorial);

@@ -14,6 +14,7 @@
 #include "campaign/province.h"
 #include "campaign/scene_parts.h"
 #include "platform/engine.h"
+#include "platform/menu_panel.h"
 #include "platform/ui.h"
 
 namespace campaign {
@@ -294,7 +295,10 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
     c.title = &AddText(col, "TextTytle", 46, kInk, {0, -300}, {680, 70});
     auto& shieldObj = Child(col, "ShieldColor");
     c.shield = &AddImage(shieldObj, "menus/battle_shield", {0, -150}, {150, 170});
-    c.shieldText = &AddText(shieldObj, "TextShield", 54, kInk, {0, -14}, {140, 70});
+    // The count on a parchment disc: ink on the owner's colour reads on some colours only.
+    auto& badge = Child(shieldObj, "CountBadge");
+    AddImage(badge, "menus/battle_count", {0, -10}, {96, 96});
+    c.shieldText = &AddText(badge, "TextShield", 48, kInk, {0, 0}, {96, 70});
     c.shieldText->anchorMin = c.shieldText->anchorMax = {0.5f, 0.5f};
     AddText(col, "SoldiersCaption", 30, kInk, {-40, -14}, {300, 50}, "Soldiers:");
     c.total = &AddText(col, "TextTotalStrnght", 40, kInk, {110, -14}, {120, 50});
@@ -305,15 +309,6 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
     return c;
 }
 
-platform::Button& MakeButton(GameObject& parent, const char* name, const char* art, Vec2 pos, Vec2 size,
-                             const char* caption, Color ink) {
-    auto& obj = Child(parent, name);
-    AddImage(obj, art, pos, size);
-    auto& b = obj.AddComponent<platform::Button>();
-    auto& l = AddText(obj, "Caption", 44, ink, {0, 0}, {0, 0}, caption);
-    l.Stretch();
-    return b;
-}
 
 }  // namespace
 
@@ -326,10 +321,8 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
     bm.MapInterface = scene.FindByName("CampaignCanvas");
     if (gm.EditParts().ListSprites.empty()) gm.EditParts().ListSprites.assign(kTypeIcons.begin(), kTypeIcons.end());
 
-    auto& menu = Child(root, "BattleMenu");
-    platform::parts::AddVeil(menu, kVeil);  // nothing under the menu is pressed
-    auto& panel = Child(menu, "Panel");
-    AddImage(panel, "menus/battle_menu", {0, 0}, kPanelSize);
+    // Nothing under the menu is pressed.
+    auto [menu, panel] = platform::parts::AddMenuPanel(root, "BattleMenu", kVeil, "menus/battle_menu", kPanelSize);
     bm.Menu = &menu;
 
     Column left = MakeColumn(panel, "Attacker", -kColumnX);
@@ -348,11 +341,14 @@ BattleMenu& BuildBattleMenu(platform::Scene& scene, GameMaster& gm, battle::Tact
 
     // Room for a forecast of two lines above the buttons, which stay inside the panel's frame.
     bm.TextForecast = &AddText(panel, "TextForecast", 30, kInk, {0, 238}, {1340, 84});
-    bm.AutoButton = &MakeButton(panel, "AutoBattle", "menus/battle_auto", {-250, 352}, {440, 124}, "Automatic", kInk);
-    bm.BattleButton = &MakeButton(panel, "ManualBattle", "menus/battle_fight", {250, 352}, {440, 124}, "Battle", kLight);
     BattleMenu* bmp = &bm;
-    bm.AutoButton->onClick.push_back([bmp] { bmp->AutoBattleButton(); });
-    bm.BattleButton->onClick.push_back([bmp] { bmp->ManualBattle(); });
+    using platform::parts::AddButton;
+    bm.AutoButton = &AddButton(panel, "AutoBattle", "menus/battle_auto", {-250, 352}, {440, 124}, "Automatic", 44, kInk,
+                               [bmp] { bmp->AutoBattleButton(); })
+                         .button;
+    bm.BattleButton = &AddButton(panel, "ManualBattle", "menus/battle_fight", {250, 352}, {440, 124}, "Battle", 44, kLight,
+                                 [bmp] { bmp->ManualBattle(); })
+                           .button;
     menu.SetActive(false);
 
     if (tm) {
