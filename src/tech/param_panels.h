@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "tech/node_panels.h"
 
 namespace platform {
 class Image;
@@ -56,7 +57,7 @@ struct SideMenuParts {
     platform::GameObject* SoundOnOff = nullptr;
 };
 
-class DetailMenu : public platform::Component {
+class DetailMenu : public platform::Component, public DetailPanel {
 public:
     platform::GameObject* Menu = nullptr;
     platform::GameObject* FlagMenu = nullptr;
@@ -66,13 +67,13 @@ public:
     platform::GameObject* SoundOnOff = nullptr;
     std::vector<WarriorParam*> Panels;  // inside Menu
 
-    void ShowMenu();
+    void ShowMenu() override;
     void HideMenu();
-    bool IsOpen() const;
+    bool IsOpen() const override;
     void SetSideMenuParts(const SideMenuParts& parts);
 };
 
-class FormationMenu : public platform::Component {
+class FormationMenu : public platform::Component, public FormationPanel {
 public:
     platform::GameObject* Menu = nullptr;
     platform::GameObject* FlagMenu = nullptr;
@@ -82,9 +83,9 @@ public:
     platform::GameObject* EndTurn = nullptr;
     std::vector<platform::GameObject*> FormationMenuList;  // page i - 1 for level i
 
-    void ShowMenu(int inx);
+    void ShowMenu(int inx) override;
     void HideMenu();
-    bool IsOpen() const;
+    bool IsOpen() const override;
     void SetSideMenuParts(const SideMenuParts& parts);
 };
 

@@ -7,7 +7,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "tech/number_text.h"
-#include "tech/param_panels.h"
+#include "tech/node_panels.h"
 
 namespace tech {
 

@@ -18,8 +18,8 @@ class Label;
 
 namespace tech {
 
-class DetailMenu;
-class FormationMenu;
+class DetailPanel;
+class FormationPanel;
 class SkillButton;
 class SkillManager;
 
@@ -108,8 +108,8 @@ public:
     platform::GameObject* ButtonBuy = nullptr;
     platform::GameObject* NoMoney = nullptr;
     std::vector<SkillArr*> ScriptableObjList;  // position = player index
-    DetailMenu* DM = nullptr;
-    FormationMenu* FM = nullptr;
+    DetailPanel* DM = nullptr;     // the detail panel (DetailMenu)
+    FormationPanel* FM = nullptr;  // the formation panel (FormationMenu)
     platform::GameObject* DescriptionMenu = nullptr;
     std::vector<platform::GameObject*> TypesDescriptionList;
 
