@@ -4,10 +4,10 @@
 # machine slows game and baseline alike; prints each figure's median, its spread over the rounds
 # ((max - min) / median) and the ratio to its baseline.
 #   tools/bench.sh BUILD_DIR [ROUNDS]        (ROUNDS: 5)
-#   Peak memory (tools/memcheck.sh: the map-2 sweep and the fought battle script, several minutes
+#   Peak memory (tools/memcheck.sh: the map-2 sweep and the battle of 26 against 6, several minutes
 #   each under a loaded Xvfb) varies little from run to run and is measured in the first round only;
-#   ML_BENCH_MEMORY=all measures it every round, ML_BENCH_MEMORY=0 not at all; the fought battle
-#   (real time in its window, 8 minutes and more here) only with ML_BENCH_BATTLE_MEMORY=1. ML_BENCH_KEEP=DIR
+#   ML_BENCH_MEMORY=all measures it every round, ML_BENCH_MEMORY=0 not at all; the battle (some
+#   4,000 frames) only with ML_BENCH_BATTLE_MEMORY=1. ML_BENCH_KEEP=DIR
 #   keeps the raw outputs of every round there.
 # Rendered figures run under Xvfb (1280x720, the renderer SDL picks there); the build should be
 # optimised (tools/test.sh's or /work/wt/build.sh's build/test). Debian's libbenchmark is itself a
@@ -75,10 +75,10 @@ for ((r = 1; r <= rounds; ++r)); do
   if [ "$memory" = 1 ]; then
     ML_MEMCHECK_ALLOW_MB=100000 "$root/tools/memcheck.sh" "$build" 2 >"$raw/memsweep.$r.txt" 2>&1 ||
       echo "bench: memcheck (sweep) failed, left out (see $raw/memsweep.$r.txt)"
-    # The fought battle plays in real time in its window (several minutes, longer on a busy machine).
+    # The battle plays some 4,000 frames in its window (several minutes, longer on a busy machine).
     if [ "${ML_BENCH_BATTLE_MEMORY:-0}" = 1 ]; then
-      ML_MEMCHECK_ALLOW_MB=100000 "$root/tools/memcheck.sh" "$build" 0 "$root/tests/scenarios/fought_battle.script" \
-        >"$raw/membattle.$r.txt" 2>&1 || echo "bench: memcheck (fought battle) failed, left out (see $raw/membattle.$r.txt)"
+      ML_MEMCHECK_ALLOW_MB=100000 "$root/tools/memcheck.sh" "$build" battle \
+        >"$raw/membattle.$r.txt" 2>&1 || echo "bench: memcheck (battle) failed, left out (see $raw/membattle.$r.txt)"
     fi
   fi
 
@@ -163,7 +163,7 @@ printf '%-58s %9s ms %8s x%s of bare, <= 1.3: %s\n' "first frame: continued late
 sk=$(med start_cold)
 printf '%-58s %9s ms %8s x%s of bare\n' "  the same with its art cache emptied (first start ever)" "$sk" "$(spr start_cold)" "$(ratio "$sk" "$sb")"
 if [ "${ML_BENCH_MEMORY:-1}" != 0 ]; then
-  for m in memsweep:"map-2 zoom and drag sweep" membattle:"fought battle (tests/scenarios/fought_battle.script)"; do
+  for m in memsweep:"map-2 zoom and drag sweep" membattle:"fought battle of 26 against 6"; do
     k=${m%%:*}
     [ -s "$raw/fig.${k}_diff" ] || continue
     printf '%-58s %9s MB %8s <= 60 MB over bare (%s MB): %s\n' "peak memory over bare window, ${m#*:}" "$(med ${k}_diff)" \

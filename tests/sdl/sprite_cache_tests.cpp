@@ -245,6 +245,70 @@ TEST_F(SpriteCacheTest, SmallArtSharesOnePageAndCoversOnlyWhatShows) {
     }
 }
 
+// A raster keeps only the part that shows: the island fixture (an ellipse in its upper left and a
+// dot near its top-right corner, clear elsewhere) at 745 px is four tiles, its lower-right one
+// clear. Kept that way, it takes a fraction of the memory of the whole tiles, the clear tile no
+// texture, and the windows of it drawn from its pieces are those drawn from the whole tiles.
+TEST_F(SpriteCacheTest, KeepsOnlyWhatShowsAndDrawsTheSamePicture) {
+    // Drawn at its raster's own size, so every piece lands on whole pixels.
+    const float side = static_cast<float>(RasterForBucket({100, 100}, 9, 4096).width);
+    ASSERT_EQ(ChooseRaster({100, 100}, {side, side}, 4096).bucket, 9);
+    const Rect all{0, 0, 1, 1};
+    SpriteCache plain(renderer, fs::path(ML_SDL_FIXTURES) / "art");
+    plain.SetAtlas(false);
+    std::vector<SpriteCache::Piece> plainPieces;
+    for (int i = 0; i < 2000 && (i < 3 || cache->PendingJobs() > 0 || plain.PendingJobs() > 0); ++i) {
+        for (SpriteCache* c : {cache.get(), &plain}) {
+            c->BeginFrame({320, 180});
+            ASSERT_TRUE(c->Pieces("test/island", Look::Normal, {side, side}, all, c == &plain ? plainPieces : pieces));
+            c->EndFrame();
+        }
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(plainPieces.size(), 4u);
+    EXPECT_EQ(pieces.size(), 3u) << "the clear tile is drawn";
+    for (const auto& p : pieces) EXPECT_NE(p.texture, nullptr);
+    EXPECT_LT(cache->Bytes() * 2, plain.Bytes()) << "clear parts are kept";
+
+    // Windows of the screen's size onto the art, drawn from each cache's pieces.
+    struct Window {
+        const char* what;
+        float x, y;  // the art's top-left corner on screen
+    };
+    const Window windows[] = {
+        {"the ellipse's top", -40, -20}, {"the tile seam by the dot", -380, 0}, {"the clear corner", -420, -560},
+        {"the ellipse's foot over the lower tiles", -60, -400}};
+    auto draw = [&](SpriteCache& c, Window w) {
+        std::vector<SpriteCache::Piece> ps;
+        const Rect visible{-w.x / side, -w.y / side, 320 / side, 180 / side};
+        c.BeginFrame({320, 180});
+        EXPECT_TRUE(c.Pieces("test/island", Look::Normal, {side, side}, visible, ps));
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& p : ps) {
+            const SDL_FRect dst{w.x + p.x * side, w.y + p.y * side, p.w * side, p.h * side};
+            SDL_RenderCopyF(renderer, p.texture, &p.src, &dst);
+        }
+        c.EndFrame();
+        std::vector<Uint32> out(320 * 180);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 320 * 4);
+        return out;
+    };
+    for (const Window& w : windows) {
+        const std::vector<Uint32> a = draw(*cache, w), b = draw(plain, w);
+        int off = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            int d = 0;
+            for (int sh = 0; sh < 24; sh += 8)
+                d = std::max(d, std::abs(static_cast<int>((a[i] >> sh) & 0xff) - static_cast<int>((b[i] >> sh) & 0xff)));
+            off += d > 24;
+        }
+        EXPECT_EQ(off, 0) << w.what << ": pixels clearly different";
+        const bool clear = std::count(b.begin(), b.end(), 0xff000000u) == static_cast<long>(b.size());
+        EXPECT_EQ(clear, w.x == -420) << w.what;
+    }
+}
+
 // What a start rasterises at once is kept on disk: the next start draws the same pixels from it,
 // and art whose text changed, or a file cut short, is rasterised afresh.
 TEST_F(SpriteCacheTest, ArtKeptOnDiskDrawsTheSameAndFollowsTheArtsText) {

@@ -7,6 +7,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +89,11 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
+    // ML_FRAME_SECONDS=S: every frame advances the game S seconds whatever the clock says, so a
+    // scripted run in a window plays the same game as headless however slow the machine draws
+    // (tools/memcheck.sh's battle).
+    if (const char* report = std::getenv("ML_MEMORY_REPORT")) memoryReport_ = *report == '1';
+    if (const char* step = std::getenv("ML_FRAME_SECONDS")) fixedStep_ = std::clamp(std::strtof(step, nullptr), 0.0f, 0.25f);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Nothing here talks to the graphics API behind SDL's back, so SDL may queue its commands
     // even when the renderer is chosen through SDL_RENDER_DRIVER (which turns that off by default).
@@ -142,6 +150,14 @@ void SdlBackend::Shutdown() {
                      "font sizes open %zu, audio buffers %.1f MB, pose cache none\n",
                      mb(sprites_->PeakBytes()), sprites_->PeakPages(), SpriteCache::kPageSide, SpriteCache::kPageSide,
                      mb(texts_->PeakBytes()), texts_->PeakFonts(), mb(mixer_ ? mixer_->PeakCachedBytes() : 0));
+        const MemorySample& m = memoryPeak_;
+        if (m.rss > 0)
+            std::fprintf(stderr,
+                         "Memory at the resident peak: resident %.1f MB, art rasters %.1f MB (atlas pages %zu), "
+                         "labels %.1f MB, font sizes open %zu, audio buffers %.1f MB, heap in use %.1f MB, "
+                         "heap held free %.1f MB; longest heap trim %.2f ms\n",
+                         mb(m.rss), mb(m.art), m.pages, mb(m.labels), m.fonts, mb(m.audio), mb(m.mallocUsed),
+                         mb(m.mallocFree), longestTrim_ * 1000);
     }
     sprites_.reset();
     texts_.reset();
@@ -227,6 +243,7 @@ float SdlBackend::BeginFrame(std::vector<InputEvent>& events) {
                                : static_cast<float>(Seconds(now - lastFrame_));
     lastFrame_ = now;
     dt = std::clamp(dt, 1e-4f, 0.25f);
+    if (fixedStep_ > 0) dt = fixedStep_;
 
     // A display that claims vsync but presents far faster than asked (some virtual ones) is paced.
     if (vsync_ && !paceAnyway_ && fps_ > 0) {
@@ -718,6 +735,42 @@ void SdlBackend::Draw(const DrawList& list) {
     clipOn_ = false;
     sprites_->EndFrame();
     texts_->EndFrame();
+#if defined(__GLIBC__)
+    // Memory freed in the middle of the heap (textures and rasters let go of, the driver's
+    // scratch) stays resident until the heap is trimmed: give it back every second or so.
+    if (++framesSinceTrim_ >= kTrimFrames) {
+        framesSinceTrim_ = 0;
+        const uint64_t start = SDL_GetPerformanceCounter();
+        malloc_trim(0);
+        longestTrim_ = std::max(longestTrim_, Seconds(SDL_GetPerformanceCounter() - start));
+    }
+#endif
+    if (memoryReport_) SampleMemory();
+}
+
+void SdlBackend::SampleMemory() {
+#if defined(__linux__)
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    const size_t rss = static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    if (rss <= memoryPeak_.rss) return;
+    MemorySample m;
+    m.rss = rss;
+    m.art = sprites_->Bytes();
+    m.pages = sprites_->Pages();
+    m.labels = texts_->Bytes();
+    m.fonts = texts_->Fonts();
+    m.audio = mixer_ ? mixer_->CachedBytes() : 0;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 mi = mallinfo2();
+    m.mallocUsed = mi.uordblks + mi.hblkhd;
+    m.mallocFree = mi.fordblks;
+#endif
+    memoryPeak_ = m;
+#endif
 }
 
 void SdlBackend::Present(const DrawList& list) {

@@ -131,6 +131,19 @@ private:
     bool fullscreen_ = false, vsync_ = false, realAudio_ = false;
     bool paceAnyway_ = false;  // vsync is claimed but frames run far faster than asked
     int fps_ = 60;
+    float fixedStep_ = 0;  // > 0: the time every frame advances (ML_FRAME_SECONDS)
+    // ML_MEMORY_REPORT=1: the resident size is read after every frame, and what the caches and
+    // the allocator held at its highest is printed at the end.
+    struct MemorySample {
+        size_t rss = 0, art = 0, pages = 0, labels = 0, fonts = 0, audio = 0;
+        size_t mallocUsed = 0, mallocFree = 0;  // heap bytes in use, and held free in the arenas
+    };
+    static constexpr int kTrimFrames = 60;
+    int framesSinceTrim_ = 0;
+    double longestTrim_ = 0;  // seconds
+    bool memoryReport_ = false;
+    MemorySample memoryPeak_{};
+    void SampleMemory();
     const char* rendererName_ = "";
     Stats stats_{};
     uint64_t lastFrame_ = 0, deadline_ = 0;

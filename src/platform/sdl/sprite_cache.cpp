@@ -181,7 +181,7 @@ SpriteCache::~SpriteCache() {
 void SpriteCache::Clear() {
     for (auto& [name, art] : arts_)
         for (auto& [key, r] : art.rasters)
-            if (r.page < 0) SDL_DestroyTexture(r.texture);
+            if (r.page < 0 && r.texture) SDL_DestroyTexture(r.texture);
     for (Page& p : pages_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     pages_.clear();
@@ -420,11 +420,12 @@ const std::string& SpriteCache::Resolve(const std::string& name, Look look) {
     return it->second;
 }
 
-// A place for the raster on an atlas page, with a rim of one pixel that repeats its edge (so
-// filtering at its border reads what a texture of its own would: its own edge pixels); null when
-// no page has room and no more pages may be made.
-SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Surface* s, int w, int h) {
-    const int pw = s->w + 2, ph = s->h + 2;
+// A place for the part `crop` of the raster on an atlas page, with a rim of one pixel that
+// repeats its edge (so filtering at its border reads what a texture of its own would: its own
+// edge pixels); null when no page has room and no more pages may be made.
+SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Surface* s, const SDL_Rect& crop,
+                                                int w, int h) {
+    const int pw = crop.w + 2, ph = crop.h + 2;
     int pageIndex = -1, px = 0, py = 0;
     auto fits = [&](Page& p) {
         Shelf* best = nullptr;
@@ -451,8 +452,14 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        std::vector<uint32_t> clear(static_cast<size_t>(kPageSide) * kPageSide, 0);
-        SDL_UpdateTexture(t, nullptr, clear.data(), kPageSide * 4);
+        {
+            // Cleared a band at a time: a whole page of zeros would be a second page in memory.
+            std::vector<uint32_t> clear(static_cast<size_t>(kPageSide) * 64, 0);
+            for (int y = 0; y < kPageSide; y += 64) {
+                SDL_Rect band{0, y, kPageSide, std::min(64, kPageSide - y)};
+                SDL_UpdateTexture(t, &band, clear.data(), kPageSide * 4);
+            }
+        }
         if (slot == pages_.end()) slot = pages_.insert(pages_.end(), Page{});
         *slot = Page{t, {}, 0};
         pageIndex = static_cast<int>(slot - pages_.begin());
@@ -466,12 +473,13 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
     atlasScratch_.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
     SDL_LockSurface(c);
     for (int y = 0; y < ph; ++y) {
+        const int sy = crop.y + std::clamp(y - 1, 0, crop.h - 1);
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) +
-                                                            static_cast<ptrdiff_t>(std::clamp(y - 1, 0, s->h - 1)) * c->pitch);
+                                                            static_cast<ptrdiff_t>(sy) * c->pitch) + crop.x;
         uint32_t* out = atlasScratch_.data() + static_cast<size_t>(y) * static_cast<size_t>(pw);
         out[0] = row[0];
-        std::copy(row, row + s->w, out + 1);
-        out[pw - 1] = row[s->w - 1];
+        std::copy(row, row + crop.w, out + 1);
+        out[pw - 1] = row[crop.w - 1];
     }
     SDL_UnlockSurface(c);
     if (c != s) SDL_FreeSurface(c);
@@ -479,48 +487,94 @@ SpriteCache::Raster* SpriteCache::UploadToAtlas(Art& art, const Job& job, SDL_Su
     SDL_Rect dst{px, py, pw, ph};
     if (SDL_UpdateTexture(page.texture, &dst, atlasScratch_.data(), pw * 4) != 0) return nullptr;
     Raster& r = art.rasters[job.key];
-    r = Raster{page.texture, std::max(w, 1), std::max(h, 1), px + 1 + job.srcX, py + 1 + job.srcY, frame_,
-               kPageSide, kPageSide, pageIndex};
-    if (job.key.second == kWhole) {
-        // The box of every pixel that is not fully clear, one pixel wider all round: outside it a
-        // filtered sample reads only clear pixels, so drawing just the box changes no pixel.
-        int x0 = w, y0 = h, x1 = -1, y1 = -1;
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* row = atlasScratch_.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(pw) + 1;
-            for (int x = 0; x < w; ++x)
-                if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-        if (x1 >= 0) {
-            x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
-            x1 = std::min(x1 + 2, r.width), y1 = std::min(y1 + 2, r.height);
-            r.trimX = x0, r.trimY = y0, r.trimW = x1 - x0, r.trimH = y1 - y0;
-        }
-    }
-    art.waiting = false;
+    r = Raster{page.texture, std::max(w, 1), std::max(h, 1), px + 1 + job.srcX - crop.x, py + 1 + job.srcY - crop.y,
+               frame_, kPageSide, kPageSide, pageIndex};
     return &r;
 }
 
+namespace {
+// The box of the pixels of (x, y, w, h) that are not fully clear, one pixel wider all round
+// (clamped to the part), relative to (x, y): outside it a filtered sample reads only clear
+// pixels, so drawing just the box changes no pixel. Zero width: every pixel is clear. A surface
+// without alpha is all shown.
+SDL_Rect ShownBox(SDL_Surface* s, int x, int y, int w, int h) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->BytesPerPixel != 4 || f->Amask == 0) return {0, 0, w, h};
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    SDL_LockSurface(s);
+    for (int row = 0; row < h; ++row) {
+        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                          static_cast<ptrdiff_t>(y + row) * s->pitch) + x;
+        int first = 0;
+        while (first < w && (p[first] & f->Amask) == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while ((p[last] & f->Amask) == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, row), y1 = std::max(y1, row);
+    }
+    SDL_UnlockSurface(s);
+    if (x1 < 0) return {0, 0, 0, 0};
+    x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
+    x1 = std::min(x1 + 2, w), y1 = std::min(y1 + 2, h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+// Only the part of a raster that shows anything is kept (with the pixel around it that filtering
+// reads), so the clear corners of a province or a figure's part cost no memory; a raster with
+// nothing to show keeps no texture at all. Art read whole (scrolled art, lines) is kept whole,
+// and so is every raster drawn the plain way (SetAtlas(false)), which the compact way is held to.
 SpriteCache::Raster* SpriteCache::Upload(Art& art, const Job& job, SDL_Surface* s) {
     // The loader may round a size by a pixel; never read outside the raster.
     const int w = std::min(job.drawW, s->w - job.srcX), h = std::min(job.drawH, s->h - job.srcY);
-    if (atlas_ && s->w + 2 <= kAtlasMaxSide && s->h + 2 <= kAtlasMaxSide && s->w > 0 && s->h > 0)
-        if (Raster* r = UploadToAtlas(art, job, s, w, h)) return r;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    if (!t) {
-        LogOnce("art: cannot make a texture of " + job.file + ".svg: " + SDL_GetError());
-        return nullptr;
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Rect shown = ShownBox(s, job.srcX, job.srcY, w, h);
+    SDL_Rect crop{0, 0, s->w, s->h};
+    const bool compact = atlas_ && !art.readWhole;
+    if (compact) {
+        if (shown.w == 0) {
+            Raster& r = art.rasters[job.key];
+            r = Raster{nullptr, w, h, 0, 0, frame_, 1, 1, -1};
+            r.blank = true;
+            art.waiting = false;
+            return &r;
+        }
+        // The shown box and one pixel more of the surface (a tile's rim, read when the picture
+        // reaches the tile's edge).
+        const int x0 = std::max(job.srcX + shown.x - 1, 0), y0 = std::max(job.srcY + shown.y - 1, 0);
+        const int x1 = std::min(job.srcX + shown.x + shown.w + 1, s->w), y1 = std::min(job.srcY + shown.y + shown.h + 1, s->h);
+        crop = {x0, y0, x1 - x0, y1 - y0};
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    Raster& r = art.rasters[job.key];
-    r = Raster{t, std::max(w, 1), std::max(h, 1), job.srcX, job.srcY, frame_, s->w, s->h, -1};
-    // Filtering reads one pixel past the drawn part (a tile's rim), so that pixel counts too.
-    const int x0 = std::max(job.srcX - 1, 0), y0 = std::max(job.srcY - 1, 0);
-    r.opaque = OpaquePart(s, x0, y0, std::min(job.srcX + w + 1, s->w) - x0, std::min(job.srcY + h + 1, s->h) - y0);
+    Raster* r = nullptr;
+    if (atlas_ && s->w + 2 <= kAtlasMaxSide && s->h + 2 <= kAtlasMaxSide)
+        r = UploadToAtlas(art, job, s, crop, w, h);
+    if (!r) {
+        SDL_Surface* part = s;
+        if (crop.x != 0 || crop.y != 0 || crop.w != s->w || crop.h != s->h)
+            part = SDL_CreateRGBSurfaceWithFormatFrom(
+                static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(crop.y) * s->pitch + crop.x * 4, crop.w,
+                crop.h, 32, s->pitch, s->format->format);
+        SDL_Texture* t = part ? SDL_CreateTextureFromSurface(renderer_, part) : nullptr;
+        if (part && part != s) SDL_FreeSurface(part);
+        if (!t) {
+            LogOnce("art: cannot make a texture of " + job.file + ".svg: " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        r = &art.rasters[job.key];
+        *r = Raster{t, w, h, job.srcX - crop.x, job.srcY - crop.y, frame_, crop.w, crop.h, -1};
+        // Filtering reads one pixel past the drawn part (a tile's rim), so that pixel counts too.
+        const int x0 = std::max(job.srcX - 1, 0), y0 = std::max(job.srcY - 1, 0);
+        if (shown.w == w && shown.h == h)
+            r->opaque = OpaquePart(s, x0, y0, std::min(job.srcX + w + 1, s->w) - x0, std::min(job.srcY + h + 1, s->h) - y0);
+        bytes_ += PixelBytes(crop.w, crop.h);
+        peakBytes_ = std::max(peakBytes_, bytes_);
+    }
+    r->cropped = compact;
+    if (compact && (shown.w < w || shown.h < h)) r->trimX = shown.x, r->trimY = shown.y, r->trimW = shown.w, r->trimH = shown.h;
     art.waiting = false;
-    bytes_ += PixelBytes(s->w, s->h);
-    peakBytes_ = std::max(peakBytes_, bytes_);
-    return &r;
+    return r;
 }
 
 SpriteCache::Raster* SpriteCache::RasteriseNow(Art& art, const std::string& file, Key key) {
@@ -618,6 +672,14 @@ std::optional<SpriteCache::Texture> SpriteCache::Get(const std::string& name, Lo
     const std::string& file = Resolve(name, look);
     Art& art = Load(file);
     if (!art.ok) return std::nullopt;
+    if (!art.readWhole) {
+        // Read whole from now on: rasters kept for drawing as pieces may hold only part of it.
+        art.readWhole = true;
+        std::vector<Key> cropped;
+        for (auto& [key, raster] : art.rasters)
+            if (raster.cropped || raster.blank) cropped.push_back(key);
+        for (const Key& key : cropped) DropRaster(art, key);
+    }
     int cap = std::min(maxSide_, static_cast<int>(kWholeScreens * std::max(screen_.x, screen_.y)));
     int want = ChooseRaster(art.intrinsic, drawnPx, std::max(cap, 1)).bucket;
     Raster* r = Whole(art, file, want, std::max(cap, 1));
@@ -625,35 +687,33 @@ std::optional<SpriteCache::Texture> SpriteCache::Get(const std::string& name, Lo
     return Texture{r->texture, r->width, r->height, r->srcX, r->srcY, r->texW, r->texH};
 }
 
+void SpriteCache::AddPiece(Raster& r, Rect place, Rect part, std::vector<Piece>& out) {
+    r.lastFrame = frame_;
+    if (r.blank) return;
+    // The part in the raster's pixels, on whole pixels, within what shows; where it lands follows
+    // the rounding.
+    const float x0 = std::max(part.x, place.x), y0 = std::max(part.y, place.y);
+    const float x1 = std::min(part.x + part.w, place.x + place.w), y1 = std::min(part.y + part.h, place.y + place.h);
+    const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    const int lx = r.trimW > 0 ? r.trimX : 0, ly = r.trimW > 0 ? r.trimY : 0;
+    const int hx = r.trimW > 0 ? r.trimX + r.trimW : r.width, hy = r.trimW > 0 ? r.trimY + r.trimH : r.height;
+    int px0 = static_cast<int>(std::floor((x0 - place.x) / place.w * w));
+    int py0 = static_cast<int>(std::floor((y0 - place.y) / place.h * h));
+    int px1 = static_cast<int>(std::ceil((x1 - place.x) / place.w * w));
+    int py1 = static_cast<int>(std::ceil((y1 - place.y) / place.h * h));
+    px0 = std::clamp(px0, lx, hx), px1 = std::clamp(px1, px0, hx);
+    py0 = std::clamp(py0, ly, hy), py1 = std::clamp(py1, py0, hy);
+    if (px1 <= px0 || py1 <= py0) return;
+    out.push_back({r.texture, {r.srcX + px0, r.srcY + py0, px1 - px0, py1 - py0},
+                   place.x + place.w * static_cast<float>(px0) / w, place.y + place.h * static_cast<float>(py0) / h,
+                   place.w * static_cast<float>(px1 - px0) / w, place.h * static_cast<float>(py1 - py0) / h, r.texW,
+                   r.texH, r.opaque});
+}
+
 // Pieces of bucket `bucket` that cover `part` (fractions of the quad), when it has all of them.
 bool SpriteCache::Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out) {
-    auto add = [&](Raster& r, float fx, float fy, float fw, float fh, float tx, float ty, float tw, float th) {
-        // The part in the raster's pixels, on whole pixels; where it lands follows the rounding.
-        float x0 = std::max(part.x, tx), y0 = std::max(part.y, ty);
-        float x1 = std::min(part.x + part.w, tx + tw), y1 = std::min(part.y + part.h, ty + th);
-        int px0 = static_cast<int>(std::floor((x0 - fx) / fw * static_cast<float>(r.width)));
-        int py0 = static_cast<int>(std::floor((y0 - fy) / fh * static_cast<float>(r.height)));
-        int px1 = static_cast<int>(std::ceil((x1 - fx) / fw * static_cast<float>(r.width)));
-        int py1 = static_cast<int>(std::ceil((y1 - fy) / fh * static_cast<float>(r.height)));
-        px0 = std::clamp(px0, 0, r.width), px1 = std::clamp(px1, px0, r.width);
-        py0 = std::clamp(py0, 0, r.height), py1 = std::clamp(py1, py0, r.height);
-        if (px1 <= px0 || py1 <= py0) return;
-        r.lastFrame = frame_;
-        out.push_back({r.texture, {r.srcX + px0, r.srcY + py0, px1 - px0, py1 - py0},
-                       fx + fw * static_cast<float>(px0) / static_cast<float>(r.width),
-                       fy + fh * static_cast<float>(py0) / static_cast<float>(r.height),
-                       fw * static_cast<float>(px1 - px0) / static_cast<float>(r.width),
-                       fh * static_cast<float>(py1 - py0) / static_cast<float>(r.height), r.texW, r.texH, r.opaque});
-    };
     if (auto it = art.rasters.find({bucket, kWhole}); it != art.rasters.end()) {
-        const Raster& r = it->second;
-        if (r.trimW > 0) {
-            const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
-            add(it->second, 0, 0, 1, 1, static_cast<float>(r.trimX) / w, static_cast<float>(r.trimY) / h,
-                static_cast<float>(r.trimW) / w, static_cast<float>(r.trimH) / h);
-        } else {
-            add(it->second, 0, 0, 1, 1, 0, 0, 1, 1);
-        }
+        AddPiece(it->second, {0, 0, 1, 1}, part, out);
         return true;
     }
     const TileGrid grid = TilesFor(RasterForBucket(art.intrinsic, bucket, maxSide_));
@@ -664,9 +724,9 @@ bool SpriteCache::Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out
     const float gw = static_cast<float>(grid.width), gh = static_cast<float>(grid.height);
     for (int t : scratch2_) {
         const TileGrid::Box b = grid.Tile(t);
-        float fx = static_cast<float>(b.x) / gw, fy = static_cast<float>(b.y) / gh;
-        float fw = static_cast<float>(b.w) / gw, fh = static_cast<float>(b.h) / gh;
-        add(art.rasters[{bucket, t}], fx, fy, fw, fh, fx, fy, fw, fh);
+        const Rect place{static_cast<float>(b.x) / gw, static_cast<float>(b.y) / gh, static_cast<float>(b.w) / gw,
+                         static_cast<float>(b.h) / gh};
+        AddPiece(art.rasters[{bucket, t}], place, part, out);
     }
     return true;
 }
@@ -685,8 +745,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
     if (!grid.Tiled()) {
         // The common case, every figure's part every frame: its raster at the chosen size.
         if (auto hit = art.rasters.find({choice.bucket, kWhole}); hit != art.rasters.end()) {
-            hit->second.lastFrame = frame_;
-            out.push_back(WholePiece(hit->second));
+            AddPiece(hit->second, {0, 0, 1, 1}, {0, 0, 1, 1}, out);
             return true;
         }
         Raster* r = Whole(art, file, choice.bucket, maxSide_);
@@ -704,7 +763,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
             if (best != have && Cover(art, best, visible, out)) return true;
             out.clear();
         }
-        if (r) out.push_back(WholePiece(*r));
+        if (r) AddPiece(*r, {0, 0, 1, 1}, {0, 0, 1, 1}, out);
         return true;
     }
     // Only the tiles on screen; each missing one is asked for and stood in for meanwhile.
@@ -722,9 +781,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
         const Rect part{static_cast<float>(b.x) / gw, static_cast<float>(b.y) / gh, static_cast<float>(b.w) / gw,
                         static_cast<float>(b.h) / gh};
         if (r) {
-            r->lastFrame = frame_;
-            out.push_back({r->texture, {r->srcX, r->srcY, r->width, r->height}, part.x, part.y, part.w, part.h,
-                           r->texW, r->texH, r->opaque});
+            AddPiece(*r, part, part, out);
             continue;
         }
         Request(art, file, key);
@@ -759,17 +816,17 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
     return true;
 }
 
-SpriteCache::Piece SpriteCache::WholePiece(const Raster& r) {
-    if (r.trimW <= 0) return {r.texture, {r.srcX, r.srcY, r.width, r.height}, 0, 0, 1, 1, r.texW, r.texH, r.opaque};
-    const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
-    return {r.texture,
-            {r.srcX + r.trimX, r.srcY + r.trimY, r.trimW, r.trimH},
-            static_cast<float>(r.trimX) / w,
-            static_cast<float>(r.trimY) / h,
-            static_cast<float>(r.trimW) / w,
-            static_cast<float>(r.trimH) / h,
-            r.texW,
-            r.texH};
+// A raster with a texture of its own goes with it; one on an atlas page leaves its place unused
+// until the page goes.
+void SpriteCache::DropRaster(Art& art, Key key) {
+    auto it = art.rasters.find(key);
+    if (it == art.rasters.end()) return;
+    Raster& r = it->second;
+    if (r.page < 0 && r.texture) {
+        bytes_ -= std::min(bytes_, PixelBytes(r.texW, r.texH));
+        SDL_DestroyTexture(r.texture);
+    }
+    art.rasters.erase(it);
 }
 
 void SpriteCache::EvictPage(int page) {
@@ -807,12 +864,7 @@ void SpriteCache::EndFrame() {
             EvictPage(e.page);
             continue;
         }
-        Raster& r = e.art->rasters[e.key];
-        int tw = 0, th = 0;
-        SDL_QueryTexture(r.texture, nullptr, nullptr, &tw, &th);
-        bytes_ -= std::min(bytes_, PixelBytes(tw, th));
-        SDL_DestroyTexture(r.texture);
-        e.art->rasters.erase(e.key);
+        DropRaster(*e.art, e.key);
     }
 }
 

@@ -63,8 +63,9 @@ public:
     void EndFrame();  // evicts the least recently used rasters over the budget
     // Rasterises every size at once (a screenshot wants every size exact).
     void SetUnlimited(bool on) { unlimited_ = on; }
-    // Small rasters go to atlas pages (on by default); off: every raster has its own texture.
-    // Takes effect for rasters made from now on.
+    // Small rasters go to atlas pages and every raster keeps only the part of it that shows (on
+    // by default); off: every raster has its own texture, whole. Takes effect for rasters made
+    // from now on.
     void SetAtlas(bool on) { atlas_ = on; }
     void Clear();     // drops every texture (the renderer lost them)
     // Small rasters made on the main thread (art seen for the first time, drawn small at once)
@@ -101,8 +102,10 @@ public:
 #else
         true;
 #endif
-    // Finished rasters waiting for their upload; the workers pause beyond this.
-    static constexpr size_t kMaxDoneBytes = 12u << 20;
+    // Finished rasters waiting for their upload; the workers pause beyond this. A few tiles: the
+    // main thread uploads them within a frame or two, and every waiting one is memory twice over
+    // once it is a texture too.
+    static constexpr size_t kMaxDoneBytes = 4u << 20;
     size_t PendingJobs() const;
     // Small rasters (both sides, with a one-pixel rim, at most kAtlasMaxSide) share atlas pages,
     // so a whole army of figures draws from one texture. A page is kept or evicted as a whole.
@@ -129,8 +132,9 @@ private:
         // (srcX, srcY); zero width: all of it. Drawing only this part draws the same picture.
         int trimX = 0, trimY = 0, trimW = 0, trimH = 0;
         bool opaque = false;  // every pixel of the drawn part fully opaque
+        bool blank = false;   // nothing of it shows: no texture, nothing to draw
+        bool cropped = false;  // the texture holds only the part that shows (and its rim)
     };
-    static Piece WholePiece(const Raster& r);
     // An atlas page, filled in shelves (rows of rasters) from the top; a raster goes on the
     // lowest shelf it fits, so thin bars do not take the room of tall figures' rows.
     struct Shelf {
@@ -148,6 +152,7 @@ private:
         Vec2 intrinsic{};
         std::map<Key, Raster> rasters;
         bool waiting = false;  // nothing cached yet, the worker has it
+        bool readWhole = false;  // asked for as a whole texture (Get): its rasters are kept uncropped
         // The raster size last chosen and the drawn size it was for: the figures of an army
         // draw each part at one size, frame after frame.
         Vec2 choicePx{-1, -1};
@@ -177,7 +182,11 @@ private:
     Raster* RasteriseNow(Art& art, const std::string& file, Key key);
     std::filesystem::path DiskPath(Art& art, const Job& job) const;
     Raster* Upload(Art& art, const Job& job, SDL_Surface* surface);
-    Raster* UploadToAtlas(Art& art, const Job& job, SDL_Surface* surface, int w, int h);
+    Raster* UploadToAtlas(Art& art, const Job& job, SDL_Surface* surface, const SDL_Rect& crop, int w, int h);
+    // The piece of `r`, placed at `place` in the quad (fractions, y down), that covers `part` of
+    // the quad, trimmed to what shows; nothing when none of it shows.
+    void AddPiece(Raster& r, Rect place, Rect part, std::vector<Piece>& out);
+    void DropRaster(Art& art, Key key);
     void EvictPage(int page);
     void Request(Art& art, const std::string& file, Key key);
     Raster* Whole(Art& art, const std::string& file, int want, int maxSide);

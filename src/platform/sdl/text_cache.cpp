@@ -25,7 +25,7 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 TextCache::~TextCache() {
     Clear();
     for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+        if (f.font) TTF_CloseFont(f.font);
 }
 
 void TextCache::Clear() {
@@ -36,16 +36,22 @@ void TextCache::Clear() {
 
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (fonts_.size() >= kMaxFonts) {  // sizes come and go with zooms: start afresh
-        for (auto& [k, f] : fonts_)
-            if (f) TTF_CloseFont(f);
-        fonts_.clear();
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.font;
+    }
+    if (fonts_.size() >= kMaxFonts) {
+        // Sizes come and go with zooms: the one used longest ago is closed (each keeps its own
+        // face and glyph cache).
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastFrame < b.second.lastFrame; });
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
     }
     const char* path = bold ? kBold : kRegular;
     TTF_Font* f = TTF_OpenFont(path, pixelSize);
     if (!f) LogOnce(std::string("text: cannot open font ") + path + ": " + TTF_GetError());
-    fonts_[key] = f;
+    fonts_[key] = {f, frame_};
     peakFonts_ = std::max(peakFonts_, fonts_.size());
     return f;
 }

@@ -38,13 +38,19 @@ public:
     void Clear();
 
     static constexpr size_t kMaxEntries = 768;
-    // Labels kept: this many screens of pixels (what one frame uses always stays).
-    static constexpr float kBudgetScreens = 1.5f;
+    // Labels kept: this many screens of pixels (what one frame uses always stays). Counters and
+    // clocks make a new label at every change, so what is kept beyond a frame's own is mostly
+    // stale: half a screen.
+    static constexpr float kBudgetScreens = 0.5f;
     static constexpr size_t kMinBudgetBytes = 4u << 20;
     size_t BudgetBytes() const;
-    static constexpr size_t kMaxFonts = 16;  // open sizes; world text passes through many in a zoom
+    // Open sizes, the least recently used closed beyond: a frame draws in a few, world text
+    // passes through many in a zoom.
+    static constexpr size_t kMaxFonts = 8;
     // For the memory breakdown: label pixels kept (4 bytes each) and open font sizes, at most so far.
+    size_t Bytes() const { return bytes_; }
     size_t PeakBytes() const { return peakBytes_; }
+    size_t Fonts() const { return fonts_.size(); }
     size_t PeakFonts() const { return peakFonts_; }
 
 private:
@@ -59,7 +65,11 @@ private:
     };
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> entries_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct OpenFont {
+        TTF_Font* font = nullptr;  // null: it would not open (logged once)
+        uint64_t lastFrame = 0;
+    };
+    std::map<std::pair<int, bool>, OpenFont> fonts_;
     std::string key_;  // reused so a cache hit allocates nothing
     size_t bytes_ = 0, peakBytes_ = 0, peakFonts_ = 0;
     uint64_t frame_ = 1;
