@@ -194,9 +194,6 @@ void Engine::BuildDrawList(DrawList& list) const {
         }
         return g->drawSlot_ + 1;
     };
-    // A rig's parts follow one another: their parent's pose is worked out once for all of them.
-    const GameObject* lastParent = nullptr;
-    GameObject::Pose parentPose{};
     // The sprites and their objects lie all over the heap: each is asked for a few sprites ahead,
     // so the walk does not wait on memory at every one.
     const std::vector<Sprite*>& sprites = scene.CachedObjectsOfType<Sprite>();
@@ -209,12 +206,8 @@ void Engine::BuildDrawList(DrawList& list) const {
         const Sprite* s = sprites[i];
         if (!s->enabled || s->sprite.empty()) continue;
         const GameObject& o = s->gameObject();
-        const GameObject* parent = o.Parent();
-        if (parent && parent != lastParent) {
-            lastParent = parent;
-            parentPose = parent->WorldPose();
-        }
-        const GameObject::Pose pose = parent ? o.PoseUnder(parentPose) : o.WorldPose();
+        // Worked out again only where something moved since the last frame.
+        const GameObject::Pose& pose = o.PassPose(stamp);
         float w = s->size.x * std::fabs(pose.scale.x), h = s->size.y * std::fabs(pose.scale.y);
         Rect b{pose.position.x - s->pivot.x * w, pose.position.y - s->pivot.y * h, w, h};
         float m = std::max(b.w, b.h);  // margin: rotation may swing the corners out
@@ -309,7 +302,7 @@ void Engine::BuildDrawList(DrawList& list) const {
             auto* cv = static_cast<const Canvas*>(r.source);
             auto& placed = p.drawPlaced;
             placed.clear();
-            UISystem::PlacedElementsOf(*cv, placed);
+            UISystem::PlacedElementsOf(*cv, placed, stamp);
             for (const auto& e : placed) ElementItems(*e.element, e.rect, true, e.scale, cv->sortOrder, out);
         }
     };

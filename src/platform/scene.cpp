@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -184,6 +185,36 @@ GameObject::Pose GameObject::PoseUnder(const Pose& p) const {
             p.rotation + rotation};
 }
 
+namespace {
+// Bit for bit: -0 and 0 give different poses' signs, and a NaN never equals itself.
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+bool SameBits(const GameObject::Pose& a, const GameObject::Pose& b) {
+    return SameBits(a.position, b.position) && SameBits(a.scale, b.scale) && SameBits(a.rotation, b.rotation);
+}
+}  // namespace
+
+const GameObject::Pose& GameObject::PassPose(uint64_t pass) const {
+    PoseCache& c = poseCache_;
+    if (posePass_ == pass && poseValid_) return c.pose;
+    const GameObject* p = parent_;
+    const Pose* parentPose = p ? &p->PassPose(pass) : nullptr;
+    const uint64_t parentVersion = p ? p->poseVersion_ : 0;
+    if (!poseValid_ || c.parentVersion != parentVersion || !SameBits(c.localPosition, localPosition) ||
+        !SameBits(c.localScale, localScale) || !SameBits(c.rotation, rotation)) {
+        const Pose now = parentPose ? PoseUnder(*parentPose) : Pose{localPosition, localScale, rotation};
+        if (!poseValid_ || !SameBits(now, c.pose)) ++poseVersion_;
+        c.pose = now;
+        c.localPosition = localPosition;
+        c.localScale = localScale;
+        c.rotation = rotation;
+        c.parentVersion = parentVersion;
+        poseValid_ = true;
+    }
+    posePass_ = pass;
+    return c.pose;
+}
+
 Vec3 GameObject::Position() const {
     if (!parent_) return localPosition;
     return WorldPose().position;
@@ -221,6 +252,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    poseValid_ = false;  // the pose was worked out under the old parent
     if (parent_) parent_->children_.push_back(this);
     ++scene_->generation_;
     RefreshShown(parent_ ? parent_->shown_ : true);

@@ -118,6 +118,10 @@ private:
 // every object (the transform, the parent, the flags) in that first line.
 class alignas(64) GameObject {
 public:
+    struct Pose {
+        Vec3 position, scale;
+        float rotation;  // degrees
+    };
     // Local transform relative to the parent: world position = parent world position +
     // (local position * parent world scale) turned by the parent's world rotation.
     Vec3 localPosition{};
@@ -129,7 +133,20 @@ private:
     bool active_ = true;
     bool shown_ = true;  // active_ here and on every ancestor
     bool destroyed_ = false;
+    mutable bool poseValid_ = false;  // PassPose: poseCache_ holds a worked-out pose (SetParent clears it)
     uint32_t branchVersion_ = 0;
+    // PassPose, the rest of the first line: the pass that last checked the pose (0: none yet)
+    // and the pose's version.
+    mutable uint64_t posePass_ = 0;
+    mutable uint64_t poseVersion_ = 0;
+    // PassPose, the second line: the world pose and what it was worked out from.
+    struct PoseCache {
+        Pose pose{};
+        Vec3 localPosition{}, localScale{};
+        float rotation = 0;
+        uint64_t parentVersion = 0;
+    };
+    mutable PoseCache poseCache_;
 
 public:
     GameObject(Scene& scene, std::string name);
@@ -144,12 +161,18 @@ public:
     void SetPosition(Vec3 world);
     Vec3 WorldScale() const;
     float WorldRotation() const;  // degrees, sum of the chain
-    struct Pose {
-        Vec3 position, scale;
-        float rotation;  // degrees
-    };
     Pose WorldPose() const;  // all three in one walk up the chain
     Pose PoseUnder(const Pose& parentPose) const;  // WorldPose, given the parent's
+    // WorldPose for one pass that changes no transform (drawing a frame): each object's pose is
+    // checked once per `pass` (a number that is new for every pass, never 0) and worked out
+    // again only when its own local transform, its parent or its parent's pose changed since it
+    // was last worked out, so a frame where little moves costs little. The same numbers as
+    // WorldPose.
+    const Pose& PassPose(uint64_t pass) const;
+    // Changes whenever PassPose finds this object's world pose different from the one before (a
+    // child compares it with the one its own pose was worked out under; a child never outlives
+    // its parent, and SetParent makes it work its pose out afresh).
+    uint64_t PoseVersion() const { return poseVersion_; }
 
     GameObject* Parent() const { return parent_; }
     void SetParent(GameObject* parent, bool keepWorldPosition = true);

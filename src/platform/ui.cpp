@@ -44,10 +44,9 @@ struct Placement {
     }
 };
 
-// The placement of `o` given its parent's.
-Placement Apply(const Placement& parent, const GameObject& o) {
-    const UIElement* e = RectSource(o);
-    if (!e) return parent;
+// The placement of `o` (whose first element is `e`) given its parent's.
+Placement Apply(const Placement& parent, const GameObject& o, const UIElement& el) {
+    const UIElement* e = &el;
     const Rect& p = parent.rect;
     Vec2 aMin{p.x + e->anchorMin.x * p.w, p.y + e->anchorMin.y * p.h};
     Vec2 aMax{p.x + e->anchorMax.x * p.w, p.y + e->anchorMax.y * p.h};
@@ -67,7 +66,9 @@ Placement Apply(const Placement& parent, const GameObject& o) {
 
 Placement Place(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
     if (&o == canvasObject || !o.Parent()) return {{0, 0, canvasRef.x, canvasRef.y}};
-    return Apply(Place(*o.Parent(), canvasObject, canvasRef), o);
+    Placement parent = Place(*o.Parent(), canvasObject, canvasRef);
+    const UIElement* e = RectSource(o);
+    return e ? Apply(parent, o, *e) : parent;
 }
 
 Rect RefRect(const GameObject& o, const GameObject* canvasObject, Vec2 canvasRef) {
@@ -182,7 +183,33 @@ void UISystem::ScreenElements(std::vector<UIElement*>& out) const {
         if (Shown(c)) Collect(c->gameObject(), out);
 }
 
-void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out) {
+const std::vector<Canvas::Node>& Canvas::Nodes() const {
+    const Scene& s = scene();
+    if (nodesScene_ == &s && nodesGeneration_ == s.Generation()) return nodes_;
+    nodes_.clear();
+    elements_.clear();
+    // Collect's walk: an object that is destroyed or inactive hides its subtree.
+    struct Walk {
+        std::vector<Node>& nodes;
+        std::vector<UIElement*>& elements;
+        void Visit(const GameObject& o, int32_t parent) {
+            if (o.IsDestroyed() || !o.ActiveSelf()) return;
+            const auto here = static_cast<int32_t>(nodes.size());
+            Node n{&o, RectSource(o), Canvas::On(o), parent, static_cast<uint32_t>(elements.size()), 0};
+            for (auto& c : o.Components())
+                if (c->IsUIElement()) elements.push_back(static_cast<UIElement*>(c.get()));
+            n.count = static_cast<uint32_t>(elements.size()) - n.first;
+            nodes.push_back(n);
+            for (auto* ch : o.Children()) Visit(*ch, here);
+        }
+    };
+    Walk{nodes_, elements_}.Visit(gameObject(), -1);
+    nodesScene_ = &s;
+    nodesGeneration_ = s.Generation();
+    return nodes_;
+}
+
+void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out, uint64_t pass) {
     if (!Shown(&canvas)) return;
     // The walk of Collect, carrying each object's placement down instead of working it out again
     // from the canvas for every element (the same arithmetic, so the same rectangles).
@@ -191,47 +218,63 @@ void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out) 
         CanvasFrame frame;
         Vec2 centre;  // World: the canvas object's position
     };
-    struct Walk {
-        std::vector<Placed>& out;
-        static Space SpaceOf(const Canvas& c) {
-            Vec2 screen = c.layoutScreen_.x > 0 ? c.layoutScreen_ : c.engine().ScreenSize();
+    auto spaceOf = [pass](const Canvas& c) -> Space {
+        Vec2 screen = c.layoutScreen_.x > 0 ? c.layoutScreen_ : c.engine().ScreenSize();
+        if (pass == 0 || c.mode != Canvas::Mode::World) {
             CanvasFrame f = FrameOf(c, screen);
             Vec2 centre = c.mode == Canvas::Mode::World ? c.gameObject().Position().xy() : Vec2{};
             return {&c, f, centre};
         }
-        void Visit(const GameObject& o, const Placement* parent, const Space& outer) {
-            if (o.IsDestroyed() || !o.ActiveSelf()) return;
-            Space space = outer;
-            Placement here;
-            if (const Canvas* own = Canvas::On(o)) {
-                space = SpaceOf(*own);
-                here = {{0, 0, space.frame.refSize.x, space.frame.refSize.y}};
-            } else if (!parent || !o.Parent()) {
-                here = {{0, 0, space.frame.refSize.x, space.frame.refSize.y}};
-            } else {
-                here = Apply(*parent, o);
-            }
-            bool placed = false;
-            Rect screen{};
-            for (auto& c : o.Components()) {
-                if (!c->IsUIElement() || !c->enabled) continue;
-                if (!placed) {
-                    placed = true;
-                    const Rect r = here.Final();
-                    const CanvasFrame& f = space.frame;
-                    if (space.canvas->mode == Canvas::Mode::Screen)
-                        screen = {r.x * f.scale, r.y * f.scale, r.w * f.scale, r.h * f.scale};
-                    else
-                        screen = {space.centre.x + (r.x - f.refSize.x / 2) * f.scale,
-                                  space.centre.y + (f.refSize.y / 2 - (r.y + r.h)) * f.scale, r.w * f.scale,
-                                  r.h * f.scale};
-                }
-                out.push_back({static_cast<UIElement*>(c.get()), screen, space.frame.scale, space.canvas});
-            }
-            for (auto* ch : o.Children()) Visit(*ch, &here, space);
-        }
+        const GameObject::Pose& pose = c.gameObject().PassPose(pass);  // FrameOf's and Position's numbers
+        Vec2 ref{c.referenceSize.x > 0 ? c.referenceSize.x : 1920, c.referenceSize.y > 0 ? c.referenceSize.y : 1080};
+        return {&c, {ref, c.worldUnitsPerPixel * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y))},
+                pose.position.xy()};
     };
-    Walk{out}.Visit(canvas.gameObject(), nullptr, Walk::SpaceOf(canvas));
+    const std::vector<Canvas::Node>& nodes = canvas.Nodes();
+    // Per node: its placement and the space it lies in (scratch kept between calls).
+    thread_local std::vector<Placement> placements;
+    thread_local std::vector<Space> spaces;
+    thread_local std::vector<uint32_t> spaceOfNode;
+    placements.resize(nodes.size());
+    spaceOfNode.resize(nodes.size());
+    spaces.clear();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Canvas::Node& n = nodes[i];
+        Placement& here = placements[i];
+        if (n.canvas) {
+            spaceOfNode[i] = static_cast<uint32_t>(spaces.size());
+            spaces.push_back(spaceOf(*n.canvas));
+            const Space& sp = spaces.back();
+            here = {{0, 0, sp.frame.refSize.x, sp.frame.refSize.y}};
+        } else if (n.parent < 0 || !n.object->Parent()) {
+            spaceOfNode[i] = n.parent < 0 ? 0 : spaceOfNode[static_cast<size_t>(n.parent)];
+            const Space& sp = spaces[spaceOfNode[i]];
+            here = {{0, 0, sp.frame.refSize.x, sp.frame.refSize.y}};
+        } else {
+            spaceOfNode[i] = spaceOfNode[static_cast<size_t>(n.parent)];
+            const Placement& parent = placements[static_cast<size_t>(n.parent)];
+            here = n.rect ? Apply(parent, *n.object, *n.rect) : parent;
+        }
+        bool placed = false;
+        Rect screen{};
+        const Space& space = spaces[spaceOfNode[i]];
+        for (uint32_t k = n.first; k < n.first + n.count; ++k) {
+            UIElement* e = canvas.elements_[k];
+            if (!e->enabled) continue;
+            if (!placed) {
+                placed = true;
+                const Rect r = here.Final();
+                const CanvasFrame& f = space.frame;
+                if (space.canvas->mode == Canvas::Mode::Screen)
+                    screen = {r.x * f.scale, r.y * f.scale, r.w * f.scale, r.h * f.scale};
+                else
+                    screen = {space.centre.x + (r.x - f.refSize.x / 2) * f.scale,
+                              space.centre.y + (f.refSize.y / 2 - (r.y + r.h)) * f.scale, r.w * f.scale,
+                              r.h * f.scale};
+            }
+            out.push_back({e, screen, space.frame.scale, space.canvas});
+        }
+    }
 }
 
 void UISystem::PlacedScreenElements(std::vector<Placed>& out) const {
@@ -257,9 +300,12 @@ bool InDisplayBar(const UIElement& e) {
 
 std::vector<UIElement*> UISystem::RaycastAll(Vec2 px) const {
     std::vector<UIElement*> out;
-    auto all = ScreenElements();
+    // The screen elements with their rectangles from one walk (the same numbers ScreenRect gives).
+    thread_local std::vector<Placed> all;
+    PlacedScreenElements(all);
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->ScreenRect().Contains(px) && !InDisplayBar(**it)) out.push_back(*it);
+        if (it->element->raycastTarget && it->rect.Contains(px) && !InDisplayBar(*it->element))
+            out.push_back(it->element);
     return out;
 }
 

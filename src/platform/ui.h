@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class UIElement;
+
 class Canvas : public Component {
 public:
     Canvas() { isCanvas_ = true; }
@@ -32,6 +34,22 @@ private:
     friend class UISystem;
     friend class UIElement;
     Vec2 layoutScreen_{};  // screen size of the last Layout (0: ask the Engine)
+    // The shown objects of this canvas's subtree in walking order, kept until the scene changes
+    // shape (an object or component added or destroyed, shown, hidden or moved to another
+    // parent), so a frame's walk reads a flat list instead of every object's children and
+    // components. What is worked out from the elements' fields is worked out every frame.
+    struct Node {
+        const GameObject* object;
+        const UIElement* rect;  // the object's first element (its rect transform), or nullptr
+        const Canvas* canvas;   // a canvas on the object (the root's own, or a nested one)
+        int32_t parent;         // index of the parent's node, -1 for the root
+        uint32_t first, count;  // its elements in `elements_`
+    };
+    mutable std::vector<Node> nodes_;
+    mutable std::vector<UIElement*> elements_;
+    mutable const Scene* nodesScene_ = nullptr;
+    mutable uint64_t nodesGeneration_ = 0;
+    const std::vector<Node>& Nodes() const;
 };
 
 // The object's localScale (x, y) scales an element and everything below it about its pivot
@@ -144,7 +162,8 @@ public:
         float scale;
         const Canvas* canvas;
     };
-    static void PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out);  // appends
+    // `pass` (see GameObject::PassPose): a world canvas's pose is read through the pass's poses.
+    static void PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out, uint64_t pass = 0);  // appends
     void PlacedScreenElements(std::vector<Placed>& out) const;                       // replaces
 
 private:

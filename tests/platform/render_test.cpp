@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <cstring>
+#include <functional>
+
 namespace platform::test {
 namespace {
 
@@ -101,6 +104,71 @@ TEST_F(RenderTest, SortingGroupsKeepEachUnitsPartsTogether) {
     EXPECT_EQ(list.items[0].order, 1);
     EXPECT_EQ(list.items[1].order, 1);
     EXPECT_NE(owner(list.items[0]), owner(list.items[1]));
+}
+
+
+// The draw list keeps each object's world pose between frames and works it out again only where
+// a transform changed: after every kind of change its sprites sit exactly where the full walk up
+// the chain puts them, and objects nothing touched keep their pose's version.
+TEST_F(RenderTest, KeptPosesFollowEveryChangeOfTheChain) {
+    scene().CreateObject("cam").AddComponent<Camera>().orthoSize = 100;
+    auto& root = scene().CreateObject("root");
+    auto& mid = scene().CreateObject("mid", &root);
+    mid.localPosition = {1, 2, 0};
+    auto& leaf = scene().CreateObject("leaf", &mid);
+    leaf.localPosition = {0.5f, -1, 0};
+    auto& other = scene().CreateObject("other");
+    other.localPosition = {-3, 4, 0};
+    auto& still = scene().CreateObject("still");
+    still.localPosition = {5, 5, 0};
+    // Two parents that never move (so their poses have the same version) and a child of one.
+    auto& twinA = scene().CreateObject("twinA");
+    twinA.localPosition = {-6, 0, 0};
+    auto& twinB = scene().CreateObject("twinB");
+    twinB.localPosition = {6, 0, 0};
+    auto& twinChild = scene().CreateObject("twinChild", &twinA);
+    for (GameObject* o : {&root, &mid, &leaf, &other, &still, &twinChild}) {
+        auto& s = o->AddComponent<Sprite>();
+        s.sprite = "x";
+        s.size = {1, 2};
+    }
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"root moves", [&] { root.localPosition = {2, -1, 0}; }},
+        {"root turns", [&] { root.rotation = 30; }},
+        {"middle scales", [&] { mid.localScale = {-2, 0.5f, 1}; }},
+        {"leaf turns", [&] { leaf.rotation = -45; }},
+        {"root's x becomes -0", [&] { root.localPosition.x = -0.0f; }},
+        {"leaf moves to another parent", [&] { leaf.SetParent(&other); }},
+        {"other moves with the leaf", [&] { other.localPosition = {7, 1, 0}; }},
+        {"middle becomes a root, keeping its place", [&] { mid.SetParent(nullptr); }},
+        {"middle moves back under root", [&] { mid.SetParent(&root, false); }},
+        {"a child goes to its parent's twin, keeping its local place", [&] { twinChild.SetParent(&twinB, false); }},
+    };
+    engine->BuildDrawList();
+    for (const auto& c : changes) {
+        const uint64_t stillVersion = still.PoseVersion();
+        c.apply();
+        const DrawList list = engine->BuildDrawList();
+        ASSERT_EQ(list.items.size(), 6u) << c.what;
+        for (const DrawItem& d : list.items) {
+            const GameObject& o = *scene().FindById(d.objectId);
+            const Rect want = o.GetComponent<Sprite>()->WorldBounds();
+            const GameObject::Pose pose = o.WorldPose();
+            // Bit for bit (-0 included), not within a tolerance.
+            EXPECT_EQ(std::memcmp(&d.pos.x, &want.x, sizeof(float)), 0) << c.what << ": " << o.name;
+            EXPECT_EQ(std::memcmp(&d.pos.y, &want.y, sizeof(float)), 0) << c.what << ": " << o.name;
+            EXPECT_EQ(d.size.x, want.w) << c.what << ": " << o.name;
+            EXPECT_EQ(d.size.y, want.h) << c.what << ": " << o.name;
+            EXPECT_EQ(d.rotation, pose.rotation) << c.what << ": " << o.name;
+            EXPECT_EQ(d.flipX, pose.scale.x < 0) << c.what << ": " << o.name;
+        }
+        EXPECT_EQ(still.PoseVersion(), stillVersion) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "fixture.h"
 
@@ -224,23 +226,59 @@ TEST_F(UITest, PlacedElementsMatchWhatEachElementReports) {
     count.anchorMax = {1, 0.5f};
     engine->Frame();
 
-    std::vector<UISystem::Placed> placed;
-    engine->UI().PlacedScreenElements(placed);
-    UISystem::PlacedElementsOf(wc, placed);
-    std::vector<UIElement*> expected = engine->UI().ScreenElements();
-    for (auto* e : UISystem::ElementsOf(wc)) expected.push_back(e);
-    ASSERT_EQ(placed.size(), expected.size());
-    ASSERT_EQ(placed.size(), 4u);  // panel, label, deep; the world label
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const UIElement& e = *placed[i].element;
-        EXPECT_EQ(&e, expected[i]);
-        const Rect r = e.ScreenRect();
-        EXPECT_EQ(placed[i].rect.x, r.x) << e.gameObject().name;
-        EXPECT_EQ(placed[i].rect.y, r.y) << e.gameObject().name;
-        EXPECT_EQ(placed[i].rect.w, r.w) << e.gameObject().name;
-        EXPECT_EQ(placed[i].rect.h, r.h) << e.gameObject().name;
-        EXPECT_EQ(placed[i].scale, e.CanvasScale()) << e.gameObject().name;
-        EXPECT_EQ(placed[i].canvas, e.GetCanvas()) << e.gameObject().name;
+    auto check = [&](const std::string& what, size_t count) {
+        std::vector<UISystem::Placed> placed;
+        engine->UI().PlacedScreenElements(placed);
+        UISystem::PlacedElementsOf(wc, placed);
+        std::vector<UIElement*> expected = engine->UI().ScreenElements();
+        for (auto* e : UISystem::ElementsOf(wc)) expected.push_back(e);
+        ASSERT_EQ(placed.size(), expected.size()) << what;
+        ASSERT_EQ(placed.size(), count) << what;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const UIElement& e = *placed[i].element;
+            EXPECT_EQ(&e, expected[i]) << what;
+            const Rect r = e.ScreenRect();
+            EXPECT_EQ(placed[i].rect.x, r.x) << what << ": " << e.gameObject().name;
+            EXPECT_EQ(placed[i].rect.y, r.y) << what << ": " << e.gameObject().name;
+            EXPECT_EQ(placed[i].rect.w, r.w) << what << ": " << e.gameObject().name;
+            EXPECT_EQ(placed[i].rect.h, r.h) << what << ": " << e.gameObject().name;
+            EXPECT_EQ(placed[i].scale, e.CanvasScale()) << what << ": " << e.gameObject().name;
+            EXPECT_EQ(placed[i].canvas, e.GetCanvas()) << what << ": " << e.gameObject().name;
+        }
+    };
+    check("as built", 4);  // panel, label, deep; the world label
+
+    // A canvas keeps the shape of its subtree between frames: every change of shape or of an
+    // element's fields shows in the next walk.
+    GameObject* added = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        size_t count;
+    };
+    const std::vector<Change> changes = {
+        {"the panel's anchors and scale change", [&] {
+             panel.anchorMax = {0.9f, 0.95f};
+             panel.gameObject().localScale = {0.5f, 2, 1};
+         }, 4},
+        {"the world canvas moves", [&] { world.localPosition = {-1, 6, 0}; }, 4},
+        {"the hidden branch shows", [&] { hidden.SetActive(true); }, 5},
+        {"an element is added", [&] {
+             added = &scene().CreateObject("Added", &plain);
+             added->AddComponent<Image>().anchoredPosition = {30, 40};
+         }, 6},
+        {"it moves into the world canvas", [&] { added->SetParent(&world, false); }, 6},
+        {"the label is switched off", [&] { label.enabled = false; }, 5},
+        {"the plain object goes with the label, switched on again", [&] {
+             label.enabled = true;
+             scene().Destroy(plain);
+         }, 5},
+        {"the inner canvas is hidden", [&] { inner.SetActive(false); }, 4},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        engine->Frame();
+        check(c.what, c.count);
     }
 }
 
