@@ -13,6 +13,8 @@
 #include "save/save_system.h"
 
 namespace {
+// The timed frames apart from the set-up's, for a profiler (callgrind --toggle-collect=*LoopFrame*).
+__attribute__((noinline)) void LoopFrame(platform::Engine& e) { e.Frame(); }
 
 void BM_CampaignFrame(benchmark::State& state) {
     const int wanted = static_cast<int>(state.range(0));
@@ -57,7 +59,7 @@ void BM_CampaignFrame(benchmark::State& state) {
         if (m.army && !marching) m.army->IsMove = false;
     double marchingFrames = 0;
     for (auto _ : state) {
-        engine.Frame();
+        LoopFrame(engine);
         if (!marching) continue;
         for (auto& m : marches) {
             campaign::Army* army = m.army;

@@ -201,8 +201,18 @@ void Engine::BuildDrawList(DrawList& list) const {
     constexpr size_t kAheadSprite = 16, kAheadObject = 8;
     for (size_t i = 0; i < std::min(nSprites, kAheadSprite); ++i) __builtin_prefetch(sprites[i]);
     for (size_t i = 0; i < nSprites; ++i) {
-        if (i + kAheadSprite < nSprites) __builtin_prefetch(sprites[i + kAheadSprite]);
-        if (i + kAheadObject < nSprites) __builtin_prefetch(&sprites[i + kAheadObject]->gameObject());
+        if (i + kAheadSprite < nSprites) {
+            const char* at = reinterpret_cast<const char*>(sprites[i + kAheadSprite]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+        }
+        if (i + kAheadObject < nSprites) {
+            // Its transform, its kept pose and its id and group: the first three lines.
+            const char* at = reinterpret_cast<const char*>(&sprites[i + kAheadObject]->gameObject());
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+            __builtin_prefetch(at + 128);
+        }
         const Sprite* s = sprites[i];
         if (!s->enabled || s->sprite.empty()) continue;
         const GameObject& o = s->gameObject();
@@ -256,7 +266,27 @@ void Engine::BuildDrawList(DrawList& list) const {
     auto byTop = [](const Pending::DrawTop& a, const Pending::DrawTop& b) {
         return a.order != b.order ? a.order < b.order : a.serial < b.serial;
     };
-    if (!std::is_sorted(tops.begin(), tops.end(), byTop)) std::sort(tops.begin(), tops.end(), byTop);
+    if (!std::is_sorted(tops.begin(), tops.end(), byTop)) {
+        // Serials are unique, so the sorted order is fully decided by the keys: when they come in
+        // as last frame's did (nothing entered or left the view, no order changed), last frame's
+        // permutation sorts them again without comparing.
+        auto& keys = p.topKeys;
+        auto& perm = p.topPermutation;
+        bool same = keys.size() == tops.size();
+        for (size_t i = 0; same && i < tops.size(); ++i)
+            same = keys[i].first == tops[i].order && keys[i].second == tops[i].serial;
+        if (!same) {
+            keys.resize(tops.size());
+            for (size_t i = 0; i < tops.size(); ++i) keys[i] = {tops[i].order, tops[i].serial};
+            perm.resize(tops.size());
+            for (uint32_t i = 0; i < perm.size(); ++i) perm[i] = i;
+            std::sort(perm.begin(), perm.end(), [&](uint32_t a, uint32_t b) { return byTop(tops[a], tops[b]); });
+        }
+        auto& sorted = p.topScratch;
+        sorted.resize(tops.size());
+        for (size_t k = 0; k < perm.size(); ++k) sorted[k] = tops[perm[k]];
+        tops.swap(sorted);
+    }
 
     // 3. Items, back to front (bars first show their current value in their fill image).
     RefreshBarFills();

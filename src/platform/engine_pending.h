@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -41,7 +43,10 @@ struct Engine::Pending {
         bool group;
     };
     std::vector<DrawRec> drawRecs;
-    std::vector<DrawTop> drawTops;
+    std::vector<DrawTop> drawTops, topScratch;
+    // The keys (order, serial) of last frame's unsorted tops and the permutation that sorted them.
+    std::vector<std::pair<int, uint64_t>> topKeys;
+    std::vector<uint32_t> topPermutation;
     std::vector<uint32_t> groupStart, groupCursor, drawOrder;
     std::vector<const SortingGroup*> groups;
     std::vector<UISystem::Placed> drawPlaced;  // the interface elements of one canvas walk

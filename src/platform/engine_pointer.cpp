@@ -43,7 +43,10 @@ void Engine::RoutePointer() {
     Scene& scene = *scene_;
     const InputState& in = input_;
     Vec2 px = in.PointerPosition();
-    auto uiHits = UISystem(scene).RaycastAll(px);
+    bool pointerPresent = in.PointerHeld() || in.PointerReleased() || !in.Touches().empty() || in.MouseSeen();
+    // Without a press or a pointer over the window nothing below reads what lies under it.
+    std::vector<UIElement*> uiHits;
+    if (in.PointerPressed() || pointerPresent) uiHits = UISystem(scene).RaycastAll(px);
     bool overUI = !uiHits.empty();
 
     // Buttons click on press (touch friendly: no lost taps when the finger slides a little).
@@ -67,7 +70,6 @@ void Engine::RoutePointer() {
 
     // Colliders: the topmost one under the pointer, unless the interface is in the way.
     uint64_t target = 0;
-    bool pointerPresent = in.PointerHeld() || in.PointerReleased() || !in.Touches().empty() || in.MouseSeen();
     if (!overUI && pointerPresent) {
         if (Camera* cam = MainCamera()) {
             if (Collider2D* c = Physics2D(scene).OverlapPoint(cam->ScreenToWorld(px))) target = c->gameObject().Id();

@@ -194,9 +194,8 @@ bool SameBits(const GameObject::Pose& a, const GameObject::Pose& b) {
 }
 }  // namespace
 
-const GameObject::Pose& GameObject::PassPose(uint64_t pass) const {
+const GameObject::Pose& GameObject::CheckPassPose(uint64_t pass) const {
     PoseCache& c = poseCache_;
-    if (posePass_ == pass && poseValid_) return c.pose;
     const GameObject* p = parent_;
     const Pose* parentPose = p ? &p->PassPose(pass) : nullptr;
     const uint64_t parentVersion = p ? p->poseVersion_ : 0;

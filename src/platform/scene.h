@@ -147,6 +147,10 @@ private:
         uint64_t parentVersion = 0;
     };
     mutable PoseCache poseCache_;
+    // The third line begins with what drawing reads of every object besides its pose.
+    uint64_t id_ = 0;
+    SortingGroup* ownGroup_ = nullptr;
+    SortingGroup* group_ = nullptr;
 
 public:
     GameObject(Scene& scene, std::string name);
@@ -168,7 +172,10 @@ public:
     // again only when its own local transform, its parent or its parent's pose changed since it
     // was last worked out, so a frame where little moves costs little. The same numbers as
     // WorldPose.
-    const Pose& PassPose(uint64_t pass) const;
+    const Pose& PassPose(uint64_t pass) const {
+        if (posePass_ == pass && poseValid_) return poseCache_.pose;  // checked already in this pass
+        return CheckPassPose(pass);
+    }
     // Changes whenever PassPose finds this object's world pose different from the one before (a
     // child compares it with the one its own pose was worked out under; a child never outlives
     // its parent, and SetParent makes it work its pose out afresh).
@@ -249,9 +256,7 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     void TouchBranch();  // this object's and every ancestor's BranchVersion
-    uint64_t id_ = 0;
-    SortingGroup* ownGroup_ = nullptr;
-    SortingGroup* group_ = nullptr;
+    const Pose& CheckPassPose(uint64_t pass) const;
     mutable std::shared_ptr<GameObject*> cell_;
 };
 

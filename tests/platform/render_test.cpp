@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -168,6 +169,50 @@ TEST_F(RenderTest, KeptPosesFollowEveryChangeOfTheChain) {
             EXPECT_EQ(d.flipX, pose.scale.x < 0) << c.what << ": " << o.name;
         }
         EXPECT_EQ(still.PoseVersion(), stillVersion) << c.what;
+    }
+}
+
+
+// The draw list sorts by (order, creation) again whenever what it sorts changed since the frame
+// before: an order changed, a sprite left or entered the view, one was added.
+TEST_F(RenderTest, DrawOrderFollowsChangesBetweenFrames) {
+    scene().CreateObject("cam").AddComponent<Camera>().orthoSize = 10;
+    std::vector<Sprite*> sprites;
+    for (int order : {3, 1, 2, 1, 0}) {
+        auto& s = scene().CreateObject("s").AddComponent<Sprite>();
+        s.sprite = "x";
+        s.order = order;
+        sprites.push_back(&s);
+    }
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"an order changes", [&] { sprites[0]->order = -1; }},
+        {"two orders swap", [&] { std::swap(sprites[1]->order, sprites[2]->order); }},
+        {"one leaves the view", [&] { sprites[4]->gameObject().localPosition = {100, 0, 0}; }},
+        {"it comes back with another order", [&] {
+             sprites[4]->gameObject().localPosition = {};
+             sprites[4]->order = 5;
+         }},
+        {"one is added", [&] {
+             auto& s = scene().CreateObject("t").AddComponent<Sprite>();
+             s.sprite = "y";
+             s.order = 2;
+         }},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        const DrawList list = engine->BuildDrawList();
+        std::vector<std::pair<int, uint64_t>> got, want;
+        for (const DrawItem& d : list.items) got.push_back({d.order, d.objectId});
+        scene().ForEachObjectOfType<Sprite>([&](const Sprite* s) {
+            if (s->gameObject().localPosition.x < 50) want.push_back({s->order, s->gameObject().Id()});
+        });
+        std::sort(want.begin(), want.end());  // ids follow creation, as serials do
+        EXPECT_EQ(got, want) << c.what;
     }
 }
 
