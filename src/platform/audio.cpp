@@ -1,32 +1,31 @@
 #include "platform/audio.h"
 
-#include "platform/engine.h"
 
 namespace platform {
 
 void AudioSource::Play() {
-    AudioDevice& dev = engine().Audio();
+    AudioDevice& dev = host().Audio();
     if (voice_) dev.Stop(voice_);  // Play restarts
-    voice_ = engine().PlaySound(clip, volume, pitch, loop);
+    voice_ = host().PlaySound(clip, volume, pitch, loop);
     sentVolume_ = volume;
     sentPitch_ = pitch;
 }
 
 void AudioSource::Stop() {
-    if (voice_) engine().Audio().Stop(voice_);
+    if (voice_) host().Audio().Stop(voice_);
     voice_ = 0;
 }
 
-bool AudioSource::IsPlaying() const { return voice_ && engine().Audio().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const { return voice_ && host().Audio().IsPlaying(voice_); }
 
 void AudioSource::SetVolume(float v) {
     volume = sentVolume_ = v;
-    if (voice_) engine().Audio().SetVolume(voice_, v);
+    if (voice_) host().Audio().SetVolume(voice_, v);
 }
 
 void AudioSource::SetPitch(float p) {
     pitch = sentPitch_ = p;
-    if (voice_) engine().Audio().SetPitch(voice_, p);
+    if (voice_) host().Audio().SetPitch(voice_, p);
 }
 
 void AudioSource::Update(float) {

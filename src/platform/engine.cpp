@@ -25,7 +25,7 @@ Engine::~Engine() {
 }
 
 std::unique_ptr<Scene> Engine::MakeScene(const std::string& name) {
-    auto s = std::make_unique<Scene>(*this, name);
+    auto s = std::make_unique<Scene>(*this, *this, name);
     s->SetAfterFixedStep([this] { RoutePointer(); });
     return s;
 }

@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/scene_host.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -73,7 +74,7 @@ public:
     bool done = false;
 };
 
-class Engine {
+class Engine : public SceneHost {
 public:
     Engine(std::unique_ptr<Backend> backend, uint64_t seed, std::filesystem::path dataFolder,
            std::filesystem::path assetFolder);
@@ -104,7 +105,7 @@ public:
     Backend& backend() { return *backend_; }
     const InputState& Input() const { return input_; }
     InputState& MutableInput() { return input_; }  // tests and the script runner
-    AudioDevice& Audio() { return backend_->Audio(); }
+    AudioDevice& Audio() override { return backend_->Audio(); }
     Random& Rng() { return rng_; }
     Physics2D Physics() const { return Physics2D(*scene_); }
     UISystem UI() const { return UISystem(*scene_); }
@@ -122,7 +123,7 @@ public:
     void SetTargetFrameRate(int fps);
     int TargetFrameRate() const { return targetFps_; }
     static const char* Version();
-    Vec2 ScreenSize() const { return backend_->ScreenSize(); }
+    Vec2 ScreenSize() const override { return backend_->ScreenSize(); }
     float FrameDuration() const { return frameDt_; }
 
     // Persistent data folder (the save file lives here) and read-only assets.
@@ -137,10 +138,10 @@ public:
     // Every sound started, in order (headless tests and the dump read it).
     std::vector<SoundPlayed>& SoundsPlayed() { return sounds_; }
     // Starts a voice on the device and records it in SoundsPlayed (AudioSource plays through here).
-    uint64_t PlaySound(const std::string& clip, float volume = 1, float pitch = 1, bool loop = false);
+    uint64_t PlaySound(const std::string& clip, float volume = 1, float pitch = 1, bool loop = false) override;
 
     // Creation counter shared by every scene (object ids, component creation order).
-    uint64_t NextSerial() { return nextSerial_++; }
+    uint64_t NextSerial() override { return nextSerial_++; }
     uint64_t FrameCount() const { return frameCount_; }
 
     // Frame-rate statistics over recent frames (the on-screen counter reads them).

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/collider_index.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -27,6 +28,7 @@ public:
     virtual Vec2 ClosestPoint(Vec2 world) const = 0;  // the point itself when inside
     virtual Rect WorldBounds() const = 0;
     Shape shape() const { return shape_; }
+    Collider2D* AsCollider() override { return this; }
 
 protected:
     explicit Collider2D(Shape s) : shape_(s) {}
@@ -124,36 +126,6 @@ private:
     ColliderIndex* Index() const;  // nullptr: test every collider
     template <class Fn>
     void Candidates(const Rect& area, Fn&& fn) const;
-};
-
-// The bounds index of one scene (owned by the Scene, rebuilt once per query epoch).
-class ColliderIndex {
-public:
-    void Invalidate() { built_ = false; }
-    void NoteAdded(Collider2D* c) {
-        if (built_) extras_.push_back(c);
-    }
-
-private:
-    friend class Physics2D;
-    struct Entry {
-        float minX, maxX;
-        uint32_t collider;
-    };
-    struct Band {
-        std::vector<Entry> entries;  // by minX
-        float maxWidth = 0;
-    };
-    bool built_ = false;
-    uint64_t epoch_ = 0;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Band> bands_;
-    std::vector<Collider2D*> extras_;  // added since the build
-    std::vector<Rect> rects_;          // scratch of the build
-    float y0_ = 0, bandHeight_ = 1;
-    Rect world_{};
-    void Build(const Scene& scene);
-    int BandOf(float y) const;
 };
 
 }  // namespace platform

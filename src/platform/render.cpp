@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
 
 namespace platform {
 
@@ -18,7 +17,7 @@ struct View {
     float unitsPerPixel;
 };
 View ViewOf(const Camera& cam) {
-    Vec2 screen = cam.engine().ScreenSize();
+    Vec2 screen = cam.host().ScreenSize();
     if (screen.x <= 0 || screen.y <= 0) screen = {1, 1};
     return {cam.gameObject().Position().xy(), screen, 2 * cam.orthoSize / screen.y};
 }

@@ -36,6 +36,7 @@ public:
 class SortingGroup : public Component {
 public:
     int order = 0;
+    SortingGroup* AsSortingGroup() override { return this; }
 
 private:
     friend class Engine;

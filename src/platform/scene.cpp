@@ -6,9 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "platform/collider_index.h"
 
 namespace platform {
 
@@ -88,6 +86,7 @@ float SafeDiv(float a, float b) { return b != 0 ? a / b : a; }
 
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
+SceneHost& Component::host() const { return object_->scene().host(); }
 void Component::StartCoroutine(Co co) { object_->scene().AddCoroutine(this, std::move(co)); }
 void Component::StopAllCoroutines() { object_->scene().StopCoroutines(this); }
 
@@ -308,9 +307,9 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c, std::type_index) {
     Component* raw = c.get();
     raw->object_ = this;
-    raw->serial_ = scene_->engine().NextSerial();
+    raw->serial_ = scene_->host().NextSerial();
     components_.push_back(std::move(c));
-    if (auto* g = dynamic_cast<SortingGroup*>(raw); g && !ownGroup_) {
+    if (auto* g = raw->AsSortingGroup(); g && !ownGroup_) {
         ownGroup_ = g;
         RefreshGroup(parent_ ? parent_->group_ : nullptr);
     }
@@ -323,7 +322,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::type_index) {
 
 // ---------------------------------------------------------------- Scene
 
-Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
+Scene::Scene(Engine& engine, SceneHost& host, std::string name)
+    : engine_(&engine), host_(&host), name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
 
 Scene::~Scene() {
     impl_->tearingDown = true;
@@ -333,7 +333,7 @@ Scene::~Scene() {
 }
 
 void Scene::Register(GameObject* object) {
-    object->id_ = engine_->NextSerial();
+    object->id_ = host_->NextSerial();
     impl_->live[object->id_] = object;
     object->Index(false, true);
     object->Index(true, true);
@@ -382,9 +382,9 @@ void Scene::Track(Component* c, bool allList, bool shownList, bool add) {
         for (auto& e : types_)
             if (e && e->matches(c)) m.lists.push_back(e.get());
         m.version = impl_->typesVersion;
-        m.collider = dynamic_cast<Collider2D*>(c) != nullptr;
+        m.collider = c->AsCollider() != nullptr;
     }
-    if (m.collider && shownList && add && colliders_) colliders_->NoteAdded(static_cast<Collider2D*>(c));
+    if (m.collider && shownList && add && colliders_) colliders_->NoteAdded(c->AsCollider());
     for (auto* e : m.lists) {
         for (int k = 0; k < 2; ++k) {
             if (!(k == 0 ? shownList : allList)) continue;

@@ -27,6 +27,7 @@
 
 #include "platform/coroutine.h"
 #include "platform/ordered_set.h"
+#include "platform/scene_host.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ class GameObject;
 class Scene;
 class SortingGroup;
 class ColliderIndex;
+class Collider2D;
 
 class Component {
 public:
@@ -60,6 +62,12 @@ public:
     GameObject& gameObject() const { return *object_; }
     Scene& scene() const;
     Engine& engine() const;
+    // The engine's services to the scene (screen size, serials, sound), for the platform's own
+    // components that need no more of the engine.
+    SceneHost& host() const;
+    // This component as a collider or a sorting group (they say so), else null.
+    virtual Collider2D* AsCollider() { return nullptr; }
+    virtual SortingGroup* AsSortingGroup() { return nullptr; }
 
     // Timed sequence owned by this component; stopped when the component goes.
     void StartCoroutine(Co co);
@@ -301,13 +309,15 @@ public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr int kMaxFixedStepsPerFrame = 8;  // catch-up bound
 
-    Scene(Engine& engine, std::string name);
+    // `host` is the same engine, seen through its services to the scene.
+    Scene(Engine& engine, SceneHost& host, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
     Engine& engine() const { return *engine_; }
+    SceneHost& host() const { return *host_; }
 
     // A new empty object (Awake of components added later runs as they are added).
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -428,6 +438,7 @@ private:
     void SetAfterFixedStep(std::function<void()> hook);  // the Engine's pointer routing
 
     Engine* engine_;
+    SceneHost* host_;
     std::string name_;
     double time_ = 0, fixedTime_ = 0, accumulator_ = 0;  // double: long sessions keep precision
     uint64_t frames_ = 0;

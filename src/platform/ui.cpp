@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
 
 namespace platform {
 
@@ -106,13 +105,13 @@ Canvas* UIElement::GetCanvas() const {
 float UIElement::CanvasScale() const {
     const Canvas* c = GetCanvas();
     if (!c) return 1;
-    Vec2 screen = c->layoutScreen_.x > 0 ? c->layoutScreen_ : engine().ScreenSize();
+    Vec2 screen = c->layoutScreen_.x > 0 ? c->layoutScreen_ : host().ScreenSize();
     return FrameOf(*c, screen).scale;
 }
 
 Rect UIElement::ScreenRect() const {
     const Canvas* c = GetCanvas();
-    Vec2 screen = c && c->layoutScreen_.x > 0 ? c->layoutScreen_ : engine().ScreenSize();
+    Vec2 screen = c && c->layoutScreen_.x > 0 ? c->layoutScreen_ : host().ScreenSize();
     if (!c) {
         return RefRect(gameObject(), nullptr, screen);  // no canvas: plain screen pixels
     }
@@ -219,7 +218,7 @@ void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out, 
         Vec2 centre;  // World: the canvas object's position
     };
     auto spaceOf = [pass](const Canvas& c) -> Space {
-        Vec2 screen = c.layoutScreen_.x > 0 ? c.layoutScreen_ : c.engine().ScreenSize();
+        Vec2 screen = c.layoutScreen_.x > 0 ? c.layoutScreen_ : c.host().ScreenSize();
         if (pass == 0 || c.mode != Canvas::Mode::World) {
             CanvasFrame f = FrameOf(c, screen);
             Vec2 centre = c.mode == Canvas::Mode::World ? c.gameObject().Position().xy() : Vec2{};
