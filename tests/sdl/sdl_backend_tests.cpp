@@ -250,6 +250,31 @@ TEST(SdlBackend, BatchedSpritesDrawThePictureOfOneCopyEach) {
     fs::remove_all(tmp);
 }
 
+// A sprite that is not turned and lies wholly beyond an edge is neither drawn nor rasterised,
+// however close it lies (the map's provinces around the screen cost no memory).
+TEST(SdlBackend, UnturnedSpritesBeyondTheEdgesAreLeftOut) {
+    fs::path tmp = TempDir("offscreen");
+    {
+        SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
+        DrawList list;
+        list.cameraOrthoSize = 5;  // 18 px a unit: x -8.9..8.9, y -5..5 on screen
+        struct Case {
+            Vec2 pos;
+            int quads;  // drawn
+        } cases[] = {{{-1, -1}, 1}, {{8.95f, -1}, 0}, {{-11, -1}, 0}, {{-1, 5.05f}, 0}, {{-1, -7.1f}, 0}, {{8.8f, 4.9f}, 1}};
+        std::vector<InputEvent> events;
+        for (const Case& c : cases) {
+            list.items = {Sprite("test/square", c.pos, {2, 2}, Color::White())};
+            for (int i = 0; i < 3; ++i) {
+                backend.BeginFrame(events);
+                backend.Present(list);
+            }
+            EXPECT_EQ(backend.LastStats().quads, static_cast<size_t>(c.quads)) << c.pos.x << "," << c.pos.y;
+        }
+    }
+    fs::remove_all(tmp);
+}
+
 // A window held upright shows a 16:9 picture across its width between black bars: the engine sees
 // the picture's size, presses arrive within it, and the screenshot (the whole window) reports each
 // text where it landed, with its frame.

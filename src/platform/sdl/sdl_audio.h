@@ -47,8 +47,9 @@ public:
     size_t CachedBytes() const { return cachedBytes_; }
     size_t PeakCachedBytes() const { return peakCachedBytes_; }  // for the memory breakdown
     // Loaded clips and their pitched copies kept; a battle's blows at many pitches filled 24 MB to
-    // 18 MB for little gain, and a copy is quick to make again.
-    static constexpr size_t kCacheBudget = 8u << 20;
+    // 18 MB for little gain, and a copy is quick to make again (a blow's takes well under a
+    // millisecond): 4 MB.
+    static constexpr size_t kCacheBudget = 4u << 20;
     // Files from this size on are streamed, never loaded whole.
     static constexpr uintmax_t kLongClipBytes = 1u << 20;
     void SetLongClipBytes(uintmax_t bytes) { longClipBytes_ = bytes, isLong_.clear(); }

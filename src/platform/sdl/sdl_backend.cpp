@@ -388,12 +388,17 @@ bool OffScreen(const ScreenQuad& q, Vec2 screen) {
     float cx = q.x + q.pivot.x, cy = q.y + q.pivot.y;
     return cx + r < 0 || cy + r < 0 || cx - r > screen.x || cy - r > screen.y;
 }
+// An unturned quad is off screen only when it is: the generous bounds would ask for the art of
+// every sprite within a quad's size of the edges (on the map, every province).
+bool OffScreenUnturned(const ScreenQuad& q, Vec2 screen) {
+    return q.x + q.w <= 0 || q.y + q.h <= 0 || q.x >= screen.x || q.y >= screen.y;
+}
 }  // namespace
 
 void SdlBackend::DrawSprite(const DrawItem& item) {
     View view{camCenter_, camOrtho_, pixels_};
     ScreenQuad q = Quad(item, view);
-    if (q.w < 0.01f || q.h < 0.01f || OffScreen(q, pixels_)) return;
+    if (q.w < 0.01f || q.h < 0.01f || (item.rotation == 0 ? OffScreenUnturned(q, pixels_) : OffScreen(q, pixels_))) return;
     bool flipX = item.flipX != q.flipX;
     bool scrolled = item.textureOffset.x != 0 || item.textureOffset.y != 0;
     pieces_.clear();

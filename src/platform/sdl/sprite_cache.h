@@ -80,8 +80,10 @@ public:
 
     size_t Bytes() const { return bytes_; }
     size_t PeakBytes() const { return peakBytes_; }
-    // The rasters kept: this many screens of pixels (what one frame uses always stays).
-    static constexpr float kBudgetScreens = 3;
+    // The rasters kept: this many screens of pixels (what one frame uses always stays). Beyond a
+    // frame's own, they are what a zoom back or a drag back finds ready, and what a change of
+    // scene leaves behind until it goes.
+    static constexpr float kBudgetScreens = 2;
     static constexpr size_t kMinBudgetBytes = 8u << 20;
     size_t BudgetBytes() const;
     // Time a frame may spend rasterising art that has nothing to stand in for it.
