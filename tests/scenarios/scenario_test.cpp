@@ -243,8 +243,14 @@ TEST(Scenario, TheSameSeedGivesTheSameGameAndAnotherSeedAnother) {
     ASSERT_FALSE(a.dump["clouds"].empty());
     EXPECT_EQ(a.dump, b.dump);
     EXPECT_NE(a.dump["clouds"], c.dump["clouds"]);
-    // The game itself is the same: only what the seed draws differs.
-    for (const char* key : {"treasuries", "provinces", "armies", "turn"}) EXPECT_EQ(a.dump[key], c.dump[key]) << key;
+    // The game itself is the same: only what the seed draws differs (clouds, music, and the name
+    // and gifts of a lord raised with a new army).
+    for (const char* key : {"treasuries", "provinces", "turn"}) EXPECT_EQ(a.dump[key], c.dump[key]) << key;
+    auto withoutLords = [](nlohmann::json armies) {
+        for (auto& army : armies) army.erase("lord");
+        return armies;
+    };
+    EXPECT_EQ(withoutLords(a.dump["armies"]), withoutLords(c.dump["armies"]));
 }
 
 TEST(Scenario, AnUnknownNameStopsTheRunNamingTheLine) {
@@ -365,6 +371,7 @@ TEST(Scenario, ComputerArmyMarchedOntoAnotherFightsOnTheMap) {
     // Two computer homes with one province between them.
     std::string from, via, to;
     int attacker = 0, defender = 0;
+    size_t attackers = 0, defenders = 0;
     for (const auto& a : map.armies)
         for (const auto& b : map.armies) {
             if (!from.empty() || a.owner < 2 || b.owner < 2 || a.owner == b.owner) continue;
@@ -372,6 +379,7 @@ TEST(Scenario, ComputerArmyMarchedOntoAnotherFightsOnTheMap) {
                 const auto& bn = map.FindProvince(b.province)->neighbours;
                 if (std::find(bn.begin(), bn.end(), n) == bn.end()) continue;
                 from = a.province, via = n, to = b.province, attacker = a.owner, defender = b.owner;
+                attackers = a.units.size(), defenders = b.units.size();
                 break;
             }
         }
@@ -384,10 +392,12 @@ TEST(Scenario, ComputerArmyMarchedOntoAnotherFightsOnTheMap) {
     const auto r = Play(script, 1, 0, 1, /*passiveComputers=*/true);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& d = r.dump;
-    // Equal armies: a tie goes to the defender, the attacker is gone.
-    EXPECT_TRUE(ArmiesOf(d, attacker).empty());
-    ASSERT_EQ(ArmiesOf(d, defender).size(), 1u);
-    EXPECT_EQ(ArmiesOf(d, defender)[0]["province"], to);
+    // Both start without tech and lord records: the larger army wins, a tie goes to the defender.
+    // The winner stands in the defender's home, the loser is gone.
+    const int winner = attackers > defenders ? attacker : defender;
+    EXPECT_TRUE(ArmiesOf(d, winner == attacker ? defender : attacker).empty());
+    ASSERT_EQ(ArmiesOf(d, winner).size(), 1u);
+    EXPECT_EQ(ArmiesOf(d, winner)[0]["province"], to);
     EXPECT_EQ((*Province(d, via))["owner"], attacker) << "the province it took on the way stays its own";
     const auto cues = Cues(d);
     EXPECT_NE(std::find(cues.begin(), cues.end(), "sfx/sword"), cues.end());

@@ -275,7 +275,7 @@ def map_preview(index):
     body.append(f'<path d="{outline}" fill="none" stroke="#c3d4cf" stroke-opacity="0.6" stroke-width="22" '
                 'stroke-linejoin="round"/>')
     for pr in m["provinces"]:
-        owner = home.get(pr["name"], 0)
+        owner = home.get(pr["name"], pr["owner"])  # homes, and land a faction holds from the start
         fill = FACTIONS[owner] if owner else LAND
         body.append(f'<path d="{pts_path([to(p) for p in pr["polygon"]])}" fill="{fill}" '
                     f'fill-opacity="{0.85 if owner else 1}" {stroke(2.5)}/>')

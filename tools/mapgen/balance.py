@@ -5,6 +5,7 @@ the judge. Only the homes change: which province each faction starts in, and its
 
     python3 tools/mapgen/balance.py --sim build/test/marchlands-sim --map 0 [--games 100] [--rounds 40]
     python3 tools/mapgen/balance.py --sim build/test/marchlands-sim --map 0 --apply A,B,C,D,E [--extra ..] [--bonus ..]
+        [--region ..] [--tune N --seeds 1,2 --games 200 --jobs J]
 
 A candidate is judged by `marchlands-sim --human ai` over --games seeded games (every seat played
 by the computer routines, player 1 on its own home): each home's share of the wins should lie near
@@ -17,7 +18,15 @@ homes found are written back into data/maps/mapN.json.
 Incomes follow the homes: a province nearer to one home than to any other pays by its distance
 from that home (16 at the home, then 13, 11, 9), one as near to two homes pays 8, so that every
 home has the same land around it to grow into. --apply places given homes without a search (the
-committed maps' homes are listed in tools/mapgen/README.md).
+committed maps' homes are listed in tools/mapgen/README.md); --bonus adds coins to a home's own
+province, --region to every other province of its region (a home that moves later in the round or
+has a longer frontier can be given a little more).
+
+--tune N starts from the --apply settings and judges at most N changes, aimed first at the homes
+furthest from a fifth of the wins (the strong one gives up a coin of income or a soldier, the weak
+one gains one, or a home moves a step), over the games of every seed of --seeds: a change is kept
+when the worst of those runs improves, so that it does not hold for one run seed only. Each kept
+change is written to the map file at once, and printed as the --apply line that reproduces it.
 """
 import argparse
 import itertools
@@ -67,9 +76,11 @@ def nearest(nb, homes):
     return out
 
 
-def apply(m, homes, extra, bonus=None):
+def apply(m, homes, extra, bonus=None, region=None, own=None):
     """homes[k]: province index of faction k+1; extra[k]: soldiers beyond the base army;
-    bonus[k]: coins added to the income of home k+1's own province."""
+    bonus[k]: coins added to the income of home k+1's own province; region[k]: coins added to
+    every other province nearer to home k+1 than to any other home; own[k]: provinces of that
+    region next to the home that faction k+1 holds from the start (first in its neighbour list)."""
     out = json.loads(json.dumps(m))
     nb = graph(m)[1]
     for v, (dist, who) in enumerate(nearest(nb, homes)):
@@ -77,10 +88,16 @@ def apply(m, homes, extra, bonus=None):
         p["owner"] = 0
         p["income"] = CONTESTED if who is None else INCOME_BY_DISTANCE[min(dist, len(INCOME_BY_DISTANCE) - 1)]
         if dist == 0 and bonus:
-            p["income"] = max(5, min(20, p["income"] + bonus[who]))
+            p["income"] = max(5, min(24, p["income"] + bonus[who]))
+        if dist > 0 and who is not None and region:
+            p["income"] = max(5, min(20, p["income"] + region[who]))
+    near = nearest(nb, homes)
     armies = []
     for k, h in enumerate(homes):
         out["provinces"][h]["owner"] = k + 1
+        held = [v for v in nb[h] if near[v] == (1, k)][: own[k] if own else 0]
+        for v in held:
+            out["provinces"][v]["owner"] = k + 1
         units = [0] * max(0, extra[k]) + BASE_UNITS if extra[k] >= 0 else BASE_UNITS[-extra[k]:]
         armies.append(dict(owner=k + 1, province=out["provinces"][h]["name"], units=units))
     out["armies"] = armies
@@ -88,8 +105,8 @@ def apply(m, homes, extra, bonus=None):
 
 
 class Judge:
-    def __init__(self, sim, index, games, jobs, seed):
-        self.sim, self.index, self.games, self.jobs, self.seed = sim, index, games, jobs, seed
+    def __init__(self, sim, index, games, jobs, seeds):
+        self.sim, self.index, self.games, self.jobs, self.seeds = sim, index, games, jobs, seeds
         self.folder = tempfile.mkdtemp(prefix="ml_balance_")
         os.makedirs(os.path.join(self.folder, "maps"))
         for e in os.listdir(DATA):
@@ -105,15 +122,20 @@ class Judge:
             return self.cache[key]
         with open(os.path.join(self.folder, "maps", f"map{self.index}.json"), "w") as f:
             f.write(mapgen.dump(m))
-        report = os.path.join(self.folder, "run.md")
-        r = subprocess.run([self.sim, "--map", str(self.index), "--seed", str(self.seed), "--turns", "300",
-                            "--games", str(self.games), "--jobs", str(self.jobs), "--human", "ai",
-                            "--assets", self.folder, "--csv", os.path.join(self.folder, "run.csv"),
-                            "--report", report], capture_output=True, text=True)
-        if r.returncode != 0:
-            raise SystemExit(f"marchlands-sim failed: {r.stderr}")
-        result = read_report(open(report).read())
-        result["score"] = score(result)
+        runs = []
+        for seed in self.seeds:
+            report = os.path.join(self.folder, "run.md")
+            r = subprocess.run([self.sim, "--map", str(self.index), "--seed", str(seed), "--turns", "300",
+                                "--games", str(self.games), "--jobs", str(self.jobs), "--human", "ai",
+                                "--assets", self.folder, "--csv", os.path.join(self.folder, "run.csv"),
+                                "--report", report], capture_output=True, text=True)
+            if r.returncode != 0:
+                raise SystemExit(f"marchlands-sim failed: {r.stderr}")
+            runs.append(read_report(open(report).read()))
+        # Judged by the worse of the runs, so that a change must hold under every run seed.
+        result = max(runs, key=score)
+        result = dict(result, score=max(score(x) for x in runs) + 0.25 * sum(score(x) for x in runs),
+                      runs=[x["shares"] for x in runs])
         self.cache[key] = result
         return result
 
@@ -129,13 +151,13 @@ def read_report(md):
 def score(r):
     s = 0.0
     for v in r["shares"]:
-        s += (v - 0.2) ** 2 + 4 * max(0.0, v - 0.27) ** 2 + 4 * max(0.0, 0.13 - v) ** 2
+        s += (v - 0.2) ** 2 + 10 * max(0.0, v - 0.27) ** 2 + 10 * max(0.0, 0.13 - v) ** 2
     for e in r["early"]:
-        s += 2 * max(0.0, e - 0.06) ** 2
-    if r["median"] < 30:
-        s += ((30 - r["median"]) / 30) ** 2
-    if r["median"] > 90:
-        s += ((r["median"] - 90) / 90) ** 2
+        s += 10 * max(0.0, e - 0.07) ** 2
+    if r["median"] < 33:
+        s += 2 * ((33 - r["median"]) / 30) ** 2
+    if r["median"] > 84:
+        s += 2 * ((r["median"] - 84) / 30) ** 2
     s += 0.1 * r["unended"]
     return s
 
@@ -177,6 +199,84 @@ def candidate_homes(nb, rng, count, apart, fixed):
     return found
 
 
+LIMITS = dict(extra=(-3, 4), bonus=(-8, 8), region=(-3, 3), own=(0, 2))
+PARTS = ["homes", "extra", "bonus", "region", "own"]
+
+
+def tune(path, m, names, nb, judge, start, fixed, budget, log):
+    """Hill climbing from `start` (homes, extra, bonus, region), changes aimed first at the homes
+    furthest from a fifth of the wins: the strong one gives up coins or a soldier, the weak one
+    gains them, or a home moves one step; the first change that improves the judgement is kept."""
+    dists = [distances(nb, i) for i in range(len(nb))]
+    cur = [list(x) for x in start]
+    key = lambda c: tuple(tuple(x) for x in c)  # noqa: E731
+    best = judge(apply(m, *cur), key(cur))
+    log(f"start {fmt(names, cur)}: {best}")
+    evaluated = 0
+    rng = random.Random(len(nb))
+    while evaluated < budget:
+        runs = best["runs"]
+        mean = [sum(r[k] for r in runs) / len(runs) for k in range(FACTIONS)]
+        order = sorted(range(FACTIONS), key=lambda k: -abs(mean[k] - 0.2))
+        moves = []
+        for k in order:
+            sign = -1 if mean[k] > 0.2 else 1
+            moves += [("bonus", k, sign), ("bonus", k, 2 * sign), ("region", k, sign), ("extra", k, sign),
+                      ("own", k, sign), ("bonus", k, 3 * sign)]
+            if k not in fixed:
+                moves += [("move", k, v) for v in nb[cur[0][k]]
+                          if v not in cur[0] and all(dists[v][cur[0][j]] >= 2 for j in range(FACTIONS) if j != k)]
+        strong, weak = order[0] if mean[order[0]] > 0.2 else None, None
+        for k in order:
+            if mean[k] < 0.2:
+                weak = k
+                break
+        if strong is not None and weak is not None and strong not in fixed and weak not in fixed:
+            moves.insert(3, ("swap", strong, weak))
+        extra_moves = [(kind, k, d) for k in range(FACTIONS) for kind in ("bonus", "region", "extra", "own")
+                       for d in (1, -1)]
+        rng.shuffle(extra_moves)
+        moves += extra_moves
+        improved = False
+        for kind, k, v in moves:
+            c = [list(x) for x in cur]
+            if kind == "move":
+                c[0][k] = v
+            elif kind == "swap":
+                for x in c:
+                    x[k], x[v] = x[v], x[k]
+            else:
+                part = PARTS.index(kind)
+                c[part][k] += v
+                lo, hi = LIMITS[kind]
+                # A fixed home keeps its neighbours as they are too: scripted games march through them.
+                if not lo <= c[part][k] <= hi or (kind == "own" and k in fixed):
+                    continue
+            if key(c) in judge.cache:
+                continue
+            r = judge(apply(m, *c), key(c))
+            evaluated += 1
+            if r["score"] < best["score"]:
+                cur, best, improved = c, r, True
+                what = names[v] if kind == "move" else v + 1 if kind == "swap" else v
+                log(f"{evaluated}: {kind} {k + 1} {what} -> {fmt(names, cur)}: {best}")
+                with open(path + ".new", "w") as f:
+                    f.write(mapgen.dump(apply(m, *cur)))
+                os.replace(path + ".new", path)
+                break
+            if evaluated >= budget:
+                break
+        if not improved:
+            log("no change improves")
+            break
+    return cur, best
+
+
+def fmt(names, c):
+    return (f"--apply {','.join(names[h] for h in c[0])} --extra={','.join(map(str, c[1]))} "
+            f"--bonus={','.join(map(str, c[2]))} --region={','.join(map(str, c[3]))} --own={','.join(map(str, c[4]))}")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sim", required=True)
@@ -192,6 +292,12 @@ def main():
     ap.add_argument("--apply", help="NAME,...: place the five homes here (factions 1 to 5) and stop; no search")
     ap.add_argument("--extra", default="0,0,0,0,0", help="with --apply: soldiers beyond the base army, per faction")
     ap.add_argument("--bonus", default="0,0,0,0,0", help="with --apply: coins added to each home's income")
+    ap.add_argument("--region", default="0,0,0,0,0", help="with --apply: coins added to the other provinces of each home's region")
+    ap.add_argument("--own", default="0,0,0,0,0", help="with --apply: provinces next to each home held from the start")
+    ap.add_argument("--out", help="with --tune: write the best map here instead of data/maps/mapN.json")
+    ap.add_argument("--tune", type=int, default=0,
+                    help="with --apply: judge at most this many changes from the given homes instead of writing them")
+    ap.add_argument("--seeds", default=None, help="run seeds of the judging games, comma-separated (default: --seed)")
     ap.add_argument("--samples", type=int, default=60, help="random home sets judged before the refinement")
     args = ap.parse_args()
     path = os.path.join(DATA, "maps", f"map{args.map}.json")
@@ -201,12 +307,23 @@ def main():
         homes = [names.index(n) for n in args.apply.split(",")]
         extra = [int(x) for x in args.extra.split(",")]
         bonus = [int(x) for x in args.bonus.split(",")]
+        region = [int(x) for x in args.region.split(",")]
+        own = [int(x) for x in args.own.split(",")]
+        if args.tune:
+            seeds = [int(x) for x in (args.seeds or str(args.seed)).split(",")]
+            judge = Judge(args.sim, args.map, args.games, args.jobs, seeds)
+            fixed = {int(k) - 1 for k, _ in (f.split("=", 1) for f in args.fix)}
+            cur, best = tune(args.out or path, m, names, nb, judge, [homes, extra, bonus, region, own], fixed, args.tune,
+                             lambda t: print(t, flush=True))
+            print(f"best {fmt(names, cur)}: {best}")
+            return
         with open(path, "w") as f:
-            f.write(mapgen.dump(apply(m, homes, extra, bonus)))
-        print(f"{os.path.relpath(path, ROOT)}: homes {args.apply}, extra soldiers {extra}, home income bonus {bonus}")
+            f.write(mapgen.dump(apply(m, homes, extra, bonus, region, own)))
+        print(f"{os.path.relpath(path, ROOT)}: homes {args.apply}, extra soldiers {extra}, "
+              f"home income bonus {bonus}, region income bonus {region}, provinces held {own}")
         return
     rng = random.Random(args.map * 101 + 5)
-    judge = Judge(args.sim, args.map, args.games, args.jobs, args.seed)
+    judge = Judge(args.sim, args.map, args.games, args.jobs, [args.seed])
     fixed = {int(k) - 1: names.index(v) for k, v in (f.split("=", 1) for f in args.fix)}
     if args.keep:
         at = {a["owner"]: names.index(a["province"]) for a in m["armies"]}
