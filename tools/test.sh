@@ -68,20 +68,23 @@ step() {  # name, command...: one more pass or failure
 run_suite "optimised" build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite "sanitizers" build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DML_SANITIZE=ON -DML_WITH_BENCH=OFF -DML_WITH_SHOT_PROGRAMS=OFF
-soak() {  # build dir, games per map with player 1 played by the computer, games with it passive:
-  # the simulator with its invariant checks and a replay of every game, a few hundred rounds a game
+soak() {  # build dir, games per map with player 1 played by the computer, games with it passive,
+  # games with every computer player Hard: the simulator with its invariant checks and a replay of
+  # every game, a few hundred rounds a game
   local m
   for m in 0 1 2; do
     "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games "$2" --human ai --check \
       --csv "$1/soak_map${m}_ai.csv" >/dev/null || return 1
     "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games "$3" --human passive --check \
       --csv "$1/soak_map${m}_passive.csv" >/dev/null || return 1
+    "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games "$4" --human ai --difficulty hard --color 0 --check \
+      --csv "$1/soak_map${m}_hard.csv" >/dev/null || return 1
   done
 }
-# The sanitizer build runs the same games some twenty times slower: 16 and 4 games per map there
+# The sanitizer build runs the same games some twenty times slower: 16, 4 and 5 games per map there
 # (measured: 10 computer-played games of map 1 with their replays take 30 s on two cores).
-step "simulator soak (optimised): 400 games per map" soak build/test 400 40
-step "simulator soak (sanitizers): 20 games per map" soak build/asan 16 4
+step "simulator soak (optimised): 400 games per map" soak build/test 400 40 40
+step "simulator soak (sanitizers): 20 games per map" soak build/asan 16 4 5
 balance_sample() {  # a small sample per map: no home may take more than half of the wins
   # (the lower bound is 0: on the committed maps home 3 of map 0 and home 5 of map 1 win about 2%)
   local m
