@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/async_load.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -66,13 +67,7 @@ public:
 // `progress` is set by the builder from 0 to 1.
 using SceneBuilder = std::function<Co(Scene& scene, float& progress)>;
 
-class AsyncLoad {
-public:
-    float progress = 0;             // 0..1 (0.9 while waiting for activation, as is customary)
-    bool allowSceneActivation = true;
-    bool IsDone() const { return done; }
-    bool done = false;
-};
+struct EnginePending;  // the engine's private state (engine_pending.h)
 
 class Engine : public SceneHost {
 public:
@@ -167,7 +162,7 @@ private:
     std::unique_ptr<Scene> MakeScene(const std::string& name);
     void StepSceneLoads();
     void RoutePointer();
-    struct Pending;
+    using Pending = EnginePending;
     std::unique_ptr<Pending> pending_;
     DrawList frameList_;  // reused every frame
 };

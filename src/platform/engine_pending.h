@@ -1,16 +1,21 @@
 #pragma once
-// The Engine's private state, shared by its source files only (not for game code).
+// The Engine's private state (Engine::Pending), shared by its source files only (not for game code).
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/async_load.h"
+#include "platform/coroutine.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/types.h"
+#include "platform/ui.h"
 
 namespace platform {
 
-struct Engine::Pending {
+struct EnginePending {
     std::optional<std::string> load;  // LoadScene: switch at the start of the next frame
     struct Async {
         std::string name;
