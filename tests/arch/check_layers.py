@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every #include "..." under src/ points down the layers of the top README, never up, and never
 across to a sibling of the same layer (nor to the few headers below it that a folder is handed
-instead). Prints each offending include as file:line and fails.
+instead); and no headers of one folder include each other round in a circle. Prints each
+offending include as file:line, each circle as its files, and fails.
 
 Usage: check_layers.py <src folder>
 """
@@ -46,6 +47,38 @@ def layer_of(path):
     return best
 
 
+def header_circles(src):
+    """Circles of headers of one folder that include each other, each as 'a.h -> b.h -> a.h'."""
+    edges = {}
+    for folder, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith(".h"):
+                continue
+            full = os.path.join(folder, name)
+            rel = os.path.relpath(full, src).replace(os.sep, "/")
+            with open(full, encoding="utf-8") as f:
+                targets = [m.group(1) for m in map(INCLUDE.match, f) if m]
+            edges[rel] = sorted(t for t in targets if os.path.dirname(t) == os.path.dirname(rel)
+                                and os.path.exists(os.path.join(src, t)) and t != rel)
+    circles, state = [], {}  # state: 1 on the current path, 2 done
+
+    def visit(h, path):
+        state[h] = 1
+        path.append(h)
+        for t in edges.get(h, []):
+            if state.get(t) == 1:
+                circles.append(path[path.index(t):] + [t])
+            elif t not in state:
+                visit(t, path)
+        path.pop()
+        state[h] = 2
+
+    for h in sorted(edges):
+        if h not in state:
+            visit(h, [])
+    return [f"{c[0]}: headers include each other in a circle: {' -> '.join(c)}" for c in circles]
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else "src"
     faults = []
@@ -77,10 +110,11 @@ def main():
                     elif there[0] == here[0]:
                         faults.append(f"{rel}:{n}: includes \"{target}\": {there[1]} and {here[1]} are "
                                       "siblings that must not know each other")
+    faults += header_circles(src)
     for f in faults:
         print(f)
     if faults:
-        print(f"{len(faults)} include(s) against the layers (see the top README)")
+        print(f"{len(faults)} include(s) against the layers (see the top README) or in a circle")
         return 1
     return 0
 
