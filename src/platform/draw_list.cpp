@@ -44,12 +44,25 @@ struct Emitter {
 // into bottom-left.
 void ElementItems(const UIElement& e, const Rect& r, bool world, float scale, int order, Emitter& out) {
     auto base = [&](DrawItem::Kind k) -> DrawItem& {
-        DrawItem& d = out.Next();
+        DrawItem& d = out.Raw();  // every field, as a blank item has it unless set below
         d.kind = k;
         d.screenSpace = !world;
+        d.asset.clear();
         d.pos = {r.x, r.y};
         d.size = {r.w, r.h};
+        d.end = {};
+        d.rotation = 0;
         d.pivot = {0, 0};
+        d.color = {};
+        d.emission = {0, 0, 0, 1};
+        d.look = Look::Normal;
+        d.textureOffset = {};
+        d.tileLength = 0;
+        d.flipX = false;
+        d.fontSize = 0;
+        d.align = 0;
+        d.bold = false;
+        d.clip = {};
         d.objectId = e.gameObject().Id();
         d.order = order;
         return d;

@@ -84,7 +84,8 @@ public:
     void Awake() override;
 };
 
-// What a backend draws for one frame, already sorted back to front.
+// What a backend draws for one frame, already sorted back to front. (The draw list reuses last
+// frame's items and sets every field itself on its busy paths: a new field is set there too.)
 struct DrawItem {
     enum class Kind { Sprite, Line, Text, Rect } kind = Kind::Sprite;
     bool screenSpace = false;  // true: positions in screen pixels (user interface)

@@ -231,9 +231,13 @@ void UISystem::PlacedElementsOf(const Canvas& canvas, std::vector<Placed>& out, 
     };
     const std::vector<Canvas::Node>& nodes = canvas.Nodes();
     // Per node: its placement and the space it lies in (scratch kept between calls).
-    thread_local std::vector<Placement> placements;
-    thread_local std::vector<Space> spaces;
-    thread_local std::vector<uint32_t> spaceOfNode;
+    struct Scratch {
+        std::vector<Placement> placements;
+        std::vector<Space> spaces;
+        std::vector<uint32_t> spaceOfNode;
+    };
+    thread_local Scratch scratch;
+    auto& [placements, spaces, spaceOfNode] = scratch;
     placements.resize(nodes.size());
     spaceOfNode.resize(nodes.size());
     spaces.clear();
