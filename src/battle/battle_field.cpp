@@ -128,7 +128,7 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     tm.EditParts().Camera = parts.camera;
     tm.EditParts().CameraSize = f.CameraSize;
     tm.EditParts().CameraY = f.CameraY;
-    tm.EditParts().SoundKartateka = scene.FindObjectOfType<audio::SoundKartateka>(true);
+    tm.EditParts().SoundKartateka = parts.sound;
     if (GameObject* ui = scene.FindByName("CampaignCanvas")) tm.EditParts().MapInterface.push_back(ui);
 
     GameObject& field = scene.CreateObject("BattleField");

@@ -12,6 +12,7 @@
 #include "tech/tech_data.h"
 
 namespace platform { class Camera; }
+namespace audio { class SoundKartateka; }
 namespace tech { struct RigManifest; }
 
 namespace battle {
@@ -24,6 +25,7 @@ struct FieldParts {
     const tech::RigManifest* rigs = nullptr;  // null: units without figures
     BattleSetup setup;  // what the battle reads from the campaign (empty: a field of its own)
     platform::Camera* camera = nullptr;
+    audio::SoundKartateka* sound = nullptr;  // the battle's sound library (none: silent)
 };
 
 TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "audio/common_and_global.h"
+#include "audio/sound_kartateka.h"
 #include "battle/lord_panel.h"
 #include "battle/morale.h"
 #include "battle/tactic_master.h"
@@ -321,11 +322,11 @@ void ConnectPerksMenu(EndBattleMenu& results, lords::PerksMenu& perks, TacticMas
         b.LordExpEarned = tp->Lords().MyLordExpEarned;
         return b;
     };
-    platform::Scene* s = &results.scene();
     for (lords::Perk* p : perks.PerkList)
         if (p)
-            p->PressPerkSound = [s] {
-                if (auto* director = s->FindObjectOfType<audio::CommonAndGlobal>(true)) director->PressPerkPlay();
+            p->PressPerkSound = [tp] {
+                const audio::SoundKartateka* sounds = tp->Parts().SoundKartateka;
+                if (sounds && sounds->CommonAndGlobal) sounds->CommonAndGlobal->PressPerkPlay();
             };
 }
 

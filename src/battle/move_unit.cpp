@@ -151,8 +151,8 @@ void MoveSoldier::FillModifStatWithLordGlobal() {
 float MoveSoldier::AttackJitter() { return static_cast<float>(engine().Rng().Range(-5, 4)) * 0.01f; }
 
 const std::vector<float>* MoveSoldier::TechParams(int type) {
-    tech::SkillManager* sm = scene().FindObjectOfType<tech::SkillManager>(true);
-    const tech::SkillArr* rec = campaign::TechRecordOf(sm, PlayerOwn);
+    const TacticMaster* tm = _tm ? _tm : _tmBase;
+    const tech::SkillArr* rec = campaign::TechRecordOf(tm ? tm->Setup.Skills : nullptr, PlayerOwn);
     if (!rec || type < 0 || type >= static_cast<int>(rec->SkillParamGrantList.size())) return nullptr;
     return rec->SkillParamGrantList[type];
 }

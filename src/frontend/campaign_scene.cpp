@@ -320,7 +320,8 @@ platform::Co BuildCampaignScene(platform::Scene& scene, float& progress) {
     BuildGameOver(scene, gm);
     gm.EditParts()._lr = lords::BuildLordMaster(scene);
     battle::TacticMaster& tm =
-        battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, HandOverToBattle(gm), &cam});
+        battle::BuildBattleField(scene, {&data->field, &data->tech.units, rigs, HandOverToBattle(gm), &cam,
+                                         gm.Parts().CommonAndGlobal->SoundKartateka});
     battle::BuildDeploymentInterface(scene, tm);
     BuildEncounterMenus(scene, gm, tm);
     AddPressAreas(scene);
