@@ -1,6 +1,9 @@
 #include "battles.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -23,7 +26,6 @@
 #include "lords/lord_master.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "scratch_folder.h"
 #include "tech/skill.h"
 #include "tech/tech_data.h"
 
@@ -47,6 +49,24 @@ constexpr int kBattleSpeed = 3;
 constexpr float kPacingSeconds = 0.6f;
 // Frames allowed between the end of the battle and the map coming back (results panel, summary).
 constexpr int kCloseFrames = 60 * 60;
+
+// A folder of its own for the game's save file, removed with the battle.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(uint64_t seed) {
+        static std::atomic<int> serial{0};
+        path_ = fs::temp_directory_path() / fmt::format("marchlands-battles-{}-{}-{:x}", ::getpid(), serial++, seed);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 struct Field {
     platform::Engine& engine;
@@ -291,14 +311,14 @@ namespace {
 // A new campaign on the headless backend, the computer players passive, past the first battle's
 // tutorial, both sides' studies applied.
 struct Stage {
-    tools::ScratchFolder scratch;
+    ScratchFolder scratch;
     std::unique_ptr<platform::Engine> engine;
     campaign::GameMaster* gm = nullptr;
     campaign::BattleMenu* menu = nullptr;
     battle::TacticMaster* tm = nullptr;
     tech::SkillManager* sm = nullptr;
 
-    explicit Stage(const Setup& s) : scratch("battles", s.seed) {
+    explicit Stage(const Setup& s) : scratch(s.seed) {
         const float height = 1080;
         auto backend = std::make_unique<platform::HeadlessBackend>(
             platform::Vec2{std::round(height * s.aspect), height}, kFrameSeconds);
@@ -416,6 +436,8 @@ Outcome Fight(const Setup& s) {
         case Policy::Block: StepLine(f, s.human.count, sent, true); break;
         }
         engine.Frame();
+        out.humanLord = out.humanLord || tm->Lords().IsMyLordOnField;
+        out.enemyLord = out.enemyLord || tm->Lords().IsEnemyLordOnField;
     }
     out.seconds = static_cast<float>(tm->BattleTime() - start);
     if (!tm->IsEndBattle) {

@@ -52,6 +52,7 @@ struct Outcome {
     bool forecastHuman = false;  // the automatic resolution's forecast names the human side
     float seconds = 0;           // battle time
     int humanCrossings = 0, enemyCrossings = 0;
+    bool humanLord = false, enemyLord = false;  // the side's lord stood on the field
 };
 
 struct DataError : std::runtime_error {

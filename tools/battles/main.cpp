@@ -213,6 +213,17 @@ std::vector<Setup> BothWays(const Options& o, const Army& a, const Army& b, int 
     return v;
 }
 
+// How often each side's lord took the field.
+void PrintLords(const std::vector<Outcome>& out) {
+    int human = 0, enemy = 0;
+    for (const auto& r : out) {
+        human += r.humanLord;
+        enemy += r.enemyLord;
+    }
+    fmt::print("\nLords on the field: the human side's in {} of {} battles, the enemy's in {}.\n", human, out.size(),
+               enemy);
+}
+
 // a's tally over BothWays' outcomes.
 Tally TallyOf(const std::vector<Outcome>& out, size_t from, int n, const Army& a, const Army& b) {
     Tally t;
@@ -229,9 +240,9 @@ void CsvRows(FILE* csv, const std::vector<Setup>& setups, const std::vector<Outc
     for (size_t i = 0; i < setups.size(); ++i) {
         const auto& s = setups[i];
         const auto& r = out[i];
-        fmt::print(csv, "{},{},{},{},{},{},{},{},{:.1f},{},{},\"{}\"\n", s.seed, s.human.Text(), s.enemy.Text(),
+        fmt::print(csv, "{},{},{},{},{},{},{},{},{:.1f},{},{},\"{}\",{},{}\n", s.seed, s.human.Text(), s.enemy.Text(),
                    s.humanAttacks ? "human" : "enemy", r.winner, r.forecastHuman ? 1 : 2, r.humanLeft, r.enemyLeft,
-                   r.seconds, r.humanCrossings, r.enemyCrossings, r.cause);
+                   r.seconds, r.humanCrossings, r.enemyCrossings, r.cause, r.humanLord ? 1 : 0, r.enemyLord ? 1 : 0);
     }
 }
 
@@ -307,6 +318,7 @@ TableSummary RunTable(const Options& o, const std::vector<int>& prices, FILE* cs
             }
         }
     }
+    if (o.lords) PrintLords(out);
     fmt::print("\n| army | share of its battles won (95% interval) |\n|---|---|\n");
     for (int i = 0; i < 4; ++i) {
         fmt::print("| {} | {} |\n", armies[i].first, Pct(won[i], played[i]));
@@ -446,6 +458,7 @@ int RunFight(const Options& o, const std::vector<int>& prices, FILE* csv) {
                b.Text(), b.Value(prices), Pct(ta.won, ta.n), Pct(tb.won, tb.n), ta.unended,
                ta.won ? 100 * ta.leftWhenWon / ta.won : 0.0, tb.won ? 100 * tb.leftWhenWon / tb.won : 0.0,
                ta.seconds / std::max(1, ta.n));
+    if (o.lords) PrintLords(out);
     return 0;
 }
 
@@ -527,7 +540,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         fmt::print(csv, "seed,human,enemy,attacker,winner,forecast,human_left,enemy_left,seconds,human_crossings,"
-                        "enemy_crossings,cause\n");
+                        "enemy_crossings,cause,human_lord,enemy_lord\n");
     }
     Failures fails;
     try {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -19,7 +20,6 @@
 #include "lords/perks_menu.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "scratch_folder.h"
 #include "tech/skill.h"
 
 namespace sim {
@@ -51,9 +51,31 @@ std::string Hex(const platform::Color& c) {
     return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
 }
 
+// A folder of its own for the game's data files (the save file), removed with the game.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(int game, uint64_t seed) {
+        // In memory where there is such a folder: the save written every round is synced to its
+        // disk, which on a busy disk costs more than the whole round.
+        std::error_code ec;
+        const fs::path shm = "/dev/shm";
+        const fs::path base = fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm : fs::temp_directory_path();
+        path_ = base / fmt::format("marchlands-sim-{}-{}-{:x}", ::getpid(), game, seed);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 class Game {
 public:
-    Game(const GameSettings& s, int game) : settings_(s), game_(game), seed_(GameSeed(s.seed, game)), scratch_("sim", seed_) {
+    Game(const GameSettings& s, int game) : settings_(s), game_(game), seed_(GameSeed(s.seed, game)), scratch_(game, seed_) {
         auto backend = std::make_unique<platform::HeadlessBackend>(platform::Vec2{1280, 720}, kFrameSeconds, s.audio);
         backend->SetDrawListsRead(false);  // nobody looks at the frames
         engine_ = std::make_unique<platform::Engine>(std::move(backend), seed_, scratch_.path(), s.assets);
@@ -435,7 +457,7 @@ private:
     GameSettings settings_;
     int game_;
     uint64_t seed_;
-    tools::ScratchFolder scratch_;
+    ScratchFolder scratch_;
     std::unique_ptr<platform::Engine> engine_;
     GameMaster* gm_ = nullptr;
     ai::AI* ai_ = nullptr;
