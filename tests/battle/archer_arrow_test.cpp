@@ -102,7 +102,7 @@ TEST_F(ArcherTest, AnArcherWalksUntilItHasATargetAndKeepsItOutOfRangeUntilItIsGo
 TEST_F(ArcherTest, ArrowsLeaveAtTheReleaseOfTheShotStrikeStickKillAndTheRowEmpties) {
     Open2({1}, {0});
     MoveArcher* a = Archer(1, 2, 3);
-    MoveSoldier* foe = Post(2, 0, 2, -1);
+    MoveSoldier* foe = Post(2, 0, 2, 0);  // within the archers' reach
     ASSERT_EQ(a->CurrentEnemy.Get(), foe);
     // The first arrow leaves at the release moment of the shot at its rate.
     const double shotStart = tm->BattleTime();
@@ -137,7 +137,7 @@ TEST_F(ArcherTest, TheArrowOnTheBowHidesFromTheReleaseToTheEndOfTheShotOrUntilTh
     tm->EditParts().EnemyMoraleThreshold = 1000;
     pool = scene().FindObjectOfType<ArrowPool>(true);
     MoveArcher* a = Archer(1, 2, 3);
-    MoveSoldier* foe = Post(2, 0, 2, -1);
+    MoveSoldier* foe = Post(2, 0, 2, 0);  // within the archers' reach
     ASSERT_EQ(a->CurrentEnemy.Get(), foe);
     const auto& list = a->gameObject().GetComponent<AnimationScrpt>()->DisableSpritsList;
     ASSERT_EQ(list.size(), 1u);

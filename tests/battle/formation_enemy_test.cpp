@@ -19,7 +19,7 @@ protected:
         Open(ArmyIn("Middle"), ArmyIn("Eastmark"));
         sm->ScriptableObjList[tm->EnemyIndex]->Formation = level;
         tm->EditParts().EnemyMoraleThreshold = 0;
-        tm->Parts().EnemyMoraleScrpt->MoraleVal = 100;
+        tm->Parts().EnemyMoraleScrpt->MoraleVal = 120;  // the most it holds: a whole phalanx at 1.2 times the price
         tm->Parts().EnemyMoraleScrpt->IncreaseVal = 0;
         tm->_timer = 1;  // the enemy sends in the next step
         aif = tm->Parts().AIF;

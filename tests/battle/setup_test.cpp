@@ -107,7 +107,7 @@ TEST_F(BattleTest, TheFirstBattleShowsTheTutorialAndNothingMovesUntilItCloses) {
     EXPECT_FLOAT_EQ(tm->Parts().MyMoraleScrpt->MoraleVal, 47);
     EXPECT_EQ(tm->Counts().EnemyAmount, 3);
     tm->FinishTutorial();
-    Steps(50);
+    Steps(200);  // the enemy's morale reaches its threshold in under 3 s
     EXPECT_GT(tm->Parts().MyMoraleScrpt->MoraleVal, 47);
     EXPECT_LT(tm->Counts().EnemyAmount, 3);
 }

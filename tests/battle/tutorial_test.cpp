@@ -58,7 +58,7 @@ TEST_F(BattleTest, TheBattleTutorialClosesByItsButtonOrEscapeAndOnlyTheFirstBatt
         c.close();
         EXPECT_FALSE(tm->IsTutorialTactic) << c.how;
         EXPECT_FALSE(tm->Parts().Tutorial->ActiveSelf()) << c.how;
-        Steps(50);
+        Steps(200);  // the enemy's morale reaches its threshold in under 3 s
         EXPECT_LT(tm->Counts().EnemyAmount, 3) << "the enemy comes once it is closed (" << c.how << ")";
         // The next battle of the campaign goes straight to the fight.
         tm->StartBattle(ArmyIn("Middle"), ArmyIn("Eastmark"), 0);

@@ -211,14 +211,18 @@ TEST_F(DeployUiTest, ArrowSendsNothingFromAnEmptyOrCoveredBoxOrDuringTheTutorial
 
 TEST_F(DeployUiTest, ASoldierBackOverTheEdgeRefillsAndUncoversHisBox) {
     OpenFought({2});
+    MyMorale().MoraleVal = 100;  // covers the cavalryman's price
+    engine->Frame();
     ArrowOf(3)->Press();
     engine->Frame();
     EXPECT_EQ(Box(0)->GlassWord(), "Empty");
+    ASSERT_FALSE(tm->Counts().MyObjOnLevelDict.at(3).empty());
     platform::GameObject* unit = tm->Counts().MyObjOnLevelDict.at(3).front();
     tm->SubstractSoldier(2, 3, 1, false, unit);
     scene().Destroy(*unit);
     MyMorale().MoraleVal = 100;
-    engine->Frame();
+    // Frames of 1/60 s do not all hold a fixed step: a few, so that the boxes' refresh runs.
+    for (int i = 0; i < 3; ++i) engine->Frame();
     EXPECT_EQ(Box(0)->Value, 1);
     EXPECT_EQ(Box(0)->GlassWord(), "");
 }

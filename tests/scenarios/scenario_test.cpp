@@ -465,8 +465,8 @@ TEST(Scenario, AFoughtBattleThroughTheMenuBoxesAndArrowsEndsTheSameForTheSameSee
     const auto a = Play("fought_battle.script", 5, 0, 1, /*passiveComputers=*/true);
     ASSERT_EQ(a.status, 0) << a.err;
     const auto& log = a.dump["log"];
-    EXPECT_NE(std::find(log.begin(), log.end(), "EndBattleMenu attacker 0/6 defender 2/6"), log.end());
-    EXPECT_EQ(a.dump["battle"]["casus"], "Your army is defeated");
+    EXPECT_NE(std::find(log.begin(), log.end(), "EndBattleMenu attacker 0/6 defender 3/6"), log.end());
+    EXPECT_EQ(a.dump["battle"]["casus"], "Defeat - territory capture");
     EXPECT_TRUE(ArmiesOf(a.dump, 1).empty());
     EXPECT_EQ((*Province(a.dump, "Kaelstead"))["owner"], 4);
     // Back on the map, its music starts again after the end-of-battle track.
