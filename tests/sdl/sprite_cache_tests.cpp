@@ -246,13 +246,15 @@ TEST_F(SpriteCacheTest, SmallArtSharesOnePageAndCoversOnlyWhatShows) {
 }
 
 // A raster keeps only the part that shows: the island fixture (an ellipse in its upper left and a
-// dot near its top-right corner, clear elsewhere) at 745 px is four tiles, its lower-right one
-// clear. Kept that way, it takes a fraction of the memory of the whole tiles, the clear tile no
+// dot near its top-right corner, clear elsewhere) at some 750 px is four tiles, its lower-right
+// one clear. Kept that way, it takes a fraction of the memory of the whole tiles, the clear tile no
 // texture, and the windows of it drawn from its pieces are those drawn from the whole tiles.
 TEST_F(SpriteCacheTest, KeepsOnlyWhatShowsAndDrawsTheSamePicture) {
     // Drawn at its raster's own size, so every piece lands on whole pixels.
-    const float side = static_cast<float>(RasterForBucket({100, 100}, 9, 4096).width);
-    ASSERT_EQ(ChooseRaster({100, 100}, {side, side}, 4096).bucket, 9);
+    const int bucket = SizeBucket(7.45f);
+    const float side = static_cast<float>(RasterForBucket({100, 100}, bucket, 4096).width);
+    ASSERT_EQ(ChooseRaster({100, 100}, {side, side}, 4096).bucket, bucket);
+    ASSERT_GT(side - kTileSide + 2, SpriteCache::kAtlasMaxSide) << "the second column of tiles fits an atlas page";
     const Rect all{0, 0, 1, 1};
     SpriteCache plain(renderer, fs::path(ML_SDL_FIXTURES) / "art");
     plain.SetAtlas(false);

@@ -40,22 +40,25 @@ TEST(SvgIntrinsicSize, ReadsTheRootOnly) {
     }
 }
 
-TEST(SizeBuckets, StepByAQuarterAndCoverTheDrawnSize) {
+TEST(SizeBuckets, StepByAnEighthAndCoverTheDrawnSize) {
     EXPECT_EQ(SizeBucket(1), 0);
-    EXPECT_EQ(SizeBucket(1.25f), 1);   // exactly a step: no needless jump
-    EXPECT_EQ(SizeBucket(1.26f), 2);
-    EXPECT_EQ(SizeBucket(0.8f), -1);
+    EXPECT_EQ(SizeBucket(kBucketStep), 1);  // exactly a step: no needless jump
+    EXPECT_EQ(SizeBucket(kBucketStep * 1.01f), 2);
+    EXPECT_EQ(SizeBucket(1 / kBucketStep), -1);
     EXPECT_EQ(SizeBucket(0), kMinBucket);
     EXPECT_EQ(SizeBucket(NAN), kMinBucket);
     EXPECT_EQ(SizeBucket(1e30f), kMaxBucket);
-    for (float s : {0.05f, 0.3f, 0.99f, 1.7f, 3.3f, 17.0f})
+    // Never smaller than drawn (no blur), at most a step larger (no waste beyond it).
+    for (float s : {0.05f, 0.3f, 0.99f, 1.7f, 3.3f, 17.0f}) {
         EXPECT_GE(BucketScale(SizeBucket(s)) * 1.001f, s) << s;
+        EXPECT_LE(BucketScale(SizeBucket(s)), s * kBucketStep * 1.001f) << s;
+    }
 
     // A 64x32 art drawn 100x10 px: the wider need decides; the aspect of the art is kept.
     RasterChoice c = ChooseRaster({64, 32}, {100, 10}, 4096);
     EXPECT_GE(c.width, 100);
-    EXPECT_LT(c.width, 125 + 2);
-    EXPECT_EQ(c.width, 2 * c.height);
+    EXPECT_LT(c.width, 112 + 2);
+    EXPECT_NEAR(c.width, 2 * c.height, 1);  // each side rounded on its own
     // The side cap keeps the aspect and folds every bigger bucket into one.
     RasterChoice big = ChooseRaster({100, 50}, {50000, 25000}, 2048);
     EXPECT_EQ(big.width, 2048);

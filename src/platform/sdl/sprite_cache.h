@@ -89,7 +89,9 @@ public:
     // Time a frame may spend rasterising art that has nothing to stand in for it.
     static constexpr double kNewArtMs = 40;
     static constexpr int kUploadsPerFrame = 16;  // finished rasters turned into textures a frame
-    static constexpr size_t kUploadBytesPerFrame = 8u << 20;
+    // What comes in while the rasters it replaces are still in use is memory twice over, so a
+    // frame takes a few tiles' worth (the first upload of a frame whatever its size).
+    static constexpr size_t kUploadBytesPerFrame = 2u << 20;
     // Art seen for the first time is first rasterised this small (fast), then at full size by
     // the workers: the first frame comes quickly and sharpens a moment later.
     static constexpr int kPreviewSide = 320;

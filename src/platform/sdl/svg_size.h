@@ -14,9 +14,11 @@ namespace platform::sdl {
 // mm, cm, in at 96 dpi), else its viewBox. Empty when the text has no usable root <svg>.
 std::optional<Vec2> SvgIntrinsicSize(std::string_view svg);
 
-// Raster sizes grow in steps of kBucketStep so a zoom re-rasterises only every 25 %.
-constexpr float kBucketStep = 1.25f;
-constexpr int kMinBucket = -24, kMaxBucket = 24;
+// Raster sizes grow in steps of kBucketStep, so a zoom re-rasterises only every 12 % and a raster
+// is never more than 12 % a side larger than drawn (25 % steps made rasters a quarter larger in
+// memory on average, and half as large again at worst).
+constexpr float kBucketStep = 1.12f;
+constexpr int kMinBucket = -48, kMaxBucket = 48;
 
 // The smallest bucket whose scale covers `scale` (a hair of slack so 1.25 itself is bucket 1).
 int SizeBucket(float scale);
