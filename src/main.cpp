@@ -100,13 +100,17 @@ int RunWindowed(const frontend::Options& o) {
         const uint64_t seed = o.seed.value_or(static_cast<uint64_t>(
             std::chrono::system_clock::now().time_since_epoch().count()));
         const auto assets = frontend::AssetsFolder(o);
+#ifndef __EMSCRIPTEN__
+        // The art a start draws first, kept from the last start (the browser's folder is synced
+        // to its storage as a whole, so it keeps none): what the last first frame read of it is
+        // read again while the window opens.
+        auto artCache = std::make_unique<platform::sdl::RasterPrefetch>(data / "art cache");
+#endif
         auto backendOwner = std::make_unique<platform::sdl::SdlBackend>(
             assets, frontend::AudioFolder(o), "Marchlands", o.windowWidth, o.windowHeight);
         auto& backend = *backendOwner;
 #ifndef __EMSCRIPTEN__
-        // The art a start draws first, kept from the last start (the browser's folder is synced
-        // to its storage as a whole, so it keeps none).
-        backend.SetArtCacheFolder(data / "art cache");
+        backend.SetArtCacheFolder(data / "art cache", std::move(artCache));
 #endif
         auto engineOwner = std::make_unique<platform::Engine>(std::move(backendOwner), seed, data, assets);
         auto& engine = *engineOwner;

@@ -321,9 +321,11 @@ TEST_F(SpriteCacheTest, ArtKeptOnDiskDrawsTheSameAndFollowsTheArtsText) {
     const Vec2 px{96, 80};
     // One frame drawing test/part at `px` from a new cache over `art` (keeping rasters in `folder`
     // unless empty): the window's pixels and how many rasters came from the folder.
-    auto draw = [&](const fs::path& folder, size_t* hits) {
+    // `ahead`: with the folder's rasters read ahead as a start does; `aheadHits`: how many of the
+    // hits were found read ahead.
+    auto draw = [&](const fs::path& folder, size_t* hits, bool ahead = false, size_t* aheadHits = nullptr) {
         SpriteCache c(renderer, art);
-        if (!folder.empty()) c.SetDiskCache(folder);
+        if (!folder.empty()) c.SetDiskCache(folder, ahead ? std::make_unique<RasterPrefetch>(folder) : nullptr);
         std::vector<SpriteCache::Piece> ps;
         c.BeginFrame({320, 180});
         EXPECT_TRUE(c.Pieces("test/part", Look::Normal, px, {0, 0, 1, 1}, ps));
@@ -337,6 +339,7 @@ TEST_F(SpriteCacheTest, ArtKeptOnDiskDrawsTheSameAndFollowsTheArtsText) {
         std::vector<Uint32> out(320 * 180);
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 320 * 4);
         if (hits) *hits = c.DiskHits();
+        if (aheadHits) *aheadHits = c.PrefetchHits();
         return out;
     };
     auto files = [&] {
@@ -353,12 +356,21 @@ TEST_F(SpriteCacheTest, ArtKeptOnDiskDrawsTheSameAndFollowsTheArtsText) {
     ASSERT_EQ(files(), 1u) << "the raster is kept";
     EXPECT_EQ(draw(disk, &hits), plain);
     EXPECT_EQ(hits, 1u) << "the next start reads it back";
+    // A start that read the last first frame's rasters ahead, while its window opened, draws the
+    // same from memory.
+    size_t ahead = 0;
+    EXPECT_EQ(draw(disk, &hits, true, &ahead), plain);
+    EXPECT_EQ(hits, 1u);
+    EXPECT_EQ(ahead, 1u) << "the first frame's raster was read ahead";
 
     // A file cut short is not read, and is written again whole.
-    const fs::path kept = fs::directory_iterator(disk)->path();
+    fs::path kept;
+    for (const auto& e : fs::directory_iterator(disk))
+        if (e.path().extension() == ".px") kept = e.path();
     fs::resize_file(kept, fs::file_size(kept) / 2);
-    EXPECT_EQ(draw(disk, &hits), plain);
+    EXPECT_EQ(draw(disk, &hits, true, &ahead), plain);
     EXPECT_EQ(hits, 0u);
+    EXPECT_EQ(ahead, 0u);
     EXPECT_EQ(draw(disk, &hits), plain);
     EXPECT_EQ(hits, 1u);
 

@@ -192,7 +192,9 @@ Vec2 SdlBackend::ScreenSize() const { return pixels_; }
 
 bool SdlBackend::ArtPending() const { return sprites_ && sprites_->PendingJobs() > 0; }
 size_t SdlBackend::AtlasPages() const { return sprites_ ? sprites_->Pages() : 0; }
-void SdlBackend::SetArtCacheFolder(const fs::path& folder) { sprites_->SetDiskCache(folder); }
+void SdlBackend::SetArtCacheFolder(const fs::path& folder, std::unique_ptr<RasterPrefetch> prefetch) {
+    sprites_->SetDiskCache(folder, std::move(prefetch));
+}
 
 void SdlBackend::SetBatching(bool on) {
     batching_ = on && std::string_view(rendererName_) != "software";

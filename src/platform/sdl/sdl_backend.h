@@ -70,7 +70,9 @@ public:
     size_t AtlasPages() const;  // atlas pages of small rasters in use
     // Keeps the small rasters a start makes at once in `folder`, for the next start to read
     // back (SpriteCache::SetDiskCache); empty: none.
-    void SetArtCacheFolder(const std::filesystem::path& folder);
+    // `prefetch` (started on the folder before the window opened) hands the first frame what it
+    // read of the folder.
+    void SetArtCacheFolder(const std::filesystem::path& folder, std::unique_ptr<RasterPrefetch> prefetch = nullptr);
     // The plain way of drawing, for comparison: one copy per sprite piece, every raster in a
     // texture of its own (drops the cached art). Batching stays off on the software renderer.
     void SetBatching(bool on);

@@ -68,6 +68,7 @@ uint64_t Fnv1a(uint64_t h, const void* data, size_t n) {
 // byte order), then the rows without padding.
 constexpr char kRasterMagic[4] = {'M', 'L', 'P', 'X'};
 
+// wantW < 0: any size.
 SDL_Surface* ReadRaster(const fs::path& path, int wantW, int wantH) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
@@ -80,7 +81,8 @@ SDL_Surface* ReadRaster(const fs::path& path, int wantW, int wantH) {
     in.read(reinterpret_cast<char*>(&h), sizeof h);
     // The loader may round a size by a pixel; anything further off is not this raster.
     if (!in || std::memcmp(magic, kRasterMagic, sizeof magic) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
-        SDL_ISPIXELFORMAT_FOURCC(format) || std::abs(w - wantW) > 1 || std::abs(h - wantH) > 1 || w < 1 || h < 1)
+        SDL_ISPIXELFORMAT_FOURCC(format) || (wantW >= 0 && (std::abs(w - wantW) > 1 || std::abs(h - wantH) > 1)) ||
+        w < 1 || h < 1 || w > 4096 || h > 4096)
         return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!s) return nullptr;
@@ -173,6 +175,7 @@ SpriteCache::~SpriteCache() {
     }
     wake_.notify_all();
     for (auto& w : workers_) w.join();
+    if (!firstFramesListed_) ListFirstFrameFiles();  // a start of one frame
     if (trimmer_.joinable()) trimmer_.join();
     for (Done& d : done_) SDL_FreeSurface(d.surface);
     Clear();
@@ -191,8 +194,38 @@ void SpriteCache::Clear() {
 
 static_assert(SpriteCache::kDiskCacheMaxSide >= SpriteCache::kPreviewSide, "the first rasters go to disk");
 
-void SpriteCache::SetDiskCache(fs::path folder) {
+RasterPrefetch::RasterPrefetch(fs::path folder) {
+    thread_ = std::thread([this, folder = std::move(folder)] {
+        std::ifstream list(folder / kFirstFrameList);
+        for (std::string name; std::getline(list, name);) {
+            // Plain file names of this folder only.
+            if (name.empty() || name.find('/') != std::string::npos || name[0] == '.' || surfaces_.count(name)) continue;
+            if (SDL_Surface* s = ReadRaster(folder / name, -1, -1)) surfaces_[name] = s;
+        }
+    });
+}
+
+RasterPrefetch::~RasterPrefetch() {
+    if (thread_.joinable()) thread_.join();
+    for (auto& [name, s] : surfaces_) SDL_FreeSurface(s);
+}
+
+SDL_Surface* RasterPrefetch::Take(const fs::path& path, int wantW, int wantH) {
+    if (thread_.joinable()) thread_.join();
+    auto it = surfaces_.find(path.filename().string());
+    if (it == surfaces_.end()) return nullptr;
+    SDL_Surface* s = it->second;
+    surfaces_.erase(it);
+    if (std::abs(s->w - wantW) > 1 || std::abs(s->h - wantH) > 1) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+void SpriteCache::SetDiskCache(fs::path folder, std::unique_ptr<RasterPrefetch> prefetch) {
     if (trimmer_.joinable()) trimmer_.join();
+    prefetch_ = std::move(prefetch);
     disk_ = std::move(folder);
     if (!disk_.empty()) trimmer_ = std::thread([dir = disk_] { TrimRasterFolder(dir, kDiskCacheMaxBytes); });
 }
@@ -325,7 +358,28 @@ void SpriteCache::RunJobsHere(double budgetMs) {
     }
 }
 
+void SpriteCache::ListFirstFrameFiles() {
+    firstFramesListed_ = true;
+    prefetch_.reset();  // what the first frame did not take is not wanted
+    if (disk_.empty() || firstFrameFiles_.empty()) return;
+    // Written under a name of its own and renamed, as the rasters are.
+    const fs::path list = disk_ / RasterPrefetch::kFirstFrameList;
+    fs::path tmp = list;
+    tmp += "." + std::to_string(getpid()) + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (const std::string& name : firstFrameFiles_) out << name << "\n";
+        if (!out) return;
+    }
+    std::error_code ec;
+    fs::rename(tmp, list, ec);
+    if (ec) fs::remove(tmp, ec);
+    std::vector<std::string>().swap(firstFrameFiles_);
+}
+
 void SpriteCache::BeginFrame(Vec2 screenPx) {
+    // The first frame is out: the next start's list of what it read.
+    if (frame_ >= kFirstFrame && !firstFramesListed_) ListFirstFrameFiles();
     ++frame_;
     spentMs_ = 0;
     screen_ = screenPx;
@@ -584,7 +638,9 @@ SpriteCache::Raster* SpriteCache::RasteriseNow(Art& art, const std::string& file
     SDL_Surface* s = nullptr;
     if (onDisk) {
         path = DiskPath(art, job);
-        if ((s = ReadRaster(path, job.width, job.height))) {
+        if (frame_ <= kFirstFrame && !firstFramesListed_) firstFrameFiles_.push_back(path.filename().string());
+        if (prefetch_ && (s = prefetch_->Take(path, job.width, job.height))) ++prefetchHits_;
+        if (s || (s = ReadRaster(path, job.width, job.height))) {
             ++diskHits_;
             std::error_code ec;
             fs::last_write_time(path, fs::file_time_type::clock::now(), ec);  // used: kept longest

@@ -27,6 +27,25 @@ namespace platform::sdl {
 
 struct TileGrid;
 
+// The rasters the last start's first frame took from the art cache on disk (the folder lists
+// them in kFirstFrameList), read again on a thread of their own while the window opens, so the
+// first frame finds them in memory.
+class RasterPrefetch {
+public:
+    explicit RasterPrefetch(std::filesystem::path folder);  // starts reading
+    ~RasterPrefetch();  // waits for the reading, frees what nobody took
+    RasterPrefetch(const RasterPrefetch&) = delete;
+    RasterPrefetch& operator=(const RasterPrefetch&) = delete;
+    // The raster of the file `path` when it was read and is `wantW` x `wantH` (give or take the
+    // loader's pixel), else null; it is the caller's then. Waits for the reading to end.
+    SDL_Surface* Take(const std::filesystem::path& path, int wantW, int wantH);
+    static constexpr const char* kFirstFrameList = "first frame";
+
+private:
+    std::thread thread_;
+    std::unordered_map<std::string, SDL_Surface*> surfaces_;  // by file name
+};
+
 class SpriteCache {
 public:
     SpriteCache(SDL_Renderer* renderer, std::filesystem::path artDir);
@@ -73,10 +92,11 @@ public:
     // size, so the next start reads them back instead of rasterising and its first frame comes
     // sooner. Empty: none (the default). Trimmed to kDiskCacheMaxBytes, oldest first, on a thread
     // of its own. Only for the main thread's rasters: the workers' larger ones come later anyway.
-    void SetDiskCache(std::filesystem::path folder);
+    void SetDiskCache(std::filesystem::path folder, std::unique_ptr<RasterPrefetch> prefetch = nullptr);
     static constexpr int kDiskCacheMaxSide = 320;  // the first, small rasters (kPreviewSide)
     static constexpr uintmax_t kDiskCacheMaxBytes = 64u << 20;
     size_t DiskHits() const { return diskHits_; }  // rasters read back from the folder
+    size_t PrefetchHits() const { return prefetchHits_; }  // of those, found read ahead
 
     size_t Bytes() const { return bytes_; }
     size_t PeakBytes() const { return peakBytes_; }
@@ -214,7 +234,13 @@ private:
     std::vector<std::thread> workers_;
     std::filesystem::path disk_;
     std::thread trimmer_;
-    size_t diskHits_ = 0;
+    size_t diskHits_ = 0, prefetchHits_ = 0;
+    std::unique_ptr<RasterPrefetch> prefetch_;
+    // The disk cache's files the first frame used, listed for the next start's prefetch once it
+    // is out.
+    std::vector<std::string> firstFrameFiles_;
+    bool firstFramesListed_ = false;
+    void ListFirstFrameFiles();
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;
