@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "frontend/campaign_scene.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -33,8 +35,21 @@ void LevelManager::Awake() {
 
 float LevelManager::BarValue(float progress) { return std::ceil(progress * 100.0f) + 7.0f; }
 
-void LevelManager::Update(float /*dt*/) {
+void LevelManager::Update(float dt) {
     if (_sliderBar) _sliderBar->SetValue(BarValue(_targetVal));
+    if (_hideAsked) {
+        // A frame drawn since the ask has requested the first screen's art; once none is
+        // pending, this frame draws it whole.
+        ++_heldFrames;
+        _heldSeconds += dt;
+        if ((_heldFrames >= 2 && !engine().backend().ArtPending()) || _heldSeconds >= kHoldSeconds) {
+            _hideAsked = false;
+            engine().backend().SetScreenCovered(false);
+            if (_loadCanvas) _loadCanvas->SetActive(false);
+            engine().Log(fmt::format("Loading screen held {} frames ({:.0f} ms) for the first screen's art{}", _heldFrames,
+                                     _heldSeconds * 1000, _heldSeconds >= kHoldSeconds ? ", not all drawn" : ""));
+        }
+    }
     // A saved campaign continued from the menu that could not be read goes back to the menu, which
     // says so and offers a new campaign. (Continued from the command line, the campaign runs on
     // with the map's own set-up.)
@@ -58,6 +73,7 @@ platform::Co LevelManager::LoadCampaign() {
     }
     _loading = true;
     _loadedFromMenu = true;
+    _hideAsked = false;
     _targetVal = 0;
     auto load = engine().LoadSceneAsync(campaign::kCampaignSceneName);
     load->allowSceneActivation = false;
@@ -72,7 +88,15 @@ platform::Co LevelManager::LoadCampaign() {
 }
 
 void LevelManager::HideLoadBar() {
-    if (_loadCanvas) _loadCanvas->SetActive(false);
+    if (!_loadCanvas || !_loadCanvas->ActiveSelf()) return;
+    if (engine().backend().IsHeadless()) {
+        _loadCanvas->SetActive(false);
+        return;
+    }
+    _hideAsked = true;
+    _heldFrames = 0;
+    _heldSeconds = 0;
+    engine().backend().SetScreenCovered(true);
 }
 
 LevelManager& CreateLevelManager(platform::Scene& scene, int stateGame, int mapInx, int colorInx) {

@@ -37,7 +37,11 @@ public:
     void PuskGame();
     bool IsLoading() const { return _loading; }
     bool LoadedFromMenu() const override { return _loadedFromMenu; }
+    // The loading screen goes once the campaign's first screen is drawn with all its art (the
+    // frames under it rasterise that art), or after kHoldSeconds at the most; at once without a
+    // window.
     void HideLoadBar() override;
+    static constexpr float kHoldSeconds = 1.5f;
     // The bar's value for a load progress: ceil(p x 100) + 7.
     static float BarValue(float progress);
 
@@ -45,6 +49,10 @@ private:
     platform::Co LoadCampaign();
     bool _loading = false;
     bool _loadedFromMenu = false;
+    // Hiding asked for: the frames and seconds the loading screen has been held since.
+    bool _hideAsked = false;
+    int _heldFrames = 0;
+    float _heldSeconds = 0;
     // A campaign that refused its save file hands the player back to the menu once.
     bool _backToMenuAsked = false;
 };

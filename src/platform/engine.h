@@ -57,6 +57,12 @@ public:
     // False when nobody looks at the frames (a simulated game): the engine then builds no draw
     // list and presents nothing.
     virtual bool WantsDrawList() const { return true; }
+    // Art asked for by the frames drawn is still being rasterised (a stand-in, or nothing, shows
+    // in its place meanwhile). A backend that draws no art: never.
+    virtual bool ArtPending() const { return false; }
+    // An opaque loading picture covers the screen: nothing drawn under it is seen, so finished
+    // art may be handed over all at once however long the frame takes.
+    virtual void SetScreenCovered(bool /*covered*/) {}
     // The engine hands over how to find a drawn label's frame (by GameObject id); a backend that
     // reports its texts (screenshots) asks it.
     virtual void SetTextFrameLookup(std::function<std::optional<TextFrame>(uint64_t objectId)> /*lookup*/) {}

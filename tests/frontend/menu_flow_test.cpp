@@ -205,6 +205,43 @@ TEST(MainMenu, LoadingBarShowsTheProgressPlusSeven) {
     EXPECT_FLOAT_EQ(frontend::LevelManager::BarValue(0.315f), 39);
 }
 
+// A window's backend whose art is still being rasterised while `pending`.
+struct RasterisingBackend : platform::HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    bool IsHeadless() const override { return false; }
+    bool ArtPending() const override { return pending; }
+    void SetScreenCovered(bool on) override { covered = on; }
+    bool pending = true, covered = false;
+};
+
+// In a window the loading screen stays over the campaign until the art of its first screen is
+// drawn (nothing pops in after it), however long that takes up to the hold's limit.
+TEST(MainMenu, TheLoadingScreenGoesOnlyOnceTheFirstScreensArtIsDrawn) {
+    for (const bool everDone : {true, false}) {
+        SCOPED_TRACE(everDone ? "the art comes" : "the art never comes");
+        auto b = std::make_unique<RasterisingBackend>(Vec2{1920, 1080}, 1.0f / 60);
+        RasterisingBackend& backend = *b;
+        platform::Engine engine(std::move(b), 1, fs::path{}, ML_DATA_DIR);
+        engine.SetLogQuiet(true);
+        engine.NewScene("Loading");
+        auto& lm = frontend::CreateLevelManagerWithLoadScreen(*engine.CurrentScene());
+        lm._loadCanvas->SetActive(true);
+        engine.Frame();
+        lm.HideLoadBar();
+        for (int i = 0; i < 10; ++i) engine.Frame();
+        EXPECT_TRUE(lm._loadCanvas->ActiveSelf()) << "hidden while the art is rasterised";
+        EXPECT_TRUE(backend.covered) << "the frames under it hand the art over at once";
+        if (everDone) backend.pending = false;
+        const int limit = static_cast<int>(frontend::LevelManager::kHoldSeconds * 60) + 2;
+        int frames = 0;
+        while (lm._loadCanvas->ActiveSelf() && frames < limit) engine.Frame(), ++frames;
+        EXPECT_FALSE(lm._loadCanvas->ActiveSelf());
+        EXPECT_FALSE(backend.covered);
+        if (everDone) EXPECT_LE(frames, 1) << "gone in the frame after the art is in";
+        else EXPECT_GE(frames, limit - 12) << "held up to the limit";
+    }
+}
+
 TEST(MainMenu, NewCampaignThroughTheMenuOnEveryMapAndColour) {
     for (int map = 0; map < 3; ++map)
         for (int color = 1; color <= 5; ++color) {

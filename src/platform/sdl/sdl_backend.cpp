@@ -191,6 +191,10 @@ void SdlBackend::UpdateSize() {
 Vec2 SdlBackend::ScreenSize() const { return pixels_; }
 
 bool SdlBackend::ArtPending() const { return sprites_ && sprites_->PendingJobs() > 0; }
+
+void SdlBackend::SetScreenCovered(bool covered) {
+    if (sprites_) sprites_->SetUploadAll(covered);
+}
 size_t SdlBackend::AtlasPages() const { return sprites_ ? sprites_->Pages() : 0; }
 void SdlBackend::SetArtCacheFolder(const fs::path& folder, std::unique_ptr<RasterPrefetch> prefetch) {
     sprites_->SetDiskCache(folder, std::move(prefetch));

@@ -66,7 +66,8 @@ public:
     // SDL's name of the renderer in use ("opengl", "software", ...).
     const char* RendererName() const { return rendererName_; }
     // Art still being rasterised for the sizes asked for (stand-ins are drawn meanwhile).
-    bool ArtPending() const;
+    bool ArtPending() const override;
+    void SetScreenCovered(bool covered) override;
     size_t AtlasPages() const;  // atlas pages of small rasters in use
     // Keeps the small rasters a start makes at once in `folder`, for the next start to read
     // back (SpriteCache::SetDiskCache); empty: none.

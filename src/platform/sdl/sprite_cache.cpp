@@ -396,10 +396,10 @@ void SpriteCache::BeginFrame(Vec2 screenPx) {
         workerFrame_ = frame_;
         // A few uploads a frame, and only one big one: a large texture is slow to hand over.
         size_t n = 0, bytes = 0;
-        while (n < done_.size() && n < static_cast<size_t>(kUploadsPerFrame)) {
+        while (n < done_.size() && (uploadAll_ || n < static_cast<size_t>(kUploadsPerFrame))) {
             const SDL_Surface* s = done_[n].surface;
             size_t b = s ? PixelBytes(s->w, s->h) : 0;
-            if (n > 0 && bytes + b > kUploadBytesPerFrame) break;
+            if (n > 0 && bytes + b > kUploadBytesPerFrame && !uploadAll_) break;
             bytes += b;
             ++n;
         }

@@ -82,6 +82,9 @@ public:
     void EndFrame();  // evicts the least recently used rasters over the budget
     // Rasterises every size at once (a screenshot wants every size exact).
     void SetUnlimited(bool on) { unlimited_ = on; }
+    // Every finished raster is uploaded at the next frame, not a few a frame (nobody sees the
+    // frame take longer: a loading picture covers the screen).
+    void SetUploadAll(bool on) { uploadAll_ = on; }
     // Small rasters go to atlas pages and every raster keeps only the part of it that shows (on
     // by default); off: every raster has its own texture, whole. Takes effect for rasters made
     // from now on.
@@ -252,6 +255,7 @@ private:
     size_t bytes_ = 0, peakBytes_ = 0, peakPages_ = 0;
     double spentMs_ = 0;
     bool unlimited_ = false;
+    bool uploadAll_ = false;
     bool atlas_ = true;
     std::vector<int> scratch_, scratch2_;
     std::vector<Page> pages_;
