@@ -130,6 +130,14 @@ int RunWindowed(const frontend::Options& o) {
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.
             frontend::ScriptRunner runner(engine, [&backend](const platform::InputEvent& e) { PushToSdl(backend, e); }, o.script);
+            // "shot NAME": the frame now, beside the final screenshot as <its stem>_NAME.png.
+            if (!o.screenshot.empty())
+                runner.onShot = [&backend, &o](const std::string& name) {
+                    std::filesystem::path png = o.screenshot;
+                    png.replace_filename(png.stem().string() + "_" + name + ".png");
+                    if (!backend.SaveScreenshot(png))
+                        std::cerr << "marchlands: " << png.string() << ": the screenshot could not be saved\n";
+                };
             runner.Frames(1);
             runner.Run(script);
         }

@@ -355,6 +355,8 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     Frames(static_cast<int>(std::ceil(c.seconds / kFrameSeconds - 1e-4f)));
                 else
                     Frames(c.frames);
+            } else if constexpr (std::is_same_v<T, ShotCommand>) {
+                if (onShot) onShot(c.name);
             }
         },
         sc.cmd);

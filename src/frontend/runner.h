@@ -51,6 +51,8 @@ public:
     // Called before a command whenever the current scene is another one than before: the run's
     // settings reach a campaign that the menu built after the run began.
     std::function<void(platform::Scene&)> onScene;
+    // Takes the `shot <name>` screenshots (a window run); unset, they are skipped.
+    std::function<void(const std::string&)> onShot;
 
 private:
     void Press(platform::Vec2 at);

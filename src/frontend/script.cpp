@@ -177,6 +177,11 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
         else if (w[2] == "s") c.seconds = p.Float(w[1], "seconds", 0, kMaxFrames / 60.0f);
         else p.Fail("unknown wait unit \"" + w[2] + "\" (frames or s)");
         sc.cmd = c;
+    } else if (verb == "shot") {
+        p.Count(w, 2, "shot <name>");
+        if (w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+            p.Fail("a shot's name is made of a-z, 0-9, '_' and '-'");
+        sc.cmd = ShotCommand{w[1]};
     } else {
         p.Fail("unknown command \"" + verb + "\"");
     }

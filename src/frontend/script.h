@@ -19,6 +19,8 @@
 //   pinch <cx> <cy> <spread1> <spread2> <frames>   (two fingers, spread = half their distance;
 //                                                  also written "touch pinch ...")
 //   wait <n> frames              wait <s> s
+//   shot <name>                  (in a window run with --screenshot FILE: a screenshot now, beside
+//                                FILE as FILE's stem _<name>.png; headless: nothing)
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -47,11 +49,12 @@ struct DragCommand { platform::Vec2 from{}, to{}; int frames = 1; };
 struct WheelCommand { int notches = 0; };
 struct PinchCommand { platform::Vec2 center{}; float from = 0, to = 0; int frames = 1; };
 struct WaitCommand { int frames = 0; float seconds = -1; };  // seconds >= 0: a wait in seconds
+struct ShotCommand { std::string name; };
 
 struct ScriptCommand {
     int line = 0;
     std::string text;  // the line as written, for messages
-    std::variant<PressCommand, KeyCommand, DragCommand, WheelCommand, PinchCommand, WaitCommand> cmd;
+    std::variant<PressCommand, KeyCommand, DragCommand, WheelCommand, PinchCommand, WaitCommand, ShotCommand> cmd;
 };
 
 // Parses a whole script; `source` names it in error messages ("<source>:<line>: ...").

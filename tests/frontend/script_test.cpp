@@ -27,9 +27,10 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
         "wait 30 frames\n"
         "wait 1.5 s\n"
         "press empty\n"
-        "touch pinch 1 2 3 4 5\n";
+        "touch pinch 1 2 3 4 5\n"
+        "shot results_2\n";
     auto cmds = ParseScript(text, "t.script");
-    ASSERT_EQ(cmds.size(), 14u);
+    ASSERT_EQ(cmds.size(), 15u);
     EXPECT_EQ(cmds[0].line, 3);
     auto& p0 = std::get<frontend::PressCommand>(cmds[0].cmd);
     EXPECT_EQ(p0.target, frontend::PressCommand::Target::Province);
@@ -60,6 +61,7 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(std::get<frontend::PressCommand>(cmds[12].cmd).target,
               frontend::PressCommand::Target::Empty);
     EXPECT_EQ(std::get<frontend::PinchCommand>(cmds[13].cmd).frames, 5);
+    EXPECT_EQ(std::get<frontend::ShotCommand>(cmds[14].cmd).name, "results_2");
 }
 
 TEST(Script, ParsesTheMenuPresses) {
@@ -89,6 +91,8 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
     };
     const Case cases[] = {
         {"jump 3", "unknown command \"jump\""},
+        {"shot", "shot <name>"},
+        {"shot ../menu", "a shot's name"},
         {"press", "press province"},
         {"press castle X", "unknown press target \"castle\""},
         {"press province", "missing name"},
