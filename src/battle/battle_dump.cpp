@@ -56,7 +56,7 @@ json BattleToJson(const platform::Scene& scene) {
     json d;
     d["phase"] = PhaseName(tm->Phase);
     d["speed"] = tm->BattleSpeed;
-    d["isAttack"] = tm->IsAttack;
+    d["isAttack"] = tm->Outcome().IsAttack;
     d["isEndBattle"] = tm->IsEndBattle;
     d["casus"] = tm->Parts().TextCasusEndBattle ? json(tm->Parts().TextCasusEndBattle->PlainText()) : json(nullptr);
     d["battleTime"] = Round(static_cast<float>(tm->BattleTime()), 100);

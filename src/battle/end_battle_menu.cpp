@@ -95,13 +95,13 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
     if (TextTotalStrnght2) TextTotalStrnght2->text = std::to_string(Count(defArmy));
     // Who won, as the battle ended it (with no controller: the side that kept soldiers).
     const bool attackerWon = Count(attackArmy) > 0;
-    const bool humanWon = _tm ? _tm->MyArmyWon : attackerWon == humanAttacks;
+    const bool humanWon = _tm ? _tm->Outcome().MyArmyWon : attackerWon == humanAttacks;
     if (TextResult) TextResult->text = humanWon ? "Victory" : "Defeat";
     if (TextCause) TextCause->text = _tm && _tm->Parts().TextCasusEndBattle ? CauseLine(_tm->Parts().TextCasusEndBattle->text) : "";
     CheckWinner();
     engine().Log(fmt::format("EndBattleMenu attacker {}/{} defender {}/{}", Count(attackArmy),
-                             _tm ? _tm->PrimalArmyAttackList.size() : 0, Count(defArmy),
-                             _tm ? _tm->PrimalArmyDefenceList.size() : 0));
+                             _tm ? _tm->Outcome().PrimalArmyAttackList.size() : 0, Count(defArmy),
+                             _tm ? _tm->Outcome().PrimalArmyDefenceList.size() : 0));
 }
 
 void EndBattleMenu::CheckWinner() {
@@ -115,8 +115,8 @@ void EndBattleMenu::CheckWinner() {
     paint(ShieldImg1, attack);
     paint(ShieldImg2, defence);
     static const std::vector<int> kNone;
-    const std::vector<int>& primalAttack = _tm ? _tm->PrimalArmyAttackList : kNone;
-    const std::vector<int>& primalDefence = _tm ? _tm->PrimalArmyDefenceList : kNone;
+    const std::vector<int>& primalAttack = _tm ? _tm->Outcome().PrimalArmyAttackList : kNone;
+    const std::vector<int>& primalDefence = _tm ? _tm->Outcome().PrimalArmyDefenceList : kNone;
     if (Count(attack) == 0) {
         CalculateLossesAndDictFill(defence, 1);
         CreateBoxArmyWinner(ListDefencekBox);
@@ -132,7 +132,7 @@ void EndBattleMenu::CalculateLossesAndDictFill(const Army* army, int armySide) {
     if (army)
         for (int t : army->UnitsList) LiveArmy[t] += 1;
     if (!_tm) return;
-    for (int t : armySide <= 0 ? _tm->PrimalArmyAttackList : _tm->PrimalArmyDefenceList) DieArmy[t] += 1;
+    for (int t : armySide <= 0 ? _tm->Outcome().PrimalArmyAttackList : _tm->Outcome().PrimalArmyDefenceList) DieArmy[t] += 1;
 }
 
 namespace {
@@ -192,7 +192,7 @@ void EndBattleMenu::PressOkButton() {
     LiveArmy.clear();
     DieArmy.clear();
     Menu->SetActive(false);
-    if (_tm && _tm->IsMyLordLiveAfterBattle && StartPerksMenu)
+    if (_tm && _tm->Outcome().IsMyLordLiveAfterBattle && StartPerksMenu)
         StartPerksMenu();
     else
         CallSetOffTacticMap();
@@ -314,11 +314,11 @@ void ConnectPerksMenu(EndBattleMenu& results, lords::PerksMenu& perks, TacticMas
     perks.TM = [tp] {
         lords::PerksBattle b;
         b.Lord = tp->MyArmy ? tp->MyArmy->LordGlobal : nullptr;
-        const auto& enemy = tp->IsAttack ? tp->PrimalArmyDefenceList : tp->PrimalArmyAttackList;
-        const auto& mine = tp->IsAttack ? tp->PrimalArmyAttackList : tp->PrimalArmyDefenceList;
+        const auto& enemy = tp->Outcome().IsAttack ? tp->Outcome().PrimalArmyDefenceList : tp->Outcome().PrimalArmyAttackList;
+        const auto& mine = tp->Outcome().IsAttack ? tp->Outcome().PrimalArmyAttackList : tp->Outcome().PrimalArmyDefenceList;
         b.EnemySoldiers = static_cast<int>(enemy.size());
         b.MySoldiers = static_cast<int>(mine.size());
-        b.IsAttack = tp->IsAttack;
+        b.IsAttack = tp->Outcome().IsAttack;
         b.LordExpEarned = tp->Lords().MyLordExpEarned;
         return b;
     };

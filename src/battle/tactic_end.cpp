@@ -84,7 +84,7 @@ bool TacticMaster::KeepsLastSoldier(const campaign::Army* army) const {
 void TacticMaster::EndBattle(int defeatArmyInx) {
     if (IsEndBattle) return;
     IsEndBattle = true;
-    MyArmyWon = defeatArmyInx != 1;
+    _outcome.MyArmyWon = defeatArmyInx != 1;
     _winner = defeatArmyInx == 1 ? EnemyArmy : MyArmy;
     EnableArmyList();
     if (defeatArmyInx == 1) {
@@ -97,8 +97,8 @@ void TacticMaster::EndBattle(int defeatArmyInx) {
         CheckIsLiveLord(MyArmy);
     }
     if (tech::SkillArr* rec = campaign::TechRecordOf(_sm, 1)) {
-        const auto& primalEnemy = IsAttack ? PrimalArmyDefenceList : PrimalArmyAttackList;
-        const auto& primalMy = IsAttack ? PrimalArmyAttackList : PrimalArmyDefenceList;
+        const auto& primalEnemy = _outcome.IsAttack ? _outcome.PrimalArmyDefenceList : _outcome.PrimalArmyAttackList;
+        const auto& primalMy = _outcome.IsAttack ? _outcome.PrimalArmyAttackList : _outcome.PrimalArmyDefenceList;
         const int enemyNow = EnemyArmy ? static_cast<int>(EnemyArmy->UnitsList.size()) : 0;
         const int myNow = MyArmy ? static_cast<int>(MyArmy->UnitsList.size()) : 0;
         rec->AddEnemySoldier(static_cast<int>(primalEnemy.size()) - enemyNow);
@@ -109,8 +109,8 @@ void TacticMaster::EndBattle(int defeatArmyInx) {
     if (Phase == BattlePhase::Fought) Phase = BattlePhase::Closing;
     // Nobody stands on the field after an automatic resolution: its results open at once.
     if (!_fought)
-        OpenResults(IsAttack);
-    else if (IsAttack)
+        OpenResults(_outcome.IsAttack);
+    else if (_outcome.IsAttack)
         EndBattleMyArmyAttack();
     else
         EndBattleMyEnemyAttack();
@@ -123,14 +123,14 @@ void TacticMaster::CheckIsLiveLord(campaign::Army* army) {
             scene().Destroy(army->LordGlobal->gameObject());
             army->LordGlobal = nullptr;
         }
-        IsMyLordLiveAfterBattle = false;
+        _outcome.IsMyLordLiveAfterBattle = false;
         return;
     }
     if (!army->LordGlobal) return;
     if (army->PlayerOwn != 1)
         army->LordGlobal->CheckExpaEnemyLord(_lords.EnemLordExp);
     else
-        IsMyLordLiveAfterBattle = true;
+        _outcome.IsMyLordLiveAfterBattle = true;
 }
 
 void TacticMaster::EndBattleMyArmyAttack() { StartCoroutine(ClosingSequence(true)); }
@@ -188,14 +188,14 @@ void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defenc
     MadePrimalCopyArmyList(Attack, Defence);
     DisableArmyList();
     IsEndBattle = false;
-    IsMyLordLiveAfterBattle = false;
+    _outcome.IsMyLordLiveAfterBattle = false;
     if (_parts.GlobalMap) _parts.GlobalMap->SetActive(false);
     if (Attack->PlayerOwn == 1) {
-        IsAttack = true;
+        _outcome.IsAttack = true;
         MyArmy = Attack;
         EnemyArmy = Defence;
     } else {
-        IsAttack = false;
+        _outcome.IsAttack = false;
         EnemyArmy = Attack;
         MyArmy = Defence;
     }

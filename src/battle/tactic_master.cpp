@@ -313,10 +313,10 @@ MoveUnit* TacticMaster::FirstUnitAhead(int row, Vec2 origin, float dir, float ma
 // ---- set-up
 
 void TacticMaster::MadePrimalCopyArmyList(campaign::Army* attack, campaign::Army* defence) {
-    PrimalArmyAttackList.clear();
-    PrimalArmyDefenceList.clear();
-    if (attack) PrimalArmyAttackList = attack->UnitsList;
-    if (defence) PrimalArmyDefenceList = defence->UnitsList;
+    _outcome.PrimalArmyAttackList.clear();
+    _outcome.PrimalArmyDefenceList.clear();
+    if (attack) _outcome.PrimalArmyAttackList = attack->UnitsList;
+    if (defence) _outcome.PrimalArmyDefenceList = defence->UnitsList;
 }
 
 void TacticMaster::ClearDictOnLevel() {
@@ -438,18 +438,18 @@ void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, 
     IsFormationFill = false;
     MadePrimalCopyArmyList(Attack, Defence);
     ClearDictOnLevel();
-    IsEndBattle = IsMyLordLiveAfterBattle = IsMyFormation = IsEnemyFormation = false;
+    IsEndBattle = _outcome.IsMyLordLiveAfterBattle = IsMyFormation = IsEnemyFormation = false;
     DisableArmyList();
     _counts.DictEnemyByTypes.Clear();
     _counts.VisEnDict.clear();
     if (_parts.GlobalMap) _parts.GlobalMap->SetActive(false);
     SetListOnZero();
     if (Attack->PlayerOwn == 1) {
-        IsAttack = true;
+        _outcome.IsAttack = true;
         MyArmy = Attack;
         EnemyArmy = Defence;
     } else {
-        IsAttack = false;
+        _outcome.IsAttack = false;
         EnemyArmy = Attack;
         MyArmy = Defence;
     }

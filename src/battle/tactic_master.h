@@ -23,6 +23,7 @@
 #include "battle/battle_data.h"
 #include "battle/battle_counts.h"
 #include "battle/battle_hooks.h"
+#include "battle/battle_outcome.h"
 #include "battle/battle_parts.h"
 #include "battle/lords_on_field.h"
 #include "battle/battle_setup.h"
@@ -61,15 +62,9 @@ public:
     campaign::Army* MyArmy = nullptr;
     campaign::Army* EnemyArmy = nullptr;
     int EnemyIndex = 0;
-    bool IsMyLordLiveAfterBattle = false;
     BoxSettingTactic* LordBox = nullptr;
-    std::vector<int> PrimalArmyAttackList;
-    std::vector<int> PrimalArmyDefenceList;
-    bool IsAttack = false;
     BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
     bool IsEndBattle = false;
-    // The human side won the battle that ended last.
-    bool MyArmyWon = false;
     // What the battle reads from the campaign (colours, icons, tech records, the end of the
     // campaign, the computer players' release), handed over when the field is built.
     BattleSetup Setup;
@@ -82,6 +77,12 @@ public:
     float _timerBattle = 0;
     float CoofWH = 1.778f;
     bool IsTutorialTactic = false;
+
+    // What the battle hands back besides the armies (see battle_outcome.h): written by the
+    // controller, read by the results panel, the perks menu and the snapshot. The results panel's
+    // tests feed it through EditOutcome.
+    const BattleOutcome& Outcome() const { return _outcome; }
+    BattleOutcome& EditOutcome() { return _outcome; }
 
     // Both lords as the field keeps them (see lords_on_field.h). The lord units write through
     // SetLordOnField, RefreshLordHealthandExp and ExpaUp.
@@ -223,6 +224,7 @@ private:
     BattleHooks _hooks;
     BattleCounts _counts;
     LordsOnField _lords;
+    BattleOutcome _outcome;
     BattleParts _parts;
     std::vector<MoveUnit*> _units;       // registered, in creation order; null once gone
     std::vector<MoveUnit*> _pending;     // registered since the last step, not yet started

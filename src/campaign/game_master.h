@@ -57,9 +57,6 @@ public:
     int _allNumProv = 0;
     bool IsGameOver = false;
     bool IsTutorial = false;
-    // The human player ended the turn while an encounter was being decided: the end of turn
-    // carries on once the map is back (ResumeEndTurn, every frame).
-    bool EndTurnAfterBattle = false;
     int TutInt = 0;
     // "The Tower lord's turn (computer)" for a computer player; empty for the human player.
     static std::string TurnBannerText(int player);
@@ -121,6 +118,9 @@ public:
 
 private:
     CampaignParts _parts;
+    // The human player ended the turn while an encounter was being decided: the end of turn
+    // carries on once the map is back (ResumeEndTurn, every frame).
+    bool EndTurnAfterBattle = false;
 
     // The status bar read the province owners before the placed armies registered; refresh it once
     // they have.

@@ -152,7 +152,7 @@ TEST_F(EndTest, TheHumanLordDyingInAWonBattleTakesItsRecordAlong) {
     Leave(1, 3, true);
     tm->EndBattle(2);
     EXPECT_EQ(mine->LordGlobal, nullptr);
-    EXPECT_FALSE(tm->IsMyLordLiveAfterBattle);
+    EXPECT_FALSE(tm->Outcome().IsMyLordLiveAfterBattle);
 }
 
 TEST_F(EndTest, AWonBattleWithTheLordAliveKeepsIt) {
@@ -160,7 +160,7 @@ TEST_F(EndTest, AWonBattleWithTheLordAliveKeepsIt) {
     mine->LordGlobal = &lm->CreateLord(1);
     tm->EndBattle(2);
     EXPECT_NE(mine->LordGlobal, nullptr);
-    EXPECT_TRUE(tm->IsMyLordLiveAfterBattle);
+    EXPECT_TRUE(tm->Outcome().IsMyLordLiveAfterBattle);
 }
 
 TEST_F(EndTest, TheLastBattlesCauseIsGoneWhenTheNextBattleOpens) {

@@ -24,8 +24,8 @@ protected:
     }
     // The panel for a battle whose armies opened with `primalA` / `primalD` and ended as they are.
     json Open(Army* attack, Army* defence, std::vector<int> primalA, std::vector<int> primalD) {
-        tm->PrimalArmyAttackList = std::move(primalA);
-        tm->PrimalArmyDefenceList = std::move(primalD);
+        tm->EditOutcome().PrimalArmyAttackList = std::move(primalA);
+        tm->EditOutcome().PrimalArmyDefenceList = std::move(primalD);
         results->SetEndBattleMenu(attack, defence);
         return EndBattleMenuToJson(scene());
     }
@@ -37,7 +37,7 @@ TEST_F(ResultsTest, WinnerShowsSurvivorsAndDeadPerTypeAndTheLoserAllDead) {
     Army* enemy = ArmyIn("Eastmark");
     // The human attacker kept 6 of 10: 4 infantry of 6, 2 archers of 4; the enemy brought four
     // types, all lost.
-    tm->MyArmyWon = true;
+    tm->EditOutcome().MyArmyWon = true;
     tm->Parts().TextCasusEndBattle->text = "Victory - territory capture";
     const json r = Open(mine, enemy, {0, 0, 1, 0, 1, 0, 1, 0, 0, 1}, {2, 0, 3, 1, 0});
     ASSERT_FALSE(r.is_null());
@@ -60,7 +60,7 @@ TEST_F(ResultsTest, HumanDefenderLosesAndAWinnersLostTypeAndItsLordShow) {
     Army* mine = ArmyIn("Middle");
     // The attacker lost its archer and one infantryman; its lord was taken off by the automatic
     // draw and put back at the end of its list.
-    tm->MyArmyWon = false;
+    tm->EditOutcome().MyArmyWon = false;
     tm->Parts().TextCasusEndBattle->text = "Your army is defeated";
     const json r = Open(enemy, mine, {3, 0, 0, 1}, {0, 2});
     EXPECT_EQ(r["result"], "Defeat");
@@ -78,7 +78,7 @@ TEST_F(ResultsTest, OkOpensThePerksMenuWhenTheHumanLordLivedElseItGoesToTheMap) 
     BuildResults(With({{1, "Middle", {0, 0}}, {2, "Eastmark", {}}}));
     int perks = 0;
     results->StartPerksMenu = [&] { ++perks; };
-    tm->IsMyLordLiveAfterBattle = true;
+    tm->EditOutcome().IsMyLordLiveAfterBattle = true;
     Open(ArmyIn("Middle"), ArmyIn("Eastmark"), {0, 0}, {0});
     results->OkButton->Click();
     EXPECT_EQ(perks, 1);

@@ -20,7 +20,7 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
     campaign::Army* mine = ArmyIn("Middle");
     campaign::Army* enemy = ArmyIn("Eastmark");
     Open(enemy, mine);
-    EXPECT_FALSE(tm->IsAttack);
+    EXPECT_FALSE(tm->Outcome().IsAttack);
     EXPECT_EQ(tm->MyArmy, mine);
     EXPECT_EQ(tm->EnemyArmy, enemy);
     EXPECT_EQ(tm->EnemyIndex, 2);
@@ -31,8 +31,8 @@ TEST_F(BattleTest, SetUpCountsBothSidesAndStartsMoraleHidingTheMap) {
     EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[0], std::make_pair(1, 2));
     EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[1], std::make_pair(0, 2));
     EXPECT_EQ(tm->Counts().DictEnemyByTypes.Entries()[2], std::make_pair(2, 1));
-    EXPECT_EQ(tm->PrimalArmyAttackList, enemy->UnitsList);
-    EXPECT_EQ(tm->PrimalArmyDefenceList, mine->UnitsList);
+    EXPECT_EQ(tm->Outcome().PrimalArmyAttackList, enemy->UnitsList);
+    EXPECT_EQ(tm->Outcome().PrimalArmyDefenceList, mine->UnitsList);
     EXPECT_FALSE(gm->Parts().GlobalMap->ActiveSelf());
     EXPECT_FALSE(mine->gameObject().ActiveSelf());
     EXPECT_TRUE(tm->Parts().BattleField->ActiveSelf());

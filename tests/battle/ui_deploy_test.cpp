@@ -59,7 +59,7 @@ TEST_F(DeployUiTest, TheBoxesAndTheResultsShowTheCampaignsUnitIcons) {
     engine->Frame();
     ASSERT_EQ(Box(1)->Index, 2);
     EXPECT_EQ(Box(1)->BigIconObj->GetComponent<platform::Image>()->sprite, "units/own_archer_icon");
-    tm->PrimalArmyAttackList = {0, 2};
+    tm->EditOutcome().PrimalArmyAttackList = {0, 2};
     results->SetEndBattleMenu(ArmyIn("Middle"), ArmyIn("Eastmark"));
     EXPECT_EQ(results->ListAttackBox[1]->Find("Icon")->GetComponent<platform::Image>()->sprite,
               "units/own_archer_icon");

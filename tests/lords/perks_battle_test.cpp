@@ -72,7 +72,7 @@ press button TacticTutorialClose
 wait 0.5 s
 )");
     ASSERT_EQ(tm->Phase, battle::BattlePhase::Fought);
-    ASSERT_TRUE(tm->IsAttack);
+    ASSERT_TRUE(tm->Outcome().IsAttack);
     ASSERT_EQ(tm->Counts().EnemyAmount, 60) << "nobody of the host came";
     // Every half second each soldier box (never the lord's) sends into every free row.
     for (int f = 0; f < 60 * 300 && !tm->IsEndBattle; f += 30) {
@@ -97,7 +97,7 @@ wait 0.5 s
     EXPECT_EQ(r["attacker"]["total"], std::to_string(myCount));
     EXPECT_EQ(r["defender"]["total"], "0");
     EXPECT_EQ(r["defender"]["boxes"], json::array({{{"type", 0}, {"alive", "0"}, {"dead", "60"}}}));
-    EXPECT_TRUE(tm->IsMyLordLiveAfterBattle);
+    EXPECT_TRUE(tm->Outcome().IsMyLordLiveAfterBattle);
 
     // The perks menu: 60 x 1.35 - the army's own size, two levels' worth.
     g.Run("press button BattleOk\nwait 2 frames\n");
