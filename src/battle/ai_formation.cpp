@@ -23,7 +23,7 @@ void AIFormation::Start() { Find(); }
 
 void AIFormation::Find() {
     if (!TM) TM = scene().FindObjectOfType<TacticMaster>(true);
-    if (!SM && TM) SM = TM->Setup.Skills;
+    if (!SM && TM) SM = TM->Setup().Skills;
 }
 
 int AIFormation::CheckFormation(const TypeCounts& DictTyps, const campaign::Army* enArmy, float posBornX) {

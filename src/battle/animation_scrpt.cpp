@@ -87,7 +87,7 @@ void AnimationScrpt::OnAnimationEvent(std::string_view name) {
 
 void UnderRing::Paint() {
     if (!Setup)
-        if (auto* tm = scene().FindObjectOfType<TacticMaster>(true)) Setup = &tm->Setup;
+        if (auto* tm = scene().FindObjectOfType<TacticMaster>(true)) Setup = &tm->Setup();
     if (!Setup || !MU) return;
     const int owner = MU->PlayerOwn;
     if (!Setup->HasColor(owner)) return;

@@ -1,7 +1,7 @@
 #pragma once
 // What the battle reads from the campaign and the tech records, handed over once where the campaign scene is built
 // (encounter/battle_handover.h fills it from the campaign controller). The battle keeps it in
-// its controller (`TacticMaster::Setup`) and never looks for the campaign itself; every battle
+// its controller (`TacticMaster::Setup()`) and never looks for the campaign itself; every battle
 // piece that needs a colour, an icon or the end of the campaign reads it there.
 //
 // The colours and icons are read through, not copied: they are the campaign's own lists, which a

@@ -70,8 +70,8 @@ void MiniBar(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, f
 
 void BattleTutorial::Update(float /*dt*/) {
     if (!_tm || !_tm->IsTutorialTactic) return;
-    if (ArrowIcon && _tm->Setup.HasColor(1)) {
-        ArrowIcon->color = _tm->Setup.ColorOf(1);
+    if (ArrowIcon && _tm->Setup().HasColor(1)) {
+        ArrowIcon->color = _tm->Setup().ColorOf(1);
         ArrowIcon->color.a = Arrow::kArrowAlpha + 0.2f;
     }
     if (engine().Input().KeyPressed(platform::Key::Escape)) Close();

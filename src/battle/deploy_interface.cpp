@@ -219,7 +219,7 @@ void FillDeploymentBoxes(TacticMaster& tm, const campaign::Army* army) {
         if (box) {
             box->gameObject().SetActive(true);
             box->HideBar();
-            const std::string* icon = tm.Setup.IconOf(t);
+            const std::string* icon = tm.Setup().IconOf(t);
             box->SetSprite(icon ? *icon : (t < 4 ? kTypeIcons[t] : ""));
             box->SetValue(counter[t] + 1, t, tm.MoraleCostOf(t));
         }
@@ -298,7 +298,7 @@ DeployLayout& BuildDeploymentInterface(platform::Scene& scene, TacticMaster& tm)
     if (tm.Parts().BattleCanvas) {
         GameObject& canvas = *tm.Parts().BattleCanvas;
         tm.EditParts().ListBox.clear();
-        for (int i = 0; i < kBoxCount; ++i) tm.EditParts().ListBox.push_back(&MakeBox(canvas, i, tm.Setup).gameObject());
+        for (int i = 0; i < kBoxCount; ++i) tm.EditParts().ListBox.push_back(&MakeBox(canvas, i, tm.Setup()).gameObject());
 
         GameObject& bar = Child(canvas, "SliderDisposition");
         auto& slider = Bar(bar, {0, kTerritoryTop}, kTerritorySize, {1, 1, 1, 1});

@@ -107,7 +107,7 @@ void EndBattleMenu::SetEndBattleMenu(Army* attackArmy, Army* defArmy) {
 void EndBattleMenu::CheckWinner() {
     Army* attack = ArmAttack.Get();
     Army* defence = ArmDefence.Get();
-    const BattleSetup* setup = _tm ? &_tm->Setup : nullptr;
+    const BattleSetup* setup = _tm ? &_tm->Setup() : nullptr;
     auto paint = [setup](platform::Image* shield, const Army* a) {
         if (!shield || !a || !setup) return;
         if (setup->HasColor(a->PlayerOwn)) shield->color = setup->ColorOf(a->PlayerOwn);
@@ -168,7 +168,7 @@ void EndBattleMenu::CreateBoxArmyWinner(const std::vector<GameObject*>& ListBox)
         const auto live = LiveArmy.find(t);
         const int s = live == LiveArmy.end() ? 0 : live->second;
         // A lord taken off and put back by the automatic resolution was brought once and lives.
-        FillBox(ListBox[i], _tm ? &_tm->Setup : nullptr, t, s, std::max(0, brought - s));
+        FillBox(ListBox[i], _tm ? &_tm->Setup() : nullptr, t, s, std::max(0, brought - s));
         ++i;
     }
     HideFrom(ListBox, i);
@@ -181,7 +181,7 @@ void EndBattleMenu::CreateBoxArmyLosser(const std::vector<GameObject*>& ListBox,
     size_t i = 0;
     for (int t = 0; t < kTypeCounters && i < ListBox.size() && i < static_cast<size_t>(kBoxes); ++t) {
         if (counts[t] == 0) continue;
-        FillBox(ListBox[i], _tm ? &_tm->Setup : nullptr, t, 0, counts[t]);
+        FillBox(ListBox[i], _tm ? &_tm->Setup() : nullptr, t, 0, counts[t]);
         ++i;
     }
     HideFrom(ListBox, i);

@@ -29,7 +29,7 @@ void Formation::Start() {
     if (_started) return;
     _started = true;
     if (!TM) TM = scene().FindObjectOfType<TacticMaster>(true);
-    if (!SM && TM) SM = TM->Setup.Skills;
+    if (!SM && TM) SM = TM->Setup().Skills;
     if (!SoundKartateka) SoundKartateka = TM ? TM->Parts().SoundKartateka : nullptr;
     std::vector<float>* lists[kFormationKinds] = {&CareParam, &FalangaParam, &FSParam};
     GrantParam.clear();

@@ -152,7 +152,7 @@ float MoveSoldier::AttackJitter() { return static_cast<float>(engine().Rng().Ran
 
 const std::vector<float>* MoveSoldier::TechParams(int type) {
     const TacticMaster* tm = _tm ? _tm : _tmBase;
-    const tech::SkillArr* rec = campaign::TechRecordOf(tm ? tm->Setup.Skills : nullptr, PlayerOwn);
+    const tech::SkillArr* rec = campaign::TechRecordOf(tm ? tm->Setup().Skills : nullptr, PlayerOwn);
     if (!rec || type < 0 || type >= static_cast<int>(rec->SkillParamGrantList.size())) return nullptr;
     return rec->SkillParamGrantList[type];
 }

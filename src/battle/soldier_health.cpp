@@ -41,7 +41,7 @@ void SoldierHealth::Awake() {
 
 void SoldierHealth::BattleStart() {
     if (!_tm) _tm = scene().FindObjectOfType<TacticMaster>(true);
-    if (!_sm && _tm) _sm = _tm->Setup.Skills;
+    if (!_sm && _tm) _sm = _tm->Setup().Skills;
     if (MoveUnit* mu = Mover()) _playerOwn = mu->PlayerOwn;
     if (_tm) SK = _tm->Parts().SoundKartateka;
     if (IndexWarrior != kLordType) {

@@ -171,8 +171,8 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
     // The loser's record is gone with its army: the controller holds neither any more.
     MyArmy = EnemyArmy = _winner = nullptr;
     // The computer players go on, unless the outcome ended the campaign (which holds them).
-    const bool gameOver = Setup.GameOver();
-    if (!gameOver && Setup.ReleaseComputerTurn) Setup.ReleaseComputerTurn();
+    const bool gameOver = _setup.GameOver();
+    if (!gameOver && _setup.ReleaseComputerTurn) _setup.ReleaseComputerTurn();
     // The map's music comes back with its crossfade from the end-of-battle track, unless the
     // campaign has just ended (its end screen has no music).
     if (!gameOver && _parts.SoundKartateka && _parts.SoundKartateka->CommonAndGlobal)
@@ -181,7 +181,7 @@ void TacticMaster::SetOffTacticMap(campaign::Army* attackArm, campaign::Army* de
 
 void TacticMaster::StartAutoBatle(campaign::Army* Attack, campaign::Army* Defence) {
     if (!Attack || !Defence) return;
-    _sm = Setup.Skills;
+    _sm = _setup.Skills;
     if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text.clear();
     GetScreenSize();
     ApplyBackground(1);

@@ -381,8 +381,8 @@ int TacticMaster::EnemyDisplayIndex() const { return EnemyIndex; }
 
 std::pair<platform::Color, platform::Color> TacticMaster::SideColors() const {
     platform::Color mine = platform::Color::White(), enemy = platform::Color::White();
-    if (Setup.HasColor(1)) mine = Setup.ColorOf(1);
-    if (Setup.HasColor(EnemyIndex)) enemy = Setup.ColorOf(EnemyIndex);
+    if (_setup.HasColor(1)) mine = _setup.ColorOf(1);
+    if (_setup.HasColor(EnemyIndex)) enemy = _setup.ColorOf(EnemyIndex);
     return {mine, enemy};
 }
 
@@ -430,7 +430,7 @@ void TacticMaster::ShowField(bool shown, bool withInterface) {
 
 void TacticMaster::StartBattle(campaign::Army* Attack, campaign::Army* Defence, int inxSprite) {
     if (!Attack || !Defence) return;
-    _sm = Setup.Skills;
+    _sm = _setup.Skills;
     // The cause of the last battle's end is not this battle's.
     if (_parts.TextCasusEndBattle) _parts.TextCasusEndBattle->text.clear();
     GetScreenSize();

@@ -66,11 +66,10 @@ public:
     BoxSettingTactic* CurrentBoxSettingTactic = nullptr;
     bool IsEndBattle = false;
     // What the battle reads from the campaign (colours, icons, tech records, the end of the
-    // campaign, the computer players' release), handed over when the field is built.
-    BattleSetup Setup;
-    // Takes the hand-over once, where the field is built.
+    // campaign, the computer players' release), handed over once where the field is built.
+    const BattleSetup& Setup() const { return _setup; }
     void TakeSetup(const BattleSetup& setup) {
-        Setup = setup;
+        _setup = setup;
         _sm = setup.Skills;
     }
     float _timer = 0;
@@ -221,6 +220,7 @@ private:
     float _widthScreen = 0;
     float _heightScreen = 0;
     tech::SkillManager* _sm = nullptr;  // the tech records, from the set-up hand-over
+    BattleSetup _setup;
     BattleHooks _hooks;
     BattleCounts _counts;
     LordsOnField _lords;
