@@ -44,6 +44,7 @@
 #include "campaign/game_master.h"
 #include "frontend/game.h"
 #include "platform/engine.h"
+#include "platform/sdl/pose_cache.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tech/skill.h"
 
@@ -72,6 +73,7 @@ struct Battle {
                                                        kHeight);
         backend = owner.get();
         if (const char* plain = std::getenv("ML_RENDER_PLAIN"); plain && *plain == '1') backend->SetBatching(false);
+        if (const char* parts = std::getenv("ML_RENDER_PARTS"); parts && *parts == '1') backend->SetPictures(false);
         const fs::path save = fs::temp_directory_path() / "ml_bench_battle_render";
         fs::create_directories(save);
         engine = std::make_unique<Engine>(std::move(owner), 7, save, data);
@@ -188,6 +190,11 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(st.calls);
     state.counters["Mpx"] = st.pixels / 1e6;
     state.counters["pages"] = static_cast<double>(b->backend->AtlasPages());
+    state.counters["pictures"] = static_cast<double>(st.pictures);
+    if (const sdl::PoseCache* poses = b->backend->Poses()) {
+        state.counters["pose_MB"] = static_cast<double>(poses->Bytes()) / (1024.0 * 1024.0);
+        state.counters["poses"] = static_cast<double>(poses->Pictures());
+    }
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     state.SetLabel(b->backend->RendererName());
     if (std::getenv("ML_BENCH_ITEMS")) {

@@ -163,6 +163,7 @@ public:
     void SetFloat(Parameter& p, float value) { values_[Id(Kind::kFloat, p)] = value; }
 
     const std::string& CurrentState() const;
+    int CurrentStateIndex() const { return current_; }  // in Definition(); -1: none
     float StateTime() const { return time_; }
 
     // Asks for the memory an Update will read (a loop over many animators calls these a few

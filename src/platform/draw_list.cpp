@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/engine_pending.h"
 
@@ -15,6 +16,13 @@ namespace platform {
 namespace {
 // A flat colour at least this opaque drawn over a whole label dims it (TextFrameOf).
 constexpr float kDimAlpha = 0.3f;
+
+// A number for the state a figure's animator is in (its definition and state); 0: unknown.
+uint64_t PictureState(const Animator* a) {
+    if (!a || !a->Definition() || a->CurrentStateIndex() < 0) return 0;
+    const auto def = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a->Definition()));
+    return (def * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(a->CurrentStateIndex()) ^ (1ull << 63);
+}
 
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
@@ -204,6 +212,10 @@ void Engine::BuildDrawList(DrawList& list) const {
             g->drawStamp_ = stamp;
             g->drawSlot_ = static_cast<uint32_t>(p.groups.size());
             p.groups.push_back(g);
+            if (g->onePicture) {
+                g->drawOrigin_ = g->gameObject().Position().xy();
+                g->drawState_ = PictureState(g->poseAnimator);
+            }
         }
         return g->drawSlot_ + 1;
     };
@@ -328,6 +340,10 @@ void Engine::BuildDrawList(DrawList& list) const {
             d.flipX = r.flip;
             d.objectId = s->gameObject().Id();
             d.order = s->order;
+            const SortingGroup* g = r.group ? p.groups[r.group - 1] : nullptr;
+            d.pictureOf = g && g->onePicture ? g->gameObject().Id() : 0;
+            d.pictureOrigin = g && g->onePicture ? g->drawOrigin_ : Vec2{};
+            d.pictureState = g && g->onePicture ? g->drawState_ : 0;
         } else if (r.kind == Pending::DrawRec::Kind::Line) {
             auto* l = static_cast<const LineRenderer*>(r.source);
             DrawItem& d = out.Next();

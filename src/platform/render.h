@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Animator;
+
 // The two looks every sprite has: its own art, or the art's outline only (a highlight).
 enum class Look { Normal, Outline };
 
@@ -37,11 +39,19 @@ class SortingGroup : public Component {
 public:
     int order = 0;
     SortingGroup* AsSortingGroup() override { return this; }
+    // The block's sprites make one figure (a rig): a backend may draw them as one picture of the
+    // whole pose, made once and reused by every figure in the same pose (DrawItem::pictureOf).
+    bool onePicture = false;
+    // The animator whose state the block's pose follows (an ancestor's, which outlives the
+    // block): the pictures of figures in one state are looked through apart from the others.
+    const Animator* poseAnimator = nullptr;
 
 private:
     friend class Engine;
     mutable uint64_t drawStamp_ = 0;  // draw-list building: the frame it was last seen
     mutable uint32_t drawSlot_ = 0;
+    mutable Vec2 drawOrigin_{};  // its object's world position, taken once a frame
+    mutable uint64_t drawState_ = 0;  // its animation's state (DrawItem::pictureState)
 };
 
 // A textured two-point line.
@@ -108,6 +118,12 @@ struct DrawItem {
     Rect clip{};               // screen-space clip rectangle when w > 0
     uint64_t objectId = 0;     // GameObject::Id() of the object that drew it (tests, tools)
     int order = 0;             // its drawing order (Sprite/LineRenderer order, a canvas's sortOrder)
+    // Sprites of a SortingGroup with onePicture: the group object's id (the items of one block
+    // follow one another) and its world position, which the parts' placement is measured from.
+    uint64_t pictureOf = 0;
+    Vec2 pictureOrigin{};
+    // The state of the animation it is in (a number for it), 0 when its group has no poseAnimator.
+    uint64_t pictureState = 0;
 };
 
 struct DrawList {

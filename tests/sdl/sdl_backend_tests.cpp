@@ -16,11 +16,13 @@
 #endif
 
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/log.h"
+#include "platform/sdl/pose_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "../platform/wav_writer.h"
@@ -272,6 +274,186 @@ TEST(SdlBackend, UnturnedSpritesBeyondTheEdgesAreLeftOut) {
             EXPECT_EQ(backend.LastStats().quads, static_cast<size_t>(c.quads)) << c.pos.x << "," << c.pos.y;
         }
     }
+    fs::remove_all(tmp);
+}
+
+// A rig in one sorting block, posed by `turn` (degrees added to its arm), its foot at `at`.
+void AddFigure(DrawList& list, uint64_t id, Vec2 at, float turn, uint64_t state = 3) {
+    auto add = [&](const char* art, Vec2 offset, Vec2 size, float rotation, Color color) -> DrawItem& {
+        DrawItem& it = list.items.emplace_back(Sprite(art, at + offset, size, color));
+        it.rotation = rotation;
+        it.pictureOf = id;
+        it.pictureOrigin = at;
+        it.pictureState = state;
+        return it;
+    };
+    add("test/square", {-0.6f, 0}, {1.2f, 1.6f}, 0, {0.8f, 0.5f, 0.3f, 1});
+    add("test/part", {-0.5f, 1.2f}, {1.4f, 1.1f}, 30 + turn, Color::White()).pivot = {0.2f, 0.3f};
+    add("test/part", {1.5f, 0.2f}, {-1.2f, 1}, -20, {0.8f, 1, 1, 0.6f});  // mirrored, see-through
+    add("test/halves", {-0.4f, 1.8f}, {0.9f, -0.5f}, 0, Color::White()).flipX = true;  // both ways
+}
+
+SdlBackend::Stats DrawAndShoot(SdlBackend& backend, const DrawList& list, int frames, const fs::path& shot) {
+    std::vector<InputEvent> events;
+    for (int i = 0; i < frames; ++i) {
+        backend.BeginFrame(events);
+        backend.Present(list);
+    }
+    SdlBackend::Stats s = backend.LastStats();
+    if (!shot.empty()) {
+        EXPECT_TRUE(backend.SaveScreenshot(shot));
+    }
+    return s;
+}
+
+// Figures (one sorting block each) drawn from one cached picture apiece give the picture of
+// their parts drawn one by one: turned, mirrored both ways, tinted, see-through, overlapping;
+// one a fraction of a pixel off the pixel grid, one a little further on in its swing (within the
+// tolerances: it shares the others' picture), one glowing (drawn part by part). Needs an
+// accelerated renderer.
+TEST(SdlBackend, FiguresDrawnAsOnePictureEachLookLikeTheirParts) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    fs::path tmp = TempDir("poses");
+    DrawList list;
+    list.clear = {0.2f, 0.3f, 0.25f, 1};
+    list.cameraOrthoSize = 4.5f;  // 20 px a unit: figures placed on twentieths lie on whole pixels
+    for (int i = 0; i < 5; ++i) AddFigure(list, 10 + i, {-6.5f + 2.4f * static_cast<float>(i), -3.2f}, 0);
+    AddFigure(list, 20, {-5.013f, 0.487f}, 0);  // off the grid
+    AddFigure(list, 21, {-2.4f, 0.5f}, 4);      // a little further on
+    AddFigure(list, 22, {0.2f, 0.5f}, 40);      // much further on: a picture of its own
+    AddFigure(list, 23, {2.8f, 0.5f}, 0, 0);    // no known state: told by where its parts lie
+    AddFigure(list, 24, {5.4f, 0.5f}, 0);
+    for (size_t i = list.items.size() - 4; i < list.items.size(); ++i) list.items[i].emission = {0.6f, 0.1f, 0.1f, 1};
+    SdlBackend::Stats pictures{}, parts{};
+    {
+        [[maybe_unused]] LeakCheckPaused paused;
+        SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
+        if (std::string_view(backend.RendererName()) == "software" || !backend.Poses()->Usable()) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            GTEST_SKIP() << "no accelerated renderer with texture targets here";
+        }
+        // Seen, seen again, made at the start of the next frame: drawn as pictures from then on
+        // (a second pose of the same kind follows a frame or two later).
+        pictures = DrawAndShoot(backend, list, 6, tmp / "pictures.png");
+        EXPECT_EQ(backend.Poses()->Pictures(), 3u) << "the figures' poses, the far swing, the stateless one";
+        backend.SetPictures(false);
+        parts = DrawAndShoot(backend, list, 2, tmp / "parts.png");
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_EQ(pictures.pictures, 9u) << "every figure but the glowing one";
+    EXPECT_EQ(parts.pictures, 0u);
+    EXPECT_EQ(pictures.quads + 9 * 3, parts.quads);
+    SDL_Surface* a = IMG_Load((tmp / "pictures.png").string().c_str());
+    SDL_Surface* b = IMG_Load((tmp / "parts.png").string().c_str());
+    ASSERT_TRUE(a && b) << IMG_GetError();
+    ASSERT_EQ(a->w, b->w);
+    // On the pixel grid the picture is the parts' own to rounding; the figure off it and the one
+    // further on in its swing are within a pixel or two (their edges differ), the rest the same.
+    auto compare = [&](int x0, int y0, int x1, int y1, double& mean, int& off) {
+        long total = 0;
+        off = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+                const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                total += d;
+                off += d > 24;
+            }
+        mean = static_cast<double>(total) / ((x1 - x0) * (y1 - y0));
+    };
+    double mean = 0;
+    int off = 0;
+    compare(0, 100, a->w, a->h, mean, off);  // the row on the grid
+    EXPECT_LE(off, 4) << "pixels clearly different on the grid";
+    EXPECT_LT(mean, 0.3);
+    compare(0, 0, a->w, 100, mean, off);  // the other row
+    EXPECT_LT(mean, 1.5);
+    EXPECT_GT(off, 0) << "the figures off the grid and further on are drawn from the shared picture";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    fs::remove_all(tmp);
+}
+
+// Poses are filed by what their parts show and their state; within a state a picture serves
+// the poses whose parts lie within the tolerances of its own.
+TEST(PoseCache, KeysAndTolerances) {
+    const std::string part = "test/part", other = "test/square";
+    auto pose = [&](auto change) {
+        std::vector<PosePart> parts(2);
+        for (PosePart& p : parts) p.asset = &part, p.x = 3, p.y = -7, p.w = 20, p.h = 12, p.pivotX = 4, p.angle = 30;
+        parts[1].asset = &other;
+        change(parts);
+        return parts;
+    };
+    const auto base = pose([](auto&) {});
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<PosePart>&)> change;
+        bool sameKey, matches;  // with a state
+        bool sameKeyNoState;
+    };
+    const float tol = PoseCache::kPositionTolerance, turn = PoseCache::kAngleTolerance;
+    const std::vector<Case> cases = {
+        {"a hair larger", [](auto& p) { p[0].w += 0.1f; }, true, true, true},
+        {"a size step larger", [](auto& p) { p[0].w += 0.5f; }, false, true, false},
+        {"another colour", [](auto& p) { p[1].color.g = 200; }, false, true, false},
+        {"mirrored", [](auto& p) { p[0].flipX = true; }, false, true, false},
+        {"other art", [&](auto& p) { p[0].asset = &other; }, false, true, false},
+        {"outline", [](auto& p) { p[1].look = Look::Outline; }, false, true, false},
+        {"a part fewer", [](auto& p) { p.pop_back(); }, false, false, false},
+        {"moved within the tolerance", [&](auto& p) { p[1].x += tol * 0.9f; }, true, true, false},
+        {"moved beyond it", [&](auto& p) { p[1].y -= tol * 1.2f; }, true, false, false},
+        {"turned within it", [&](auto& p) { p[0].angle += turn * 0.9f; }, true, true, false},
+        {"turned beyond it", [&](auto& p) { p[0].angle -= turn * 1.2f; }, true, false, false},
+        {"turned a whole turn", [](auto& p) { p[0].angle += 360; }, true, true, true},
+    };
+    std::vector<float> placed;
+    for (const PosePart& p : base) placed.insert(placed.end(), {p.x, p.y, p.angle});
+    for (const Case& c : cases) {
+        auto a = base, b = pose(c.change);
+        for (auto& p : a) PoseCache::Quantise(p, false);
+        for (auto& p : b) PoseCache::Quantise(p, false);
+        EXPECT_EQ(PoseCache::KeyOf(a, 5) == PoseCache::KeyOf(b, 5), c.sameKey) << c.what;
+        EXPECT_EQ(PoseCache::Matches(b, placed), c.matches) << c.what;
+        EXPECT_NE(PoseCache::KeyOf(b, 5), PoseCache::KeyOf(b, 6)) << c.what << ": another state";
+        auto qa = base, qb = pose(c.change);
+        for (auto& p : qa) PoseCache::Quantise(p, true);
+        for (auto& p : qb) PoseCache::Quantise(p, true);
+        EXPECT_EQ(PoseCache::KeyOf(qa, 0) == PoseCache::KeyOf(qb, 0), c.sameKeyNoState) << c.what << ": no state";
+    }
+}
+
+// More poses than the cache holds: it stays within its memory, and the poses drawn now get
+// pictures in place of those drawn longest ago.
+TEST(SdlBackend, ThePoseCacheStaysWithinItsMemory) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    fs::path tmp = TempDir("pose_memory");
+    {
+        [[maybe_unused]] LeakCheckPaused paused;
+        SdlBackend backend(ML_SDL_FIXTURES, tmp / "audio", "sdl_tests", 320, 180);
+        if (std::string_view(backend.RendererName()) == "software" || !backend.Poses()->Usable()) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            GTEST_SKIP() << "no accelerated renderer with texture targets here";
+        }
+        const PoseCache& poses = *backend.Poses();
+        // Each set: 96 figures in states of their own, until each is drawn as its picture.
+        constexpr int kSet = 96;
+        size_t sets = 0;
+        SdlBackend::Stats last{};
+        while (poses.Totals().evicted < 2 * kSet && sets < 60) {
+            DrawList list;
+            list.cameraOrthoSize = 4.5f;
+            for (int k = 0; k < kSet; ++k)
+                AddFigure(list, 100 + k, {-7 + 0.15f * static_cast<float>(k), -2}, 0, 1000 * sets + k + 1);
+            last = DrawAndShoot(backend, list, 3 + kSet / PoseCache::kPicturesPerFrame, {});
+            ASSERT_LE(poses.Bytes(), PoseCache::kMaxBytes);
+            ++sets;
+        }
+        EXPECT_GE(poses.Totals().evicted, 2u * kSet) << "the cache filled up after " << sets << " sets";
+        EXPECT_EQ(last.pictures, static_cast<size_t>(kSet)) << "the last set is drawn from pictures";
+        EXPECT_LE(poses.PeakBytes(), PoseCache::kMaxBytes);
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     fs::remove_all(tmp);
 }
 

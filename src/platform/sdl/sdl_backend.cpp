@@ -24,6 +24,7 @@
 #include "platform/sdl/draw_math.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/markup.h"
+#include "platform/sdl/pose_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
@@ -132,6 +133,7 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
 #endif
     if (TTF_Init() != 0) Log(std::string("text: cannot start the font engine: ") + TTF_GetError());
     sprites_ = std::make_unique<SpriteCache>(renderer_, assets_ / "art");
+    poses_ = std::make_unique<PoseCache>(renderer_, *sprites_);
     texts_ = std::make_unique<TextCache>(renderer_);
     audio_ = OpenAudioDevice(audioFolder, &realAudio_);
     if (realAudio_) mixer_ = static_cast<SdlAudioDevice*>(audio_.get());
@@ -147,18 +149,21 @@ void SdlBackend::Shutdown() {
         auto mb = [](size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
         std::fprintf(stderr,
                      "Memory breakdown (peaks): art rasters %.1f MB (atlas pages %zu of %dx%d), labels %.1f MB, "
-                     "font sizes open %zu, audio buffers %.1f MB, pose cache none\n",
+                     "font sizes open %zu, audio buffers %.1f MB, pose cache %.1f MB (pages %zu of %dx%d)\n",
                      mb(sprites_->PeakBytes()), sprites_->PeakPages(), SpriteCache::kPageSide, SpriteCache::kPageSide,
-                     mb(texts_->PeakBytes()), texts_->PeakFonts(), mb(mixer_ ? mixer_->PeakCachedBytes() : 0));
+                     mb(texts_->PeakBytes()), texts_->PeakFonts(), mb(mixer_ ? mixer_->PeakCachedBytes() : 0),
+                     mb(poses_ ? poses_->PeakBytes() : 0), poses_ ? poses_->PeakPages() : 0, PoseCache::kPageWidth,
+                     PoseCache::kPageHeight);
         const MemorySample& m = memoryPeak_;
         if (m.rss > 0)
             std::fprintf(stderr,
                          "Memory at the resident peak: resident %.1f MB, art rasters %.1f MB (atlas pages %zu), "
-                         "labels %.1f MB, font sizes open %zu, audio buffers %.1f MB, heap in use %.1f MB, "
+                         "labels %.1f MB, font sizes open %zu, audio buffers %.1f MB, pose cache %.1f MB, heap in use %.1f MB, "
                          "heap held free %.1f MB; longest heap trim %.2f ms\n",
-                         mb(m.rss), mb(m.art), m.pages, mb(m.labels), m.fonts, mb(m.audio), mb(m.mallocUsed),
+                         mb(m.rss), mb(m.art), m.pages, mb(m.labels), m.fonts, mb(m.audio), mb(m.poses), mb(m.mallocUsed),
                          mb(m.mallocFree), longestTrim_ * 1000);
     }
+    poses_.reset();
     sprites_.reset();
     texts_.reset();
     audio_.reset();
@@ -202,6 +207,7 @@ void SdlBackend::SetArtCacheFolder(const fs::path& folder, std::unique_ptr<Raste
 
 void SdlBackend::SetBatching(bool on) {
     batching_ = on && std::string_view(rendererName_) != "software";
+    poses_->Clear();
     sprites_->Clear();
     sprites_->SetAtlas(on);
 }
@@ -288,8 +294,12 @@ float SdlBackend::BeginFrame(std::vector<InputEvent>& events) {
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 // Every texture went with the device.
+                poses_->Clear();
                 sprites_->Clear();
                 texts_->Clear();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                poses_->Clear();  // the pictures drawn into textures are gone
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -513,6 +523,45 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
     }
 }
 
+bool SdlBackend::DrawPicture(const std::vector<DrawItem>& items, size_t first, size_t last) {
+    View view{camCenter_, camOrtho_, pixels_};
+    Vec2 anchor = view.ToScreen(items[first].pictureOrigin);
+    anchor = {std::round(anchor.x), std::round(anchor.y)};  // the picture lands on whole pixels
+    poseParts_.clear();
+    for (size_t k = first; k < last; ++k) {
+        const DrawItem& item = items[k];
+        // Scrolled or glowing parts, or a clipped one, keep their own way of drawing.
+        if (item.kind != DrawItem::Kind::Sprite || item.textureOffset.x != 0 || item.textureOffset.y != 0 ||
+            !IsBlack(item.emission) || item.clip.w > 0)
+            return false;
+        const ScreenQuad q = Quad(item, view);
+        const SDL_Color c = ToSdl(item.color);
+        if (q.w < 0.01f || q.h < 0.01f || c.a == 0) continue;  // draws nothing
+        PosePart& p = poseParts_.emplace_back();
+        p.asset = &item.asset;
+        p.look = item.look;
+        p.color = c;
+        p.x = q.x - anchor.x, p.y = q.y - anchor.y, p.w = q.w, p.h = q.h;
+        p.pivotX = q.pivot.x, p.pivotY = q.pivot.y;
+        p.angle = -item.rotation;
+        p.flipX = item.flipX != q.flipX;
+        p.flipY = q.flipY;
+    }
+    const PoseCache::Picture* pic = poses_->Find(poseParts_, items[first].pictureState);
+    if (!pic) return false;
+    const float x0 = anchor.x + static_cast<float>(pic->x), y0 = anchor.y + static_cast<float>(pic->y);
+    const float x1 = x0 + static_cast<float>(pic->src.w), y1 = y0 + static_cast<float>(pic->src.h);
+    ++stats_.pictures;
+    if (x1 < 0 || y1 < 0 || x0 > pixels_.x || y0 > pixels_.y) return true;
+    const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const float iw = 1.0f / static_cast<float>(pic->texW), ih = 1.0f / static_cast<float>(pic->texH);
+    Batch(pic->texture, poses_->BlendMode(), corners, static_cast<float>(pic->src.x) * iw,
+          static_cast<float>(pic->src.y) * ih, static_cast<float>(pic->src.x + pic->src.w) * iw,
+          static_cast<float>(pic->src.y + pic->src.h) * ih, {255, 255, 255, 255});
+    stats_.pixels += static_cast<double>((x1 - x0) * (y1 - y0));
+    return true;
+}
+
 void SdlBackend::Batch(SDL_Texture* texture, int blend, const SDL_FPoint (&corners)[4], float u0, float v0, float u1,
                        float v1, SDL_Color color) {
     if (texture != batchTexture_ || blend != batchBlend_) {
@@ -706,6 +755,8 @@ void SdlBackend::Draw(const DrawList& list) {
     camCenter_ = list.cameraCenter;
     camOrtho_ = list.cameraOrthoSize > 0 ? list.cameraOrthoSize : 5;
     sprites_->BeginFrame(pixels_);
+    const bool pictures = pictures_ && batching_ && poses_->Usable() && !textMask_;
+    if (pictures) poses_->BeginFrame();
     texts_->BeginFrame(pixels_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
@@ -730,9 +781,21 @@ void SdlBackend::Draw(const DrawList& list) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer_, nullptr);
     }
-    for (const DrawItem& item : list.items) {
+    const size_t n = list.items.size();
+    size_t partByPart = 0;  // items before this of a figure with no picture yet: drawn one by one
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& item = list.items[i];
         if (textMask_ && !maskShapes_ && item.kind != DrawItem::Kind::Text) continue;
         SetClip(item);
+        if (pictures && i >= partByPart && item.pictureOf != 0) {
+            size_t last = i + 1;
+            while (last < n && list.items[last].pictureOf == item.pictureOf) ++last;
+            if (DrawPicture(list.items, i, last)) {
+                i = last - 1;
+                continue;
+            }
+            partByPart = last;
+        }
         if (item.kind != DrawItem::Kind::Sprite) Flush();
         switch (item.kind) {
             case DrawItem::Kind::Sprite: DrawSprite(item); break;
@@ -775,6 +838,7 @@ void SdlBackend::SampleMemory() {
     m.labels = texts_->Bytes();
     m.fonts = texts_->Fonts();
     m.audio = mixer_ ? mixer_->CachedBytes() : 0;
+    m.poses = poses_ ? poses_->Bytes() : 0;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 mi = mallinfo2();
     m.mallocUsed = mi.uordblks + mi.hblkhd;

@@ -20,6 +20,8 @@ struct SDL_Vertex;
 namespace platform::sdl {
 
 class SpriteCache;
+class PoseCache;
+struct PosePart;
 class TextCache;
 class SdlAudioDevice;
 
@@ -69,6 +71,10 @@ public:
     bool ArtPending() const override;
     void SetScreenCovered(bool covered) override;
     size_t AtlasPages() const;  // atlas pages of small rasters in use
+    // Figures (SortingGroups with onePicture) drawn as one cached picture each, where the
+    // renderer can (on by default; off with SetBatching(false) and on the software renderer).
+    void SetPictures(bool on) { pictures_ = on; }
+    const PoseCache* Poses() const { return poses_.get(); }
     // Keeps the small rasters a start makes at once in `folder`, for the next start to read
     // back (SpriteCache::SetDiskCache); empty: none.
     // `prefetch` (started on the folder before the window opened) hands the first frame what it
@@ -82,6 +88,7 @@ public:
     // draw calls handed to the renderer for them.
     struct Stats {
         size_t items = 0, quads = 0, calls = 0;
+        size_t pictures = 0;  // figures drawn as one cached picture each
         double pixels = 0;  // screen pixels covered by the textured quads, overlaps counted each time
     };
     const Stats& LastStats() const { return stats_; }
@@ -89,6 +96,9 @@ public:
 private:
     void Draw(const DrawList& list);
     void DrawSprite(const DrawItem& item);
+    // The figure of items [first, last) (one SortingGroup block) as its cached picture; false
+    // when it has none yet (then its parts are drawn one by one).
+    bool DrawPicture(const std::vector<DrawItem>& items, size_t first, size_t last);
     void DrawLine(const DrawItem& item);
     void DrawRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
@@ -109,6 +119,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SpriteCache> sprites_;
+    std::unique_ptr<PoseCache> poses_;
+    std::vector<PosePart> poseParts_;  // reused
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<AudioDevice> audio_;
     SdlAudioDevice* mixer_ = nullptr;  // audio_ when it is the real device
@@ -138,7 +150,7 @@ private:
     // ML_MEMORY_REPORT=1: the resident size is read after every frame, and what the caches and
     // the allocator held at its highest is printed at the end.
     struct MemorySample {
-        size_t rss = 0, art = 0, pages = 0, labels = 0, fonts = 0, audio = 0;
+        size_t rss = 0, art = 0, pages = 0, labels = 0, fonts = 0, audio = 0, poses = 0;
         size_t mallocUsed = 0, mallocFree = 0;  // heap bytes in use, and held free in the arenas
     };
     static constexpr int kTrimFrames = 60;
@@ -155,6 +167,7 @@ private:
     std::vector<SDL_Vertex> verts_;  // reused geometry buffers
     std::vector<int> indices_;
     bool batching_ = true;  // false on the software renderer, whose geometry is not filtered
+    bool pictures_ = true;
     SDL_Texture* batchTexture_ = nullptr;
     int batchBlend_ = 0;
     std::vector<SDL_Vertex> batchVerts_;

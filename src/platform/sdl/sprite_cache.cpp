@@ -787,8 +787,10 @@ bool SpriteCache::Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out
     return true;
 }
 
-bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect visible, std::vector<Piece>& out) {
+bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect visible, std::vector<Piece>& out,
+                         bool* exact) {
     out.clear();
+    if (exact) *exact = false;
     const std::string& file = Resolve(name, look);
     Art& art = Load(file);
     if (!art.ok) return false;
@@ -802,6 +804,7 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
         // The common case, every figure's part every frame: its raster at the chosen size.
         if (auto hit = art.rasters.find({choice.bucket, kWhole}); hit != art.rasters.end()) {
             AddPiece(hit->second, {0, 0, 1, 1}, {0, 0, 1, 1}, out);
+            if (exact) *exact = true;
             return true;
         }
         Raster* r = Whole(art, file, choice.bucket, maxSide_);

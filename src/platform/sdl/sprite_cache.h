@@ -75,8 +75,10 @@ public:
     };
     // The pieces that draw `name` at `drawnPx` pixels, covering at least the part `visible` of
     // it (fractions of the quad, y down). False when the art is missing or
-    // unreadable; true with no pieces when nothing of it is ready yet.
-    bool Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect visible, std::vector<Piece>& out);
+    // unreadable; true with no pieces when nothing of it is ready yet. `exact` (when given) tells
+    // whether the pieces are the art's raster for that size, not a stand-in.
+    bool Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect visible, std::vector<Piece>& out,
+                bool* exact = nullptr);
 
     void BeginFrame(Vec2 screenPx);  // uploads what the workers finished
     void EndFrame();  // evicts the least recently used rasters over the budget
