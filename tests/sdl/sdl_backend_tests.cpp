@@ -295,6 +295,11 @@ void AddFigure(DrawList& list, uint64_t id, Vec2 at, float turn, uint64_t state 
 
 SdlBackend::Stats DrawAndShoot(SdlBackend& backend, const DrawList& list, int frames, const fs::path& shot) {
     std::vector<InputEvent> events;
+    // First until the art is rasterised at its drawn sizes (the workers may take a while).
+    for (int i = 0; i < 2 || (backend.ArtPending() && i < 2000); ++i) {
+        backend.BeginFrame(events);
+        backend.Present(list);
+    }
     for (int i = 0; i < frames; ++i) {
         backend.BeginFrame(events);
         backend.Present(list);
