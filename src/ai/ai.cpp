@@ -332,22 +332,13 @@ void AI::BuyArmy() {
     if (!_gm) return;
     tech::SkillArr* record = Record();
     const bool hard = LevelOf(PlayerOwn) == Difficulty::Hard;
-    // Hard: the mix rule's unit, or the cheapest the treasury pays beyond `keep`; with none, the
-    // purchases end.
-    auto affordable = [&](int type, int keep) {
-        if (!hard || !record || type >= static_cast<int>(record->CostWarrior.size()) ||
-            Treasury() >= record->CostWarrior[type])
-            return type;
-        const int cheapest = CheapestAffordable();
-        return cheapest >= 0 && Treasury() - record->CostWarrior[cheapest] >= keep ? cheapest : -1;
-    };
-    // A reinforcement in place of the mix rule's unit keeps the price of an infantryman, the first
-    // soldier of a new army, for the next province left empty.
-    const int reserve = record && !record->CostWarrior.empty() ? record->CostWarrior[kInfantry] : 0;
+    // Hard buys the cheapest soldier the treasury pays (every soldier counts alike in the battles
+    // on the map); with none, the purchases end.
+    auto choose = [&](const std::vector<int>& army) { return hard ? CheapestAffordable() : MadeChoiceWarrior(army); };
     _gm->CurrentProvince = MostDangerProvince;
     if (Army* first = MostDangerProvince->ArmyList.empty() ? nullptr : MostDangerProvince->ArmyList.front();
         first && !first->IsDead()) {
-        const int type = affordable(MadeChoiceWarrior(first->UnitsList), reserve);
+        const int type = choose(first->UnitsList);
         if (type < 0) {
             _isMoneyHave = false;
             return;
@@ -357,7 +348,7 @@ void AI::BuyArmy() {
         if (first->UnitsList.size() > before) ++BoughtThisTurn;
         return;
     }
-    const int type = affordable(MadeChoiceWarrior(_tempBuyArmyList), 0);
+    const int type = choose(_tempBuyArmyList);
     const bool priced = record && type >= 0 && type < static_cast<int>(record->CostWarrior.size()) &&
                         PlayerOwn >= 0 && PlayerOwn < static_cast<int>(_gm->PlayerMoneyList.size());
     // A soldier for the new army is bought only while the treasury covers its price: no

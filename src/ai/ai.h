@@ -24,9 +24,8 @@ class SkillManager;
 namespace ai {
 
 // How the computer players play. Normal plays by the rules below; Hard mends their known
-// weaknesses: a purchase whose unit the treasury cannot pay buys the cheapest unit it can pay
-// instead of trying the same unit again and again (a reinforcement keeps the price of an
-// infantryman for the next new army; a new army never runs into debt), every army looks for its
+// weaknesses: it buys the cheapest soldier the treasury pays instead of trying the mix rule's
+// unit again and again (a new army never runs into debt), every army looks for its
 // way to the front on its own (the province marks of one army's search do not stop the next
 // army's, and the search is not cut short). Hard also weighs a battle by the map battle's own
 // strength rule (skills counted) and attacks whenever that rule gives it the win, the richer
@@ -103,7 +102,8 @@ public:
     tech::SkillArr* Record() const;
     // The difficulty the player whose turn runs plays.
     Difficulty LevelOf(int player) const;
-    // Hard: the cheapest of infantry, archers and cavalry the treasury can pay, or -1.
+    // Hard: the cheapest of infantry, archers and cavalry (the lower type on a tie) the treasury
+    // can pay, or -1.
     int CheapestAffordable() const;
     // Hard: steps from `prov` (one of the player's) to the nearest foreign province over the
     // player's own land, searched afresh, never through `from`; kFar when none is met.

@@ -86,35 +86,42 @@ TEST_F(ComputerTurn, AReinforcedArmyStillMovesAndAttacksAWeakerNeighbour) {
 }
 
 // The purchases above with more coins. Normal tries the unaffordable cavalry until the limit.
-// Hard buys the cheapest unit it can pay (archers, 100) in its place while the price of an
-// infantryman (110) stays for the next new army, and once it cannot the purchases end. A player
-// named in HardPlayers plays Hard in a Normal campaign.
-TEST_F(ComputerTurn, HardBuysTheCheapestAffordableUnitWhenTheMixRulesUnitIsTooDear) {
+// Hard buys the cheapest soldier at the prices of the moment (archers at 100; infantry once a study
+// has raised the archers' price above 110) until the treasury pays none. A player named in
+// HardPlayers plays Hard in a Normal campaign.
+TEST_F(ComputerTurn, HardBuysTheCheapestSoldierUntilTheTreasuryPaysNone) {
     const std::vector<int> mixed{0, 0, 0, 0, 0, 0, 1, 1, 1, 2};
-    std::vector<int> withArcher = mixed;
-    withArcher.push_back(1);
+    auto three = [](int type, int more) {
+        std::vector<int> units{0, 0, 0};
+        units.insert(units.end(), more, type);
+        return units;
+    };
     struct Case {
         ai::Difficulty level;
         std::vector<int> hardPlayers;
         int money;  // + 30 when the turn begins
+        int archerPrice;
         std::vector<int> units;
         int left, attempts, bought;
     };
     const Case cases[] = {
-        {ai::Difficulty::Normal, {}, 980, mixed, 105, 51, 7},
-        {ai::Difficulty::Hard, {}, 980, mixed, 105, 8, 7},  // an archer would leave 5
-        {ai::Difficulty::Hard, {}, 1090, withArcher, 115, 9, 8},
-        {ai::Difficulty::Normal, {2}, 1090, withArcher, 115, 9, 8},
-        {ai::Difficulty::Normal, {3}, 1090, mixed, 215, 51, 7},
+        {ai::Difficulty::Normal, {}, 980, 100, mixed, 105, 51, 7},
+        {ai::Difficulty::Hard, {}, 980, 100, three(1, 10), 10, 11, 10},
+        {ai::Difficulty::Hard, {}, 1090, 100, three(1, 11), 20, 12, 11},
+        {ai::Difficulty::Hard, {}, 1090, 115, three(0, 10), 20, 11, 10},
+        {ai::Difficulty::Normal, {2}, 1090, 100, three(1, 11), 20, 12, 11},
+        {ai::Difficulty::Normal, {3}, 1090, 100, mixed, 215, 51, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(ai::DifficultyName(c.level)) + " on " + std::to_string(c.money) + " with " +
-                     std::to_string(c.hardPlayers.size()) + " Hard players");
+                     std::to_string(c.hardPlayers.size()) + " Hard players, archers at " +
+                     std::to_string(c.archerPrice));
         Options opt;
         opt.money = {0, 100, c.money};
         Build(opt);
         ai->Level = c.level;
         ai->HardPlayers = c.hardPlayers;
+        Record(2).CostWarrior[1] = c.archerPrice;
         StartPlayer2();
         EXPECT_EQ(ArmyIn("Eastmark")->UnitsList, c.units);
         EXPECT_EQ(gm->PlayerMoneyList[2], c.left);
