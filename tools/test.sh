@@ -25,6 +25,13 @@ failed=0
 skipped=0
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
+run_started=$SECONDS
+timings=""  # one "seconds<TAB>name" line per step, printed at the end
+took() {  # name, seconds since: adds a line to the timing table and says it
+  local s=$((SECONDS - $2))
+  timings+="$(printf '%5d s  %s' "$s" "$1")"$'\n'
+  echo "-- $1: $s s"
+}
 
 count_ctest() {  # adds the counts of ctest's closing line to the totals
   local line total fails skips
@@ -42,25 +49,30 @@ count_ctest() {  # adds the counts of ctest's closing line to the totals
 }
 
 run_suite() {  # name, build dir, extra cmake args...
-  local name="$1" dir="$2"
+  local name="$1" dir="$2" t
   shift 2
   echo "== $name: configure and build"
+  t=$SECONDS
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
+  took "$name: build" "$t"
   echo "== $name: tests"
+  t=$SECONDS
   set +e
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
+  took "$name: tests" "$t"
   count_ctest
   [ "$rc" -eq 0 ] || failed=$((failed > 0 ? failed : 1))
 }
 
 step() {  # name, command...: one more pass or failure
-  local name="$1"
+  local name="$1" t=$SECONDS
   shift
   echo "== $name"
   if "$@"; then passed=$((passed + 1)); else echo "FAILED: $name"; failed=$((failed + 1)); fi
+  took "$name" "$t"
 }
 
 # Line tables only (-g1): the same code and checks, with file:line and inlined frames in every
@@ -125,5 +137,8 @@ for b in build/test/bench/bench_*; do
   step "$(basename "$b")" timeout 600 "$b" --benchmark_min_time=0.05
 done
 
+echo "== time taken per step ($(nproc) cores)"
+printf '%s' "$timings"
+took "whole run" "$run_started"
 echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
