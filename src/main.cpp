@@ -127,6 +127,11 @@ int RunWindowed(const frontend::Options& o) {
                                     o.passiveComputers);
             engine.Log("Campaign built " + std::to_string(MillisecondsSinceStart()) + " ms after start");
         }
+        // A screenshot run that looks only at its end (tools/shots_lib.sh) plays the frames before
+        // it without drawing them.
+        const int drawnAtEnd = o.screenshot.empty() || o.quitAfterFrames <= 0
+                                   ? 0 : platform::sdl::SdlBackend::ShotFramesDrawn();
+        if (drawnAtEnd > 0) backend.SetDrawing(false);
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.
             frontend::ScriptRunner runner(engine, [&backend](const platform::InputEvent& e) { PushToSdl(backend, e); }, o.script);
@@ -147,6 +152,7 @@ int RunWindowed(const frontend::Options& o) {
         return 0;
 #endif
         for (int frames = 0; !engine.QuitRequested();) {
+            if (drawnAtEnd > 0 && o.quitAfterFrames - frames <= drawnAtEnd) backend.SetDrawing(true);
             engine.Frame();
             if (++frames == 1) {
                 engine.Log("First frame presented " + std::to_string(MillisecondsSinceStart()) + " ms after start");

@@ -13,6 +13,10 @@
 #                            runs COMMAND on a fresh Xvfb screen of SIZE (e.g. 1280x720) with silent
 #                            sound, all output in LOG, for at most $shots_timeout seconds (180 unless
 #                            the script sets it); on failure shows the end of LOG and returns non-zero.
+#                            Every frame advances the game 1/60 s (ML_FRAME_SECONDS), so a run plays
+#                            the same however fast the machine draws, and only the last two frames
+#                            before the screenshot are drawn (ML_SHOT_DRAW_LAST; set it to 0 to draw
+#                            every frame, e.g. to watch a run).
 #   shots_game SHOT SIZE [GAME_OPTION...]
 #                            one run of the game in a SIZE window; its last frame goes to
 #                            $out/SHOT_SIZE.png, its output to $out/SHOT_SIZE.log, its save folder is
@@ -73,7 +77,8 @@ shots_need() {
 shots_xvfb() {
   local size="$1" log="$2"
   shift 2
-  SDL_AUDIODRIVER=dummy timeout "$shots_timeout" xvfb-run -a -s "-screen 0 ${size}x24" "$@" >"$log" 2>&1 \
+  SDL_AUDIODRIVER=dummy ML_FRAME_SECONDS="${ML_FRAME_SECONDS:-0.0166667}" ML_SHOT_DRAW_LAST="${ML_SHOT_DRAW_LAST:-2}" \
+    timeout "$shots_timeout" xvfb-run -a -s "-screen 0 ${size}x24" "$@" >"$log" 2>&1 \
     || { tail -n 20 "$log" >&2; return 1; }
 }
 

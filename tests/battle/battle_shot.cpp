@@ -102,7 +102,10 @@ int main(int argc, char** argv) {
             tm->AddSoldier(row, 1, type, &o);
             tm->Parts().MyMoraleScrpt->MinusMorale(tm->MoraleCostOf(type));
         };
+        // Under tools/shots_lib.sh only the last frames are drawn; the battle plays the same.
+        const int drawnAtEnd = platform::sdl::SdlBackend::ShotFramesDrawn();
         for (int i = 0; i < frames; ++i) {
+            backend.SetDrawing(drawnAtEnd <= 0 || frames - i <= drawnAtEnd);
             if (formation) {
                 // The formation at once, then nothing more from the human side.
                 if (i == 10)

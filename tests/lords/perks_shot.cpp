@@ -56,17 +56,23 @@ int main(int argc, char** argv) {
         foe->UnitsList.insert(foe->UnitsList.end(), {1, 1, 1, 2, 2});
         if (auto* sm = s.FindObjectOfType<tech::SkillManager>(true)) sm->ScriptableObjList[1]->NumBattles = 1;
         tm->StartBattle(mine, foe, 1);
+        // Under tools/shots_lib.sh the battle and the panels opening play without being drawn; the
+        // frames before the screenshot are.
+        const bool drawAtEnd = platform::sdl::SdlBackend::ShotFramesDrawn() > 0;
+        backend.SetDrawing(!drawAtEnd);
         for (int i = 0; i < 60; ++i) engine.Frame();
         // Two of ours fell before the host broke.
         mine->UnitsList.erase(mine->UnitsList.begin(), mine->UnitsList.begin() + 2);
         tm->EndBattle(2);
         for (int i = 0; i < 60 * 4 && !results->IsShown(); ++i) engine.Frame();
         if (!results->IsShown()) throw std::runtime_error("the results panel did not open");
+        backend.SetDrawing(view == "results" || !drawAtEnd);
         for (int i = 0; i < 10; ++i) engine.Frame();
         if (view != "results") {
             results->OkButton->Click();
             for (int i = 0; i < 60 * 6 && !perks->_isPerkActive; ++i) engine.Frame();
             if (!perks->_isPerkActive) throw std::runtime_error("no perk offer");
+            backend.SetDrawing(true);
             for (int i = 0; i < 30; ++i) engine.Frame();
             if (view == "alert") {
                 perks->OkButton->Click();

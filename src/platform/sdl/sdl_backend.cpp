@@ -234,6 +234,7 @@ void SdlBackend::Pace() {
     return;  // the browser calls each frame when the display wants one; waiting here would block the page
 #endif
     if (fps_ <= 0 || (vsync_ && !paceAnyway_)) return;
+    if (!drawing_ && fixedStep_ > 0) return;  // nothing shown, and the game's time does not follow the clock
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / static_cast<uint64_t>(fps_);
     uint64_t now = SDL_GetPerformanceCounter();
@@ -246,6 +247,13 @@ void SdlBackend::Pace() {
         }
     }
     deadline_ += period;
+}
+
+int SdlBackend::ShotFramesDrawn() {
+    const char* step = std::getenv("ML_FRAME_SECONDS");
+    const char* last = std::getenv("ML_SHOT_DRAW_LAST");
+    if (!step || std::strtof(step, nullptr) <= 0 || !last) return 0;
+    return std::max(0, std::atoi(last));
 }
 
 float SdlBackend::BeginFrame(std::vector<InputEvent>& events) {

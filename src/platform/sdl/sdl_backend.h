@@ -45,6 +45,13 @@ public:
     void SetFullscreen(bool on) override;
     bool IsFullscreen() const override { return fullscreen_; }
     bool IsHeadless() const override { return false; }
+    // Off: frames advance the game without being drawn (nor held back to the frame rate when
+    // every frame advances a fixed time), for a screenshot run that only looks at its last frames.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool WantsDrawList() const override { return drawing_; }
+    // ML_SHOT_DRAW_LAST=N with ML_FRAME_SECONDS set: a screenshot run draws only its last N frames
+    // (0: every frame is drawn).
+    static int ShotFramesDrawn();
 
     // Draws the last presented list again and writes it as a PNG of the whole window; false
     // (logged) on failure. Beside it go the same frame drawn without its texts (NAME.behind.png),
@@ -127,6 +134,7 @@ private:
     std::filesystem::path assets_;
     DrawList last_;
     bool presented_ = false;
+    bool drawing_ = true;
     // Camera of the list being drawn.
     Vec2 camCenter_{};
     float camOrtho_ = 5;
