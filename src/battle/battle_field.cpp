@@ -113,24 +113,10 @@ void BattlePauseButton::Update(float) {
     label->text = _tm->BattleSpeed == 0 ? "Resume" : "Pause";
 }
 
-TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) {
-    const FieldData defaults;
-    const FieldData& f = parts.field ? *parts.field : defaults;
+namespace {
 
-    GameObject& tmObj = scene.CreateObject("TacticMaster");
-    auto& tm = tmObj.AddComponent<TacticMaster>();
-    tm.TakeSetup(parts.setup);
-    tm.EditParts().GlobalMap = parts.setup.GlobalMap;
-    tm.EditParts().ArrayLevelY = f.ArrayLevelY;
-    tm.EditParts().EnemyMoraleThreshold = f.EnemyMoraleThreshold;
-    tm.EditParts().MoraleCostList = f.MoraleCost;
-    tm.EditParts().BGListSprites = f.Backdrops;
-    tm.EditParts().Camera = parts.camera;
-    tm.EditParts().CameraSize = f.CameraSize;
-    tm.EditParts().CameraY = f.CameraY;
-    tm.EditParts().SoundKartateka = parts.sound;
-    if (GameObject* ui = scene.FindByName("CampaignCanvas")) tm.EditParts().MapInterface.push_back(ui);
-
+// The field: its backdrop, side markers, the archery pieces, the formation builders.
+GameObject& BuildField(platform::Scene& scene, TacticMaster& tm, const FieldData& f) {
     GameObject& field = scene.CreateObject("BattleField");
     tm.EditParts().BattleField = &field;
     GameObject& back = Child(field, "Background", {0, f.BackdropY, 0});
@@ -151,7 +137,11 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     auto& aif = Child(field, "AIFormation").AddComponent<AIFormation>();
     aif.TM = &tm;
     tm.EditParts().AIF = &aif;
+    return field;
+}
 
+// The battle units' templates of both sides by unit type code.
+void AddUnitTemplates(TacticMaster& tm, const FieldParts& parts, const FieldData& f) {
     // The templates keep their own copy of the rigs: the scene's loaded data goes after building.
     std::shared_ptr<const tech::RigManifest> rigs;
     if (parts.rigs) rigs = std::make_shared<const tech::RigManifest>(*parts.rigs);
@@ -168,13 +158,9 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
             list.push_back(MakeUnitPrefab(u));
         }
     }
+}
 
-    GameObject& canvas = scene.CreateObject("BattleCanvas");
-    canvas.AddComponent<platform::Canvas>().sortOrder = kCanvasOrder;
-    tm.EditParts().BattleCanvas = &canvas;
-    tm.EditParts().MyMoraleScrpt = &BuildMorale(canvas, 1);
-    tm.EditParts().EnemyMoraleScrpt = &BuildMorale(canvas, 2);
-
+void BuildEnemyReserve(GameObject& canvas, TacticMaster& tm) {
     // The enemy's reserve under its morale: a banner and the count, on the morale's dark plate so
     // that the count reads over any backdrop (sky, sea or sand).
     GameObject& reservePlate = Child(canvas, "EnemyReservePlate");
@@ -196,11 +182,10 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     ec.anchorMin = ec.anchorMax = {0, 0};
     ec.pivot = {0, 0};
     tm.EditParts().EnemyArmyText = &ec;
+}
 
-    GameObject& endReason = Child(canvas, "TextCasusEndBattle");
-    auto& cl = AddLabel(endReason, 64, kParchment, {0, -60}, {1400, 90});
-    tm.EditParts().TextCasusEndBattle = &cl;
-
+// The speed and pause buttons, bottom left.
+void BuildSpeedButtons(GameObject& canvas, TacticMaster& tm) {
     GameObject& speed = Child(canvas, "BattleSpeed");
     auto& si = speed.AddComponent<platform::Image>();
     si.sprite = "battle/button";
@@ -240,6 +225,43 @@ TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) 
     pt.text = "Pause";
     pbc.Text = &pt;
     pb.onClick.push_back([b = &pbc] { b->Press(); });
+}
+
+}  // namespace
+
+TacticMaster& BuildBattleField(platform::Scene& scene, const FieldParts& parts) {
+    const FieldData defaults;
+    const FieldData& f = parts.field ? *parts.field : defaults;
+
+    GameObject& tmObj = scene.CreateObject("TacticMaster");
+    auto& tm = tmObj.AddComponent<TacticMaster>();
+    tm.TakeSetup(parts.setup);
+    tm.EditParts().GlobalMap = parts.setup.GlobalMap;
+    tm.EditParts().ArrayLevelY = f.ArrayLevelY;
+    tm.EditParts().EnemyMoraleThreshold = f.EnemyMoraleThreshold;
+    tm.EditParts().MoraleCostList = f.MoraleCost;
+    tm.EditParts().BGListSprites = f.Backdrops;
+    tm.EditParts().Camera = parts.camera;
+    tm.EditParts().CameraSize = f.CameraSize;
+    tm.EditParts().CameraY = f.CameraY;
+    tm.EditParts().SoundKartateka = parts.sound;
+    if (GameObject* ui = scene.FindByName("CampaignCanvas")) tm.EditParts().MapInterface.push_back(ui);
+
+    GameObject& field = BuildField(scene, tm, f);
+    AddUnitTemplates(tm, parts, f);
+
+    GameObject& canvas = scene.CreateObject("BattleCanvas");
+    canvas.AddComponent<platform::Canvas>().sortOrder = kCanvasOrder;
+    tm.EditParts().BattleCanvas = &canvas;
+    tm.EditParts().MyMoraleScrpt = &BuildMorale(canvas, 1);
+    tm.EditParts().EnemyMoraleScrpt = &BuildMorale(canvas, 2);
+    BuildEnemyReserve(canvas, tm);
+
+    GameObject& endReason = Child(canvas, "TextCasusEndBattle");
+    auto& cl = AddLabel(endReason, 64, kParchment, {0, -60}, {1400, 90});
+    tm.EditParts().TextCasusEndBattle = &cl;
+
+    BuildSpeedButtons(canvas, tm);
 
     BuildBattleTutorial(tm);
 
