@@ -819,9 +819,12 @@ void SdlBackend::Draw(const DrawList& list) {
     texts_->EndFrame();
 #if defined(__GLIBC__)
     // Memory freed in the middle of the heap (textures and rasters let go of, the driver's
-    // scratch) stays resident until the heap is trimmed: give it back every second or so.
-    if (++framesSinceTrim_ >= kTrimFrames) {
+    // scratch) stays resident until the heap is trimmed: give it back every second or so, and at
+    // once after much was let go of (a change of screen), before the next screen's art comes.
+    freedSinceTrim_ += sprites_->TakeFreedBytes() + texts_->TakeFreedBytes();
+    if (++framesSinceTrim_ >= kTrimFrames || freedSinceTrim_ >= kTrimFreedBytes) {
         framesSinceTrim_ = 0;
+        freedSinceTrim_ = 0;
         const uint64_t start = SDL_GetPerformanceCounter();
         malloc_trim(0);
         longestTrim_ = std::max(longestTrim_, Seconds(SDL_GetPerformanceCounter() - start));

@@ -162,7 +162,9 @@ private:
         size_t mallocUsed = 0, mallocFree = 0;  // heap bytes in use, and held free in the arenas
     };
     static constexpr int kTrimFrames = 60;
+    static constexpr size_t kTrimFreedBytes = 8u << 20;
     int framesSinceTrim_ = 0;
+    size_t freedSinceTrim_ = 0;
     double longestTrim_ = 0;  // seconds
     bool memoryReport_ = false;
     MemorySample memoryPeak_{};

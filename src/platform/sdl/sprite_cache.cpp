@@ -883,6 +883,7 @@ void SpriteCache::DropRaster(Art& art, Key key) {
     Raster& r = it->second;
     if (r.page < 0 && r.texture) {
         bytes_ -= std::min(bytes_, PixelBytes(r.texW, r.texH));
+        freedBytes_ += PixelBytes(r.texW, r.texH);
         SDL_DestroyTexture(r.texture);
     }
     art.rasters.erase(it);
@@ -896,6 +897,7 @@ void SpriteCache::EvictPage(int page) {
     SDL_DestroyTexture(p.texture);
     p = Page{};
     bytes_ -= std::min(bytes_, PixelBytes(kPageSide, kPageSide));
+    freedBytes_ += PixelBytes(kPageSide, kPageSide);
 }
 
 void SpriteCache::EndFrame() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -105,6 +106,8 @@ public:
 
     size_t Bytes() const { return bytes_; }
     size_t PeakBytes() const { return peakBytes_; }
+    // Texture bytes let go of since the last call (the backend trims the heap after much).
+    size_t TakeFreedBytes() { return std::exchange(freedBytes_, 0); }
     // The rasters kept: this many screens of pixels (what one frame uses always stays). Beyond a
     // frame's own, they are what a zoom back or a drag back finds ready, and what a change of
     // scene leaves behind until it goes.
@@ -254,7 +257,7 @@ private:
     int maxSide_ = 4096;
     Vec2 screen_{1280, 720};
     uint64_t frame_ = 1;
-    size_t bytes_ = 0, peakBytes_ = 0, peakPages_ = 0;
+    size_t bytes_ = 0, peakBytes_ = 0, peakPages_ = 0, freedBytes_ = 0;
     double spentMs_ = 0;
     bool unlimited_ = false;
     bool uploadAll_ = false;

@@ -186,6 +186,7 @@ void TextCache::EndFrame() {
         auto it = entries_.find(k);
         SDL_DestroyTexture(it->second.tex.texture);
         bytes_ -= it->second.bytes;
+        freedBytes_ += it->second.bytes;
         entries_.erase(it);
     }
 }

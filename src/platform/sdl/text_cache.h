@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/types.h"
 
@@ -49,6 +50,7 @@ public:
     static constexpr size_t kMaxFonts = 8;
     // For the memory breakdown: label pixels kept (4 bytes each) and open font sizes, at most so far.
     size_t Bytes() const { return bytes_; }
+    size_t TakeFreedBytes() { return std::exchange(freedBytes_, 0); }  // label bytes let go of since the last call
     size_t PeakBytes() const { return peakBytes_; }
     size_t Fonts() const { return fonts_.size(); }
     size_t PeakFonts() const { return peakFonts_; }
@@ -71,7 +73,7 @@ private:
     };
     std::map<std::pair<int, bool>, OpenFont> fonts_;
     std::string key_;  // reused so a cache hit allocates nothing
-    size_t bytes_ = 0, peakBytes_ = 0, peakFonts_ = 0;
+    size_t bytes_ = 0, peakBytes_ = 0, peakFonts_ = 0, freedBytes_ = 0;
     uint64_t frame_ = 1;
     Vec2 screen_{1280, 720};
 };
