@@ -689,7 +689,7 @@ int SpriteCache::PreviewBucket(const Art& art, int want) const {
 
 // The whole raster of bucket `want` (at most `maxSide` a side), or the nearest cached one while
 // the workers make it; null when there is nothing to show yet.
-SpriteCache::Raster* SpriteCache::Whole(Art& art, const std::string& file, int want, int maxSide) {
+SpriteCache::Raster* SpriteCache::Whole(Art& art, const std::string& file, int want, int maxSide, bool touch) {
     auto hit = art.rasters.find({want, kWhole});
     if (hit != art.rasters.end()) {
         hit->second.lastFrame = frame_;
@@ -720,7 +720,7 @@ SpriteCache::Raster* SpriteCache::Whole(Art& art, const std::string& file, int w
             if (!r || cost < bestCost) r = &raster, bestCost = cost;
         }
     }
-    if (r) r->lastFrame = frame_;
+    if (r && touch) r->lastFrame = frame_;
     return r;
 }
 
@@ -807,7 +807,9 @@ bool SpriteCache::Pieces(const std::string& name, Look look, Vec2 drawnPx, Rect 
             if (exact) *exact = true;
             return true;
         }
-        Raster* r = Whole(art, file, choice.bucket, maxSide_);
+        // The stand-in it gives counts as used only when it is the one drawn: a better one found
+        // below lets it go.
+        Raster* r = Whole(art, file, choice.bucket, maxSide_, false);
         if (!art.ok) return false;
         if (!unlimited_) {
             // Not at the chosen size yet. Zooming out of tiled sizes: the tiles of a nearer size

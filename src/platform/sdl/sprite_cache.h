@@ -221,7 +221,8 @@ private:
     void DropRaster(Art& art, Key key);
     void EvictPage(int page);
     void Request(Art& art, const std::string& file, Key key);
-    Raster* Whole(Art& art, const std::string& file, int want, int maxSide);
+    // `touch`: the raster returned counts as used this frame.
+    Raster* Whole(Art& art, const std::string& file, int want, int maxSide, bool touch = true);
     bool Cover(Art& art, int bucket, Rect part, std::vector<Piece>& out);
     int PreviewBucket(const Art& art, int want) const;
     void Work();
