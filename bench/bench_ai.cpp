@@ -100,7 +100,7 @@ struct Position {
             if (!kept.count(a)) a->DestroyArmy();
         m.gm->PlayerMoneyList = money;
         m.gm->TechRecord(m.player)->WaitNextTechLevel = wait;
-        m.gm->CurrentArmy = nullptr;
+        m.gm->SetCurrentArmy(nullptr);
         m.ai->IsEndAIMove = false;  // no turn ends in the frame below
         m.engine->Frame();          // frees what was destroyed
     }

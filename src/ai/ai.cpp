@@ -175,7 +175,7 @@ void AI::ArmyQueueMove(int inx) {
     Army* army = ArmyActive[inx];
     if (Province* target = MakeMoveNeigborsProvince(army); target && _gm) {
         AlreadyBusyListProvince.push_back(target);
-        _gm->CurrentArmy = army;
+        _gm->SetCurrentArmy(army);
         target->AIStartMove();
     }
     ArmyInx += 1;
@@ -335,7 +335,7 @@ void AI::BuyArmy() {
     // Hard buys the cheapest soldier the treasury pays (every soldier counts alike in the battles
     // on the map); with none, the purchases end.
     auto choose = [&](const std::vector<int>& army) { return hard ? CheapestAffordable() : MadeChoiceWarrior(army); };
-    _gm->CurrentProvince = MostDangerProvince;
+    _gm->SetCurrentProvince(MostDangerProvince);
     if (Army* first = MostDangerProvince->ArmyList.empty() ? nullptr : MostDangerProvince->ArmyList.front();
         first && !first->IsDead()) {
         const int type = choose(first->UnitsList);

@@ -285,7 +285,7 @@ void Army::OnPointerDown() {
         return;
     }
 
-    Army* selected = _gm->CurrentArmy;
+    Army* selected = _gm->Selection().CurrentArmy;
     if (PlayerOwn == _gm->Player) {
         if (selected && selected != this) {
             // No exchange with an army on the march (neither side may be marching).
@@ -318,13 +318,13 @@ void Army::Select() {
     if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
     if (AnimatorArmy) AnimatorArmy->SetTrigger("Click");
     _gm->PuskAnimationMenuRecruit();
-    _gm->CurrentArmy = this;
-    _gm->CurrentProvince = MyProvince;
+    _gm->SetCurrentArmy(this);
+    _gm->SetCurrentProvince(MyProvince);
 }
 
 void Army::Unselected() {
     IsSelected = false;
-    if (_gm) _gm->CurrentArmy = nullptr;
+    if (_gm) _gm->SetCurrentArmy(nullptr);
 }
 
 void Army::EmphasizeIntrusion() {
@@ -339,7 +339,7 @@ void Army::EmphasizeIntrusion() {
         auto& obj = scene().Instantiate(LinePrefab, pos);
         if (auto* line = obj.GetComponent<Line>()) {
             line->Draw(pos.xy(), n->CenterPosition().xy(), 0);
-            _gm->LineList.push_back(line);
+            _gm->AddLine(line);
         }
     }
 }

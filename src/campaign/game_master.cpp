@@ -34,6 +34,10 @@ namespace {
 constexpr Vec3 kBackdropDefault{-4.3f, 5.6f, 0};
 }  // namespace
 
+void GameMaster::SetCurrentArmy(Army* army) { _selection.CurrentArmy = army; }
+
+void GameMaster::AddLine(Line* line) { _selection.LineList.push_back(line); }
+
 void GameMaster::Start() {
     engine().SetTargetFrameRate(60);
     _parts._lr = scene().FindObjectOfType<lords::LordMaster>(true);
@@ -361,14 +365,14 @@ void GameMaster::EmptyClick() {
 }
 
 void GameMaster::ResetProvince() {
-    CurrentProvince = nullptr;
+    _selection.CurrentProvince = nullptr;
     for (auto* p : scene().FindObjectsOfType<Province>()) p->Reset();
 }
 
 void GameMaster::ResetArmyAndProvinces() {
-    if (CurrentArmy) CurrentArmy->Unselected();
+    if (_selection.CurrentArmy) _selection.CurrentArmy->Unselected();
     ResetProvince();
-    CurrentProvince = nullptr;
+    _selection.CurrentProvince = nullptr;
 }
 
 int GameMaster::CheckProvincePlayer() const {
@@ -411,10 +415,10 @@ void GameMaster::MakeGameOver(int winned) {
 }
 
 void GameMaster::DestroyAllLine() {
-    if (LineList.empty()) return;
-    for (Line* l : LineList)
+    if (_selection.LineList.empty()) return;
+    for (Line* l : _selection.LineList)
         if (l) l->DestroySelf();
-    LineList.clear();
+    _selection.LineList.clear();
 }
 
 }  // namespace campaign

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "campaign/campaign_parts.h"
+#include "campaign/campaign_selection.h"
 #include "platform/scene.h"
 #include "platform/types.h"
 
@@ -49,9 +50,6 @@ public:
     std::vector<int> PlayerMoneyList;
     int MapInx = 0;
     int MyColorInx = 1;
-    platform::ObjectRef<Army> CurrentArmy;  // empty once that army is destroyed
-    Province* CurrentProvince = nullptr;
-    std::vector<platform::ObjectRef<Line>> LineList;
     int NumTurn = 0;
     bool IsSliderOpen = false;
     int _allNumProv = 0;
@@ -60,6 +58,12 @@ public:
     int TutInt = 0;
     // "The Tower lord's turn (computer)" for a computer player; empty for the human player.
     static std::string TurnBannerText(int player);
+
+    // The selection on the map (see campaign_selection.h), changed only through these calls.
+    const CampaignSelection& Selection() const { return _selection; }
+    void SetCurrentArmy(Army* army);
+    void SetCurrentProvince(Province* province) { _selection.CurrentProvince = province; }
+    void AddLine(Line* line);
 
     // The objects the controller is built with (see campaign_parts.h): read by every piece,
     // written only where the scene and its menus are built.
@@ -117,6 +121,7 @@ public:
     platform::Button* EndTurnButton() const;
 
 private:
+    CampaignSelection _selection;
     CampaignParts _parts;
     // The human player ended the turn while an encounter was being decided: the end of turn
     // carries on once the map is back (ResumeEndTurn, every frame).

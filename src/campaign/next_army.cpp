@@ -36,7 +36,7 @@ Army* NextArmy::SelectNext() {
     if (!GM || GM->IsGameOver || GM->IsSliderOpen) return nullptr;
     const auto left = ArmiesThatCanMove(*GM);
     if (left.empty()) return nullptr;
-    Army* current = GM->CurrentArmy;
+    Army* current = GM->Selection().CurrentArmy;
     Army* next = left.front();
     if (current)
         for (Army* a : left)

@@ -79,7 +79,7 @@ void Province::OnPointerDown() {
 
     _gm->DestroyAllLine();
 
-    if (Army* selected = _gm->CurrentArmy) {
+    if (Army* selected = _gm->Selection().CurrentArmy) {
         bool exchange = false;
         if (selected->MyProvince && selected->MyProvince->IsNeighbour(this) && !selected->IsMadeHisMove) {
             // An army marching out no longer stands here: no exchange is offered with it.
@@ -107,13 +107,13 @@ void Province::OnPointerDown() {
         Reset();
         return;
     }
-    if (_gm->CurrentProvince) _gm->CurrentProvince->Reset();
+    if (_gm->Selection().CurrentProvince) _gm->Selection().CurrentProvince->Reset();
     if (PlayerOwn != _gm->Player) return;
 
     if (_commonAndGlobal) _commonAndGlobal->PressArmyPlay();
     _gm->PuskAnimationMenuRecruit();
     IsSelected = true;
-    _gm->CurrentProvince = this;
+    _gm->SetCurrentProvince(this);
 }
 
 void Province::Reset() {
@@ -140,8 +140,8 @@ void Province::AddArmy(Army* army) {
 }
 
 void Province::AIStartMove() {
-    if (!_gm || !_gm->CurrentArmy) return;
-    Army* army = _gm->CurrentArmy;
+    if (!_gm || !_gm->Selection().CurrentArmy) return;
+    Army* army = _gm->Selection().CurrentArmy;
     if (army->MyProvince && army->MyProvince->IsNeighbour(this) && !army->IsMadeHisMove)
         army->PuskMove(CenterPosition());
     _gm->ResetProvince();

@@ -47,13 +47,13 @@ void GameMaster::PuskAnimationMenuRecruit() {
 
 void GameMaster::FixedUpdate(float /*dt*/) {
     if (!_parts.MenuRecruit) return;
-    if (Player == kHuman && (CurrentProvince || CurrentArmy)) {
+    if (Player == kHuman && (_selection.CurrentProvince || _selection.CurrentArmy)) {
         _parts.MenuRecruit->SetActive(true);
         bool lordWanted = false;
-        if (CurrentArmy) {
-            lordWanted = !CurrentArmy->HoldsLord();
-        } else if (!CurrentProvince->ArmyList.empty()) {
-            const Army* first = CurrentProvince->ArmyList.front();
+        if (_selection.CurrentArmy) {
+            lordWanted = !_selection.CurrentArmy->HoldsLord();
+        } else if (!_selection.CurrentProvince->ArmyList.empty()) {
+            const Army* first = _selection.CurrentProvince->ArmyList.front();
             lordWanted = Living(first) && !first->HoldsLord();
         } else {
             lordWanted = true;
@@ -72,8 +72,8 @@ void GameMaster::FixedUpdate(float /*dt*/) {
 // The army a purchase of the human player joins: the selected army, else the first living army of
 // the selected province. A dead first entry is dropped from the province's list.
 static Army* PurchaseTarget(GameMaster& gm) {
-    if (Living(gm.CurrentArmy)) return gm.CurrentArmy;
-    Province* p = gm.CurrentProvince;
+    if (Living(gm.Selection().CurrentArmy)) return gm.Selection().CurrentArmy;
+    Province* p = gm.Selection().CurrentProvince;
     if (!p || p->ArmyList.empty()) return nullptr;
     if (Living(p->ArmyList.front())) return p->ArmyList.front();
     p->ArmyList.erase(p->ArmyList.begin());
@@ -90,14 +90,14 @@ void GameMaster::RecruitUnit(int unitType) {
     }
     const int price = human->CostWarrior[unitType];
     // Nothing is bought without a selection to receive it.
-    if (PlayerMoneyList[Player] >= price && (CurrentArmy || CurrentProvince)) {
+    if (PlayerMoneyList[Player] >= price && (_selection.CurrentArmy || _selection.CurrentProvince)) {
         if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->MakeCoin();
         human->EmployeSoldier();
         PlayerMoneyList[Player] -= price;
         if (Army* target = PurchaseTarget(*this))
             target->MakePurchase(unitType);
-        else if (CurrentProvince)
-            CurrentProvince->CreateArmy(_parts.ArmyPrefab, unitType);
+        else if (_selection.CurrentProvince)
+            _selection.CurrentProvince->CreateArmy(_parts.ArmyPrefab, unitType);
     }
     RefreshMoneyText();
 }
@@ -111,22 +111,22 @@ void GameMaster::RecruitLord() {
         return;
     }
     const int price = human->CostWarrior[kLordCode];
-    if (PlayerMoneyList[Player] >= price && (CurrentArmy || CurrentProvince)) {
+    if (PlayerMoneyList[Player] >= price && (_selection.CurrentArmy || _selection.CurrentProvince)) {
         PlayerMoneyList[Player] -= price;
         if (_parts.CommonAndGlobal) _parts.CommonAndGlobal->MakeCoinLord();
         if (Army* target = PurchaseTarget(*this)) {
             target->MakePurchase(kLordCode);
             if (_parts._lr) _parts._lr->CreateLord(*target, Player);
             target->UpdateArmyStrenght();
-        } else if (CurrentProvince) {
-            CurrentProvince->CreateArmyWithLord(_parts.ArmyPrefab, kLordCode);
+        } else if (_selection.CurrentProvince) {
+            _selection.CurrentProvince->CreateArmyWithLord(_parts.ArmyPrefab, kLordCode);
         }
     }
     RefreshMoneyText();
 }
 
 void GameMaster::RecruitUnitAI(int unitType, int values) {
-    if (!CurrentProvince || values <= 0 || Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size()))
+    if (!_selection.CurrentProvince || values <= 0 || Player < 0 || Player >= static_cast<int>(PlayerMoneyList.size()))
         return;
     const tech::SkillArr* record = TechRecord(_parts.AI ? _parts.AI->PlayerOwn : Player);
     if (!record || unitType < 0 || unitType >= static_cast<int>(record->CostWarrior.size())) return;
@@ -135,20 +135,20 @@ void GameMaster::RecruitUnitAI(int unitType, int values) {
     if (PlayerMoneyList[Player] < values * price) return;
     PlayerMoneyList[Player] -= values * price;
     Army* first = nullptr;
-    for (auto* a : CurrentProvince->ArmyList)
+    for (auto* a : _selection.CurrentProvince->ArmyList)
         if (Living(a)) {
             first = a;
             break;
         }
     if (!first) {
-        CurrentProvince->CreateArmyAI(_parts.ArmyPrefab, unitType, values);
+        _selection.CurrentProvince->CreateArmyAI(_parts.ArmyPrefab, unitType, values);
         return;
     }
     for (int i = 0; i < values; ++i) first->MakePurchase(unitType);
 }
 
 void GameMaster::RecruitUnitAIArmyZero(const std::vector<int>& armyList) {
-    if (CurrentProvince) CurrentProvince->CreateArmyAIFromZero(_parts.ArmyPrefab, armyList);
+    if (_selection.CurrentProvince) _selection.CurrentProvince->CreateArmyAIFromZero(_parts.ArmyPrefab, armyList);
 }
 
 void Army::MakePurchase(int unit) {

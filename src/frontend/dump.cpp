@@ -66,10 +66,10 @@ json MakeDump(platform::Engine& engine) {
                           {"kazna", LabelText(gm->Parts().TextKazna)},
                           {"numProv", LabelText(gm->Parts().TextNumProv)},
                           {"numTurn", LabelText(gm->Parts().TextNumTurn)}};
-        d["selectedArmy"] = gm->CurrentArmy ? json(Name(gm->CurrentArmy)) : json(nullptr);
+        d["selectedArmy"] = gm->Selection().CurrentArmy ? json(Name(gm->Selection().CurrentArmy)) : json(nullptr);
         d["selectedProvince"] =
-            gm->CurrentProvince ? json(Name(gm->CurrentProvince)) : json(nullptr);
-        d["lines"] = gm->LineList.size();
+            gm->Selection().CurrentProvince ? json(Name(gm->Selection().CurrentProvince)) : json(nullptr);
+        d["lines"] = gm->Selection().LineList.size();
         d["gameOver"] = gm->IsGameOver;
         d["recruitMenu"] = RecruitMenuJson(*gm);
         d["sideMenuOpen"] = gm->Parts()._sliderMenu ? gm->Parts()._sliderMenu->IsOpen() : false;

@@ -592,8 +592,8 @@ void SaveSystem::Apply(const SaveLists& d) {
         Provinces[i]->PlayerOwn = d.ProvincesOwn[i];
         Provinces[i]->SetColor();
     }
-    gm.CurrentArmy = nullptr;
-    gm.CurrentProvince = nullptr;
+    gm.SetCurrentArmy(nullptr);
+    gm.SetCurrentProvince(nullptr);
     for (Army* a : scene().FindObjectsOfType<Army>(true)) a->DestroyArmy();
 
     // 3 to 8: the armies and their lords.

@@ -15,13 +15,13 @@ TEST_F(CampaignTest, MarchThroughTheInputTakesTheProvinceAndUpdatesTheStatusBar)
     Build();
     Army* a = ArmyIn("Middle");
     PressWorld(a->gameObject().Position().xy());
-    ASSERT_EQ(gm->CurrentArmy, a) << "the press lands on the army, above its province";
-    EXPECT_EQ(gm->CurrentProvince, P("Middle"));
+    ASSERT_EQ(gm->Selection().CurrentArmy, a) << "the press lands on the army, above its province";
+    EXPECT_EQ(gm->Selection().CurrentProvince, P("Middle"));
     EXPECT_EQ(a->AnimatorArmy->CurrentState(), "Click");
 
     PressWorld({0.4f, 1.6f});  // in Westmark, away from its centre
     EXPECT_TRUE(a->IsMove);
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     MarchOut(a);
     const auto dest = P("Westmark")->CenterPosition();
     EXPECT_EQ(a->gameObject().Position().xy(), dest.xy()) << "lands exactly on the centre";
@@ -121,7 +121,7 @@ TEST_P(Merge, ArrivingArmyJoinsTheStandingOne) {
     Army* standing = ArmyIn("Westmark");
     lords::LordGlobal* lordA = c.arrivingLord ? &lm->CreateLord(*arriving, 1) : nullptr;
     lords::LordGlobal* lordB = c.standingLord ? &lm->CreateLord(*standing, 1) : nullptr;
-    gm->CurrentArmy = arriving;
+    gm->SetCurrentArmy(arriving);
     const uint64_t id = arriving->gameObject().Id();
     arriving->PuskMove(P("Westmark")->CenterPosition());
     MarchOut(arriving);
@@ -130,7 +130,7 @@ TEST_P(Merge, ArrivingArmyJoinsTheStandingOne) {
     EXPECT_EQ(standing->LordGlobal, c.expectLordA ? lordA : c.expectLordB ? lordB : nullptr) << c.what;
     EXPECT_EQ(P("Westmark")->ArmyList, (std::vector<Army*>{standing}));
     EXPECT_TRUE(P("Middle")->ArmyList.empty());
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     EXPECT_EQ(scene().FindObjectsOfType<Army>().size(), 1u);
     engine->Frame();
     EXPECT_EQ(standing->TextArmyStrenght->text, std::to_string(c.expected.size()));
@@ -261,7 +261,7 @@ TEST_F(CampaignTest, PressOnAnEnemyArmyAttacksEvenWithTheMoveSpent) {
     ArmyIn("Eastmark")->OnPointerDown();
     EXPECT_TRUE(a->IsMove);
     EXPECT_EQ(a->PointDest, P("Eastmark")->CenterPosition().xy());
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
 }
 
 TEST_F(CampaignTest, PressOnAnOwnArmySelectsAndASecondPressDeselects) {
@@ -275,17 +275,17 @@ TEST_F(CampaignTest, PressOnAnOwnArmySelectsAndASecondPressDeselects) {
     n->OnPointerDown();  // neighbour of the selected army: the exchange, which leaves nothing selected
     EXPECT_FALSE(m->IsSelected);
     EXPECT_FALSE(n->IsSelected);
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     EXPECT_TRUE(Logged("Exchange Army Middle 0 Army North 0"));
     n->OnPointerDown();
     EXPECT_TRUE(n->IsSelected);
-    EXPECT_EQ(gm->CurrentArmy, n);
+    EXPECT_EQ(gm->Selection().CurrentArmy, n);
     n->OnPointerDown();
     EXPECT_FALSE(n->IsSelected);
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     // Not the current player's: no selection.
     ArmyIn("Eastmark")->OnPointerDown();
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
 }
 
 TEST_F(CampaignTest, ReRegistrationMakesTheArmyTheOnlyOneListedWhereItStandsWithoutMovingIt) {
@@ -317,12 +317,12 @@ TEST_F(CampaignTest, DestroyingAnArmyClearsItsProvinceAndTheSelectionOnce) {
     Build();
     Army* a = ArmyIn("Middle");
     a->OnPointerDown();
-    ASSERT_EQ(gm->CurrentArmy, a);
+    ASSERT_EQ(gm->Selection().CurrentArmy, a);
     a->DestroyArmy();
     a->DestroyArmy();
     EXPECT_TRUE(a->IsDead());
     EXPECT_TRUE(P("Middle")->ArmyList.empty());
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     EXPECT_TRUE(scene().FindObjectsOfType<Army>().size() == 1);
     Frames(2);
 }

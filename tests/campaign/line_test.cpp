@@ -10,7 +10,7 @@ TEST_F(CampaignTest, SelectedArmyDrawsALineAndAnOutlinePerNeighbour) {
     Build();
     Army* a = ArmyIn("Middle");
     PressWorld(a->gameObject().Position().xy());
-    ASSERT_EQ(gm->LineList.size(), 3u);
+    ASSERT_EQ(gm->Selection().LineList.size(), 3u);
     for (auto* n : P("Middle")->Neighbours) {
         EXPECT_EQ(n->_rend->look, platform::Look::Outline);
         EXPECT_EQ(n->_rend->order, Province::kHighlightOrder);
@@ -18,7 +18,7 @@ TEST_F(CampaignTest, SelectedArmyDrawsALineAndAnOutlinePerNeighbour) {
     EXPECT_EQ(P("Middle")->_rend->look, platform::Look::Normal);
 
     // Line to Westmark, the first neighbour: from just off the army's foot to the centre.
-    Line* l = gm->LineList[0];
+    Line* l = gm->Selection().LineList[0];
     const platform::Vec2 foot = a->gameObject().Position().xy() + platform::Vec2{-0.05f, -0.4f};
     const platform::Vec2 target = P("Westmark")->CenterPosition().xy();
     const platform::Vec2 start = Line::FindPoint(foot, target);
@@ -35,8 +35,8 @@ TEST_F(CampaignTest, ArmyWithItsMoveSpentShowsNoLinesAndNoOutlines) {
     Army* a = ArmyIn("Middle");
     a->IsMadeHisMove = true;
     PressWorld(a->gameObject().Position().xy());
-    EXPECT_EQ(gm->CurrentArmy, a);
-    EXPECT_TRUE(gm->LineList.empty());
+    EXPECT_EQ(gm->Selection().CurrentArmy, a);
+    EXPECT_TRUE(gm->Selection().LineList.empty());
     for (auto* p : prov) EXPECT_EQ(p->_rend->look, platform::Look::Normal);
 }
 
@@ -44,17 +44,17 @@ TEST_F(CampaignTest, PressOnEmptyMapRemovesTheLinesAtOnceAndTheirObjectsShortlyA
     Build();
     Army* a = ArmyIn("Middle");
     PressWorld(a->gameObject().Position().xy());
-    ASSERT_EQ(gm->LineList.size(), 3u);
+    ASSERT_EQ(gm->Selection().LineList.size(), 3u);
     std::vector<uint64_t> ids;
-    for (Line* l : gm->LineList) ids.push_back(l->gameObject().Id());
+    for (Line* l : gm->Selection().LineList) ids.push_back(l->gameObject().Id());
 
     const platform::Vec2 px = cam->WorldToScreen({-1.5f, 4});  // sea: no collider
     Push(platform::InputEvent::Type::PointerMove, px);
     Push(platform::InputEvent::Type::PointerDown, px);
     engine->Frame();
     const float pressed = scene().Time();
-    EXPECT_TRUE(gm->LineList.empty());
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_TRUE(gm->Selection().LineList.empty());
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     for (auto* p : prov) EXPECT_EQ(p->_rend->look, platform::Look::Normal);
     for (auto id : ids) EXPECT_NE(scene().FindById(id), nullptr);
 
@@ -75,10 +75,10 @@ TEST_F(CampaignTest, EndOfTurnRemovesTheLinesAndTheSelection) {
     Build();
     Army* a = ArmyIn("Middle");
     a->OnPointerDown();
-    ASSERT_EQ(gm->LineList.size(), 3u);
+    ASSERT_EQ(gm->Selection().LineList.size(), 3u);
     ai->IsBattleWithPlayer = true;
     gm->EndTurn();
-    EXPECT_TRUE(gm->LineList.empty());
+    EXPECT_TRUE(gm->Selection().LineList.empty());
     EXPECT_FALSE(a->IsSelected);
     for (auto* p : prov) EXPECT_EQ(p->_rend->order, 0);
 }
@@ -86,7 +86,7 @@ TEST_F(CampaignTest, EndOfTurnRemovesTheLinesAndTheSelection) {
 TEST_F(CampaignTest, LinePatternScrollsEveryFixedStep) {
     Build();
     ArmyIn("Middle")->OnPointerDown();
-    Line* l = gm->LineList[0];
+    Line* l = gm->Selection().LineList[0];
     const float t0 = scene().FixedTime();
     const float x0 = l->LineRender->textureOffset.x;
     Frames(30);

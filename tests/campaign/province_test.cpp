@@ -10,20 +10,20 @@ TEST_F(CampaignTest, PressOnANonNeighbourDeselectsTheArmyAndGivesNoOrder) {
     Build(opt);
     Army* a = ArmyIn("Westmark");
     Select(a);
-    ASSERT_EQ(gm->CurrentArmy, a);
+    ASSERT_EQ(gm->Selection().CurrentArmy, a);
     P("North")->OnPointerDown();  // owner 0, not a neighbour of Westmark
     EXPECT_FALSE(a->IsMove);
     EXPECT_FALSE(a->IsMadeHisMove);
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     EXPECT_FALSE(a->IsSelected);
-    EXPECT_EQ(gm->CurrentProvince, nullptr) << "owner 0 is never selected";
+    EXPECT_EQ(gm->Selection().CurrentProvince, nullptr) << "owner 0 is never selected";
 
     // Owned by the current player, the same press selects it.
     P("North")->PlayerOwn = 1;
     Select(a);
     P("North")->OnPointerDown();
     EXPECT_FALSE(a->IsMove);
-    EXPECT_EQ(gm->CurrentProvince, P("North"));
+    EXPECT_EQ(gm->Selection().CurrentProvince, P("North"));
     EXPECT_TRUE(P("North")->IsSelected);
 }
 
@@ -36,7 +36,7 @@ TEST_F(CampaignTest, PressOnANeighbourWithAnArmyOfTheSameOwnerGivesNoMarch) {
     P("North")->OnPointerDown();
     EXPECT_FALSE(a->IsMove);
     EXPECT_FALSE(a->IsMadeHisMove);
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
     // The exchange menu goes here; the press only reaches it for now.
     EXPECT_TRUE(Logged("Exchange Army Middle 0 Army North 0"));
 }
@@ -49,7 +49,7 @@ TEST_F(CampaignTest, PressOnANeighbourWithAnEnemyArmyOrdersTheMarch) {
     EXPECT_TRUE(a->IsMove);
     EXPECT_TRUE(a->IsMadeHisMove);
     EXPECT_EQ(a->PointDest, P("Eastmark")->CenterPosition().xy());
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
 }
 
 TEST_F(CampaignTest, ArmyThatHasMovedGetsNoOrderAndIsDeselected) {
@@ -57,10 +57,10 @@ TEST_F(CampaignTest, ArmyThatHasMovedGetsNoOrderAndIsDeselected) {
     Army* a = ArmyIn("Middle");
     a->IsMadeHisMove = true;
     Select(a);
-    ASSERT_EQ(gm->CurrentArmy, a);
+    ASSERT_EQ(gm->Selection().CurrentArmy, a);
     P("Westmark")->OnPointerDown();
     EXPECT_FALSE(a->IsMove);
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
 }
 
 TEST_F(CampaignTest, SecondPressOnASelectedProvinceDeselectsIt) {
@@ -68,7 +68,7 @@ TEST_F(CampaignTest, SecondPressOnASelectedProvinceDeselectsIt) {
     Province* m = P("Middle");
     m->OnPointerDown();
     EXPECT_TRUE(m->IsSelected);
-    EXPECT_EQ(gm->CurrentProvince, m);
+    EXPECT_EQ(gm->Selection().CurrentProvince, m);
     m->OnPointerDown();
     EXPECT_FALSE(m->IsSelected);
     for (auto* p : prov) EXPECT_FALSE(p->IsSelected);
@@ -77,7 +77,7 @@ TEST_F(CampaignTest, SecondPressOnASelectedProvinceDeselectsIt) {
 TEST_F(CampaignTest, ProvincesOfOthersAreNotSelectedAndAreDrawnInTheirOwnersColour) {
     Build();
     P("Westmark")->OnPointerDown();
-    EXPECT_EQ(gm->CurrentProvince, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentProvince, nullptr);
     EXPECT_EQ(P("Westmark")->_rend->color, gm->PlayerColor[0]);
     P("Eastmark")->OnPointerDown();
     EXPECT_FALSE(P("Eastmark")->IsSelected);
@@ -91,8 +91,8 @@ TEST_F(CampaignTest, PressesAreIgnoredWhileAPanelCoversTheMapOrAfterGameOver) {
         *flag = true;
         P("Middle")->OnPointerDown();
         a->OnPointerDown();
-        EXPECT_EQ(gm->CurrentProvince, nullptr);
-        EXPECT_EQ(gm->CurrentArmy, nullptr);
+        EXPECT_EQ(gm->Selection().CurrentProvince, nullptr);
+        EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
         *flag = false;
     }
 }
@@ -171,10 +171,10 @@ TEST_F(CampaignTest, ArmyCreatedOnLoadCanMoveAndRegistersAtItsStart) {
 TEST_F(CampaignTest, AIStartMoveMarchesOnlyToANeighbourAndOnlyWithTheMoveLeft) {
     Build();
     Army* e = ArmyIn("Eastmark");
-    gm->CurrentArmy = e;
+    gm->SetCurrentArmy(e);
     P("North")->AIStartMove();  // not a neighbour of Eastmark
     EXPECT_FALSE(e->IsMove);
-    gm->CurrentArmy = e;
+    gm->SetCurrentArmy(e);
     P("Middle")->AIStartMove();
     EXPECT_TRUE(e->IsMove);
 }

@@ -57,7 +57,7 @@ TEST_F(Recruit, MenuFollowsTheHumanPlayersSelectionAndSlidesIn) {
     EXPECT_FALSE(MenuShown());
     Army* a = ArmyIn("Middle");
     PressWorld(a->gameObject().Position().xy());
-    ASSERT_EQ(gm->CurrentArmy, a);
+    ASSERT_EQ(gm->Selection().CurrentArmy, a);
     EXPECT_TRUE(MenuShown());
     EXPECT_EQ(gm->Parts().MenuRecruitAnimator->CurrentState(), "SlideIn");
     Frames(30);
@@ -69,7 +69,7 @@ TEST_F(Recruit, MenuFollowsTheHumanPlayersSelectionAndSlidesIn) {
     // An enemy province selects nothing; nor can the menu show in a computer turn.
     SelectProvince("Eastmark");
     EXPECT_FALSE(MenuShown());
-    gm->CurrentProvince = P("Middle");
+    gm->SetCurrentProvince(P("Middle"));
     gm->Player = 2;
     Frames(2);
     EXPECT_FALSE(MenuShown());
@@ -144,7 +144,7 @@ TEST_P(Purchase, OnePressBuysOneSoldierForTheSelection) {
         EXPECT_EQ(P("Westmark")->ArmyList.size(), 1u);
         // Its move is spent: selecting it draws no lines, a press on a neighbour sends it nowhere.
         PressWorld(founded->gameObject().Position().xy());
-        EXPECT_TRUE(gm->LineList.empty());
+        EXPECT_TRUE(gm->Selection().LineList.empty());
         SelectProvince("Middle");
         EXPECT_FALSE(founded->IsMove);
         return;
@@ -178,7 +178,7 @@ TEST_F(Recruit, ExactPriceLeavesNothing) {
     opt.money = {0, 0};
     BuildWithMenu(opt);
     gm->PlayerMoneyList[1] = 110;
-    gm->CurrentArmy = ArmyIn("Middle");
+    gm->SetCurrentArmy(ArmyIn("Middle"));
     gm->RecruitUnit(0);
     EXPECT_EQ(gm->PlayerMoneyList[1], 0);
     EXPECT_EQ(ArmyIn("Middle")->UnitsList.size(), 5u);
@@ -242,13 +242,13 @@ TEST_F(Recruit, TutorialBlocksEveryPurchaseAndKeepsTheMenuShown) {
     BuildWithMenu();
     gm->IsTutorial = true;
     gm->Parts().MenuRecruit->SetActive(true);
-    gm->CurrentArmy = ArmyIn("Middle");
+    gm->SetCurrentArmy(ArmyIn("Middle"));
     gm->PlayerMoneyList[1] = 5000;
     gm->RecruitUnit(0);
     gm->RecruitLord();
     EXPECT_EQ(gm->PlayerMoneyList[1], 5000);
     EXPECT_EQ(ArmyIn("Middle")->UnitsList.size(), 4u);
-    gm->CurrentArmy = nullptr;
+    gm->SetCurrentArmy(nullptr);
     Frames(3);
     EXPECT_TRUE(MenuShown());
 }
@@ -282,7 +282,7 @@ TEST_F(Recruit, ComputerBuysIntoItsArmyOrFoundsOneAtItsOwnPrice) {
     ASSERT_EQ(gm->Player, 2);
     ai->PlayerOwn = 2;
     gm->TechRecord(2)->PlusCostWarrior(10, 0);  // 120
-    gm->CurrentProvince = P("Eastmark");
+    gm->SetCurrentProvince(P("Eastmark"));
     gm->RecruitUnitAI(0, 1);
     EXPECT_EQ(ArmyIn("Eastmark")->UnitsList, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(gm->PlayerMoneyList[2], 330 - 120);
@@ -291,7 +291,7 @@ TEST_F(Recruit, ComputerBuysIntoItsArmyOrFoundsOneAtItsOwnPrice) {
 
     // Every soldier is paid for: three at 120 are more than 210, so nothing is bought.
     P("North")->PlayerOwn = 2;
-    gm->CurrentProvince = P("North");
+    gm->SetCurrentProvince(P("North"));
     gm->RecruitUnitAI(0, 3);
     EXPECT_EQ(gm->PlayerMoneyList[2], 210);
     EXPECT_TRUE(P("North")->ArmyList.empty());
@@ -312,7 +312,7 @@ TEST_F(Recruit, ComputerArmyFromZeroGetsAnEnemyLordForFree) {
     P("Westmark")->PlayerOwn = 2;
     P("North")->PlayerOwn = 2;
     const int money = gm->PlayerMoneyList[2];
-    gm->CurrentProvince = P("Westmark");
+    gm->SetCurrentProvince(P("Westmark"));
     gm->RecruitUnitAIArmyZero({1, 1});
     Army* a = ArmyIn("Westmark");
     ASSERT_NE(a, nullptr);

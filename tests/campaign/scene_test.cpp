@@ -118,7 +118,7 @@ TEST_F(CampaignScene, TheSoundSwitchMutesAndRestores) {
     Press(img->ScreenRect().Center());
     EXPECT_EQ(engine->Audio().MasterVolume(), 0);
     EXPECT_EQ(img->sprite, "ui/sound_off");
-    EXPECT_EQ(gm->CurrentArmy, nullptr) << "the press stays on the interface";
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr) << "the press stays on the interface";
     Press(img->ScreenRect().Center());
     EXPECT_EQ(engine->Audio().MasterVolume(), start);
     EXPECT_EQ(img->sprite, "ui/sound_on");
@@ -179,8 +179,8 @@ TEST_F(CampaignScene, PressingTheHumanArmyShowsItsMovesAndEndTurnCyclesThePlayer
     Army* human = HumanArmy();
     ASSERT_NE(human, nullptr);
     Press(ScreenOf(human->gameObject().Position().xy()));
-    ASSERT_EQ(gm->CurrentArmy, human);
-    EXPECT_EQ(gm->LineList.size(), human->MyProvince->Neighbours.size());
+    ASSERT_EQ(gm->Selection().CurrentArmy, human);
+    EXPECT_EQ(gm->Selection().LineList.size(), human->MyProvince->Neighbours.size());
 
     // March to an empty neighbour and take it.
     Province* target = nullptr;

@@ -37,13 +37,13 @@ TEST_F(SideMenuTest, SlidesInFromItsButtonTakingTheSelectionAndOutAgain) {
     EXPECT_LT(PanelLeft() + side.panel->GetComponent<platform::Image>()->ScreenRect().w, 0) << "closed: off screen";
     Army* a = ArmyIn("Middle");
     PressWorld(a->gameObject().Position().xy());
-    ASSERT_FALSE(gm->LineList.empty());
+    ASSERT_FALSE(gm->Selection().LineList.empty());
 
     PressButton(*gm->Parts().SliderMenu);
     EXPECT_TRUE(gm->IsSliderOpen);
-    EXPECT_TRUE(gm->LineList.empty());
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
-    EXPECT_EQ(gm->CurrentProvince, nullptr);
+    EXPECT_TRUE(gm->Selection().LineList.empty());
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentProvince, nullptr);
     Frames(2);
     EXPECT_LT(PanelLeft(), 0) << "still sliding";
     Frames(30);
@@ -78,8 +78,8 @@ TEST_F(SideMenuTest, WhileOpenTheMapTakesNoPress) {
     Army* a = ArmyIn("Middle");
     a->OnPointerDown();
     P("Middle")->OnPointerDown();
-    EXPECT_EQ(gm->CurrentArmy, nullptr);
-    EXPECT_EQ(gm->CurrentProvince, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentArmy, nullptr);
+    EXPECT_EQ(gm->Selection().CurrentProvince, nullptr);
     EXPECT_FALSE(P("Middle")->IsSelected);
 }
 

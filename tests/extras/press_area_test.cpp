@@ -194,7 +194,7 @@ TEST_P(PressAreas, ResultsAndPerksMenusFitAFinger) {
     for (auto* a : p.scene().FindObjectsOfType<Army>()) (a->PlayerOwn == 1 ? mine : enemy) = a;
     ASSERT_TRUE(mine && enemy);
     mine->UnitsList.assign(30, 2);
-    p.gm->CurrentArmy = mine;
+    p.gm->SetCurrentArmy(mine);
     p.gm->PlayerMoneyList[1] = 5000;
     p.gm->RecruitLord();
     enemy->UnitsList.assign(20, 0);

@@ -117,17 +117,17 @@ TEST(NextArmy, CyclesInCreationOrderSkipsMovedArmiesAndGreysWhenNoneLeft) {
 
     // Tab and the button alike, wrapping round; each selection as a press: lines and the menu.
     g.Run("key Tab\n");
-    EXPECT_EQ(g.gm->CurrentArmy, mine[0]);
+    EXPECT_EQ(g.gm->Selection().CurrentArmy, mine[0]);
     EXPECT_TRUE(mine[0]->IsSelected);
-    EXPECT_GT(g.gm->LineList.size(), 0u);
+    EXPECT_GT(g.gm->Selection().LineList.size(), 0u);
     EXPECT_TRUE(g.Dump()["recruitMenu"]["shown"]);
     EXPECT_TRUE(CameraOn(g, *mine[0]));
     g.Run("press button NextArmy\n");
-    EXPECT_EQ(g.gm->CurrentArmy, mine[1]);
+    EXPECT_EQ(g.gm->Selection().CurrentArmy, mine[1]);
     EXPECT_FALSE(mine[0]->IsSelected);
     EXPECT_TRUE(CameraOn(g, *mine[1]));
     g.Run("key Tab\n");
-    EXPECT_EQ(g.gm->CurrentArmy, mine[0]);
+    EXPECT_EQ(g.gm->Selection().CurrentArmy, mine[0]);
 
     // The second marches: only the first is left, whatever is selected.
     Province* to = g.EmptyNeighbour(mine[1]->MyProvince, g.out);
@@ -135,14 +135,14 @@ TEST(NextArmy, CyclesInCreationOrderSkipsMovedArmiesAndGreysWhenNoneLeft) {
     // (Deselected first: pressing the other army with one selected next door opens the exchange.)
     g.Run("press empty\npress army-in " + mine[1]->MyProvince->gameObject().name + "\npress province " + to->gameObject().name +
           "\nwait 3 s\nkey Tab\n");
-    EXPECT_EQ(g.gm->CurrentArmy, mine[0]);
+    EXPECT_EQ(g.gm->Selection().CurrentArmy, mine[0]);
     g.Run("key Tab\n");
-    EXPECT_EQ(g.gm->CurrentArmy, mine[0]) << "the one left stays selected";
+    EXPECT_EQ(g.gm->Selection().CurrentArmy, mine[0]) << "the one left stays selected";
     EXPECT_TRUE(mine[0]->IsSelected);
 
     // The first marches too: nothing left, the button greyed and saying so; Tab does nothing.
     g.Run("press province " + g.EmptyNeighbour(mine[0]->MyProvince, to)->gameObject().name + "\nwait 3 s\nkey Tab\n");
-    EXPECT_EQ(g.gm->CurrentArmy, nullptr);
+    EXPECT_EQ(g.gm->Selection().CurrentArmy, nullptr);
     const auto d = g.Dump();
     EXPECT_EQ(d["armiesToMove"], 0);
     EXPECT_EQ(d["nextArmy"]["interactable"], false);

@@ -570,10 +570,10 @@ TEST_F(Exchange, AfterTheExchangeDoneOrCancelledNothingStaysSelected) {
     Place({0, 0, 1}, {2});
     auto* gm = f->GM();
     auto nothingSelected = [&](const char* when) {
-        EXPECT_EQ(gm->CurrentArmy, nullptr) << when;
-        EXPECT_EQ(gm->CurrentProvince, nullptr) << when;
+        EXPECT_EQ(gm->Selection().CurrentArmy, nullptr) << when;
+        EXPECT_EQ(gm->Selection().CurrentProvince, nullptr) << when;
         EXPECT_FALSE(left->IsSelected || right->IsSelected) << when;
-        EXPECT_TRUE(gm->LineList.empty()) << when;
+        EXPECT_TRUE(gm->Selection().LineList.empty()) << when;
     };
     Open();
     nothingSelected("while open");
@@ -582,7 +582,7 @@ TEST_F(Exchange, AfterTheExchangeDoneOrCancelledNothingStaysSelected) {
     // The next press on a neighbour only selects it; it opens no other exchange.
     f->Run("press army-in " + next->gameObject().name + "\n");
     EXPECT_FALSE(D()["open"]);
-    EXPECT_EQ(gm->CurrentArmy, right);
+    EXPECT_EQ(gm->Selection().CurrentArmy, right);
     f->Run("press empty\n");
     Open();
     f->Run("press button CurrentBox0\npress button ExchangeX1\npress button ExchangeOk\n");
@@ -590,7 +590,7 @@ TEST_F(Exchange, AfterTheExchangeDoneOrCancelledNothingStaysSelected) {
     EXPECT_EQ(right->UnitsList, (std::vector<int>{2, 0}));
     f->Run("press army-in " + home->gameObject().name + "\n");
     EXPECT_FALSE(D()["open"]);
-    EXPECT_EQ(gm->CurrentArmy, left);
+    EXPECT_EQ(gm->Selection().CurrentArmy, left);
 }
 
 TEST_F(Exchange, NoExchangeIsOfferedWithAnArmyOnTheMarch) {
@@ -604,7 +604,7 @@ TEST_F(Exchange, NoExchangeIsOfferedWithAnArmyOnTheMarch) {
     EXPECT_FALSE(D()["open"]) << "pressing the army";
     // A press on its province: the left army marches in instead.
     f->Run("press empty\npress army-in " + home->gameObject().name + "\n");
-    ASSERT_EQ(f->GM()->CurrentArmy, left);
+    ASSERT_EQ(f->GM()->Selection().CurrentArmy, left);
     next->OnPointerDown();
     EXPECT_FALSE(D()["open"]) << "pressing the province";
     EXPECT_TRUE(left->IsMove);

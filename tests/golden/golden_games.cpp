@@ -172,13 +172,13 @@ private:
     }
 
     void Deselect() {
-        if (Gm()->CurrentArmy || Gm()->CurrentProvince) Try("press empty");
+        if (Gm()->Selection().CurrentArmy || Gm()->Selection().CurrentProvince) Try("press empty");
     }
 
     bool Select(campaign::Army& army) {
-        if (Gm()->CurrentArmy.Get() == &army) return true;
+        if (Gm()->Selection().CurrentArmy.Get() == &army) return true;
         Deselect();
-        return Try("press army-in " + army.MyProvince->gameObject().name) && Gm()->CurrentArmy.Get() == &army;
+        return Try("press army-in " + army.MyProvince->gameObject().name) && Gm()->Selection().CurrentArmy.Get() == &army;
     }
 
     // One node of the tree, the first the treasury allows.

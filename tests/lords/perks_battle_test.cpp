@@ -40,7 +40,7 @@ TEST(PerksBattle, WonWithTheLordAliveTwoPerksChosenStatsRaisedAndSaved) {
     s.FindObjectOfType<ai::AI>(true)->Passive = true;  // the computer players only pass
     campaign::Army* mine = g.Armies(1).front();
     g.gm->PlayerMoneyList[1] = 5000;
-    g.gm->CurrentArmy = mine;
+    g.gm->SetCurrentArmy(mine);
     g.gm->RecruitLord();
     lords::LordGlobal* lord = mine->LordGlobal;
     ASSERT_NE(lord, nullptr);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         if (!tm || !gm || !results || !perks || !mine || !foe) throw std::runtime_error("the scene lacks a part");
         if (gm->IsTutorial) gm->CloseTutorial();
         mine->UnitsList = {0, 0, 0, 0, 1, 1, 2, 2, 2};
-        gm->CurrentArmy = mine;
+        gm->SetCurrentArmy(mine);
         gm->PlayerMoneyList[1] = 5000;
         gm->RecruitLord();
         foe->UnitsList.assign(40, 0);

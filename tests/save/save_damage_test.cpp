@@ -35,7 +35,7 @@ protected:
         {
             // Map 1 with a human lord, so every list has entries of both kinds.
             Game g(folder.path, 1, 2);
-            g.gm->CurrentArmy = g.Armies(1).front();
+            g.gm->SetCurrentArmy(g.Armies(1).front());
             g.gm->PlayerMoneyList[1] = 5000;
             g.gm->RecruitLord();
             ASSERT_TRUE(g.saves->Save());

@@ -78,7 +78,7 @@ TEST(SaveGame, FloatsRoundTripBitForBit) {
     TempFolder folder("floats");
     Game played(folder.path, 1, 2);
     auto* army = played.Armies(1).front();
-    played.gm->CurrentArmy = army;
+    played.gm->SetCurrentArmy(army);
     played.gm->PlayerMoneyList[1] = 5000;
     played.gm->RecruitLord();
     ASSERT_NE(army->LordGlobal, nullptr);
@@ -126,7 +126,7 @@ TEST(SaveGame, LordlessArmiesAndLordsOfNobody) {
     TempFolder folder("lords");
     Game played(folder.path, 0, 1);
     auto* army = played.Armies(1).front();
-    played.gm->CurrentArmy = army;
+    played.gm->SetCurrentArmy(army);
     played.gm->PlayerMoneyList[1] = 5000;
     played.gm->RecruitLord();
     ASSERT_TRUE(played.saves->Save());
@@ -200,7 +200,7 @@ TEST(SaveGame, LordCountingExperienceIsSavedWithAllOfIt) {
     TempFolder folder("count");
     Game played(folder.path, 0, 1);
     auto* army = played.Armies(1).front();
-    played.gm->CurrentArmy = army;
+    played.gm->SetCurrentArmy(army);
     played.gm->PlayerMoneyList[1] = 5000;
     played.gm->RecruitLord();
     lords::LordGlobal* lord = army->LordGlobal;

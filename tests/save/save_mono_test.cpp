@@ -41,7 +41,7 @@ TEST(SaveMono, ReadsARealSaveAndWritesOneTheGameLoads) {
     // A campaign with something in every list: a lord, studied nodes with body parts, prices.
     TempFolder folder("mono_game");
     Game played(folder.path, 2, 3);
-    played.gm->CurrentArmy = played.Armies(1).front();
+    played.gm->SetCurrentArmy(played.Armies(1).front());
     played.gm->PlayerMoneyList[1] = 50000;
     played.gm->RecruitLord();
     for (int bought = 0; bought < 8;)

@@ -449,7 +449,7 @@ private:
         }
         if (armiesWithLords != static_cast<int>(allLords.size()))
             Fail(fmt::format("{} lord records exist for {} armies with lords", allLords.size(), armiesWithLords));
-        if (gm_->CurrentArmy && !live.count(gm_->CurrentArmy)) Fail("the selected army is destroyed");
+        if (gm_->Selection().CurrentArmy && !live.count(gm_->Selection().CurrentArmy)) Fail("the selected army is destroyed");
         for (auto* a : ai_->ArmyActive)
             if (!live.count(a)) Fail("the computer player's list of movers holds a destroyed army");
     }
