@@ -245,8 +245,11 @@ platform::Prefab MakeUnitPrefab(const UnitTemplate& t) {
             opt.scale = t.figureScale;
             opt.baseOrder = 10;
             figure = &tech::BuildUnitFigure(figureRoot, *rig, opt);
-            // Its pose follows the unit's animator (the backend files its pictures by the state).
-            if (auto* group = figure->gameObject().GetComponent<platform::SortingGroup>()) group->poseAnimator = &anim;
+            // Drawn as one picture of its pose, filed by the state of the unit's animator.
+            if (auto* group = figure->gameObject().GetComponent<platform::SortingGroup>()) {
+                group->onePicture = true;
+                group->poseAnimator = &anim;
+            }
         }
 
         GameObject& ray = Child(root, "PointRay", {dir * (body.x / 2 + 0.02f), body.y * 0.5f, 0});

@@ -285,11 +285,8 @@ UnitFigure& BuildUnitFigure(GameObject& parent, const Rig& rig, const FigureOpti
         rect.sizeDelta = {2 * reach * options.pixelsPerUnit, rig.height * options.pixelsPerUnit};
     } else {
         root.localScale = {options.scale, options.scale, 1};
-        // One block in the world's drawing: the parts of two overlapping units never interleave;
-        // the backend may draw the whole pose as one picture.
-        auto& group = root.AddComponent<platform::SortingGroup>();
-        group.order = options.baseOrder;
-        group.onePicture = true;
+        // One block in the world's drawing: the parts of two overlapping units never interleave.
+        root.AddComponent<platform::SortingGroup>().order = options.baseOrder;
     }
     // The library first: selectors look it up among their ancestors when they wake.
     auto& library = root.AddComponent<platform::SpriteLibrary>();

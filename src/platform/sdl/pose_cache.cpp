@@ -204,7 +204,8 @@ bool PoseCache::Make(const Job& job) {
     Entry& entry = entries_[job.key];
     Page& pg = pages_[static_cast<size_t>(place.page)];
     const Shelf& shelf = pg.shelves[static_cast<size_t>(place.shelf)];
-    const int sx = place.slot * shelf.slotW, sy = shelf.y;
+    const Slot& room = shelf.slots[static_cast<size_t>(place.slot)];
+    const int sx = room.x, sy = shelf.y;
     if (target_ != pg.texture) {
         if (SDL_SetRenderTarget(renderer_, pg.texture) != 0) {
             usable_ = false;  // the renderer has no texture targets after all
@@ -212,7 +213,7 @@ bool PoseCache::Make(const Job& job) {
         }
         target_ = pg.texture;
     }
-    const SDL_Rect area{sx, sy, shelf.slotW, shelf.h};
+    const SDL_Rect area{sx, sy, room.w, shelf.h};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -239,7 +240,8 @@ bool PoseCache::Make(const Job& job) {
         SDL_RenderGeometry(renderer_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
     }
-    SlotAt(place) = {job.key, frame_, true};
+    Slot& taken = SlotAt(place);
+    taken.key = job.key, taken.lastFrame = frame_, taken.used = true;
     Variant& v = entry.variants.emplace_back();
     v.picture = {pg.texture, {sx, sy, w, h}, kPageWidth, kPageHeight, ox, oy};
     v.place = place;
@@ -263,78 +265,74 @@ void PoseCache::DropSlot(const Place& place) {
             }
         if (vs.empty() && !it->second.tooLarge) entries_.erase(it);
     }
-    s = Slot{};
+    s.used = false;
     ++totals_.evicted;
 }
 
+void PoseCache::ClearShelf(int page, int shelf) {
+    Shelf& sh = pages_[static_cast<size_t>(page)].shelves[static_cast<size_t>(shelf)];
+    for (size_t n = 0; n < sh.slots.size(); ++n) DropSlot({page, shelf, static_cast<int>(n)});
+    sh.slots.clear();
+    sh.x = 0;
+}
+
 bool PoseCache::TakeSlot(int w, int h, Place& place) {
-    // A free slot of this size.
+    // Shelves as tall or a little taller take it.
+    auto fits = [&](const Shelf& sh) { return sh.h >= h && sh.h <= h + 2 * kSlotStep; };
+    auto append = [&](size_t i, size_t k) {
+        Shelf& sh = pages_[i].shelves[k];
+        sh.slots.push_back({Key{}, 0, sh.x, w, false});
+        sh.x += w;
+        place = {static_cast<int>(i), static_cast<int>(k), static_cast<int>(sh.slots.size() - 1)};
+        return true;
+    };
     for (size_t i = 0; i < pages_.size(); ++i)
         for (size_t k = 0; k < pages_[i].shelves.size(); ++k) {
-            const Shelf& sh = pages_[i].shelves[k];
-            if (sh.slotW != w || sh.h != h) continue;
-            for (size_t n = 0; n < sh.slots.size(); ++n)
-                if (!sh.slots[n].used) {
+            Shelf& sh = pages_[i].shelves[k];
+            if (!fits(sh)) continue;
+            for (size_t n = 0; n < sh.slots.size(); ++n)  // a picture dropped on its own left room
+                if (!sh.slots[n].used && sh.slots[n].w >= w) {
                     place = {static_cast<int>(i), static_cast<int>(k), static_cast<int>(n)};
                     return true;
                 }
+            if (sh.x + w <= kPageWidth) return append(i, k);
         }
+    // A new shelf where a page has room, or a new page while the memory bound allows.
     auto newShelf = [&](size_t i) {
         Page& p = pages_[i];
         Shelf& sh = p.shelves.emplace_back();
-        sh.y = p.top, sh.h = h, sh.slotW = w;
-        sh.slots.assign(static_cast<size_t>(kPageWidth / w), Slot{});
+        sh.y = p.top, sh.h = h;
         p.top += h;
-        place = {static_cast<int>(i), static_cast<int>(p.shelves.size() - 1), 0};
+        return append(i, p.shelves.size() - 1);
     };
-    // A new shelf where a page has room, or a new page while the memory bound allows.
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (pages_[i].top + h <= kPageHeight) {
-            newShelf(i);
-            return true;
-        }
+        if (pages_[i].top + h <= kPageHeight) return newShelf(i);
     if (Bytes() + PageBytes() <= kMaxBytes) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageWidth, kPageHeight);
         if (t && SDL_SetTextureBlendMode(t, premultiplied_) == 0) {
             pages_.emplace_back().texture = t;
             peakPages_ = std::max(peakPages_, pages_.size());
             peakBytes_ = std::max(peakBytes_, Bytes());
-            newShelf(pages_.size() - 1);
-            return true;
+            return newShelf(pages_.size() - 1);
         }
         if (t) SDL_DestroyTexture(t);
     }
-    // The slot of this size drawn longest ago, unless it was drawn in the last frame.
-    Place best;
-    uint64_t bestFrame = frame_ - 1;
-    for (size_t i = 0; i < pages_.size(); ++i)
-        for (size_t k = 0; k < pages_[i].shelves.size(); ++k) {
-            const Shelf& sh = pages_[i].shelves[k];
-            if (sh.slotW != w || sh.h != h) continue;
-            for (size_t n = 0; n < sh.slots.size(); ++n)
-                if (sh.slots[n].lastFrame < bestFrame)
-                    bestFrame = sh.slots[n].lastFrame, best = {static_cast<int>(i), static_cast<int>(k), static_cast<int>(n)};
-        }
-    if (best.page >= 0) {
-        DropSlot(best);
-        place = best;
-        return true;
-    }
-    // A shelf as tall whose pictures were all not drawn for a while takes slots of this width.
+    // The shelf drawn longest ago, unless it was drawn in the last frame: of about this height
+    // first, else any as tall not drawn for a while.
     constexpr uint64_t kStaleFrames = 60;
-    for (size_t i = 0; i < pages_.size(); ++i)
-        for (size_t k = 0; k < pages_[i].shelves.size(); ++k) {
-            Shelf& sh = pages_[i].shelves[k];
-            if (sh.h != h || !std::all_of(sh.slots.begin(), sh.slots.end(),
-                                          [&](const Slot& s) { return !s.used || s.lastFrame + kStaleFrames < frame_; }))
-                continue;
-            for (size_t n = 0; n < sh.slots.size(); ++n) DropSlot({static_cast<int>(i), static_cast<int>(k), static_cast<int>(n)});
-            sh.slotW = w;
-            sh.slots.assign(static_cast<size_t>(kPageWidth / w), Slot{});
-            place = {static_cast<int>(i), static_cast<int>(k), 0};
-            return true;
-        }
-    return false;
+    int bestPage = -1, bestShelf = -1;
+    uint64_t bestFrame = frame_ - 1;
+    for (int pass = 0; pass < 2 && bestPage < 0; ++pass)
+        for (size_t i = 0; i < pages_.size(); ++i)
+            for (size_t k = 0; k < pages_[i].shelves.size(); ++k) {
+                const Shelf& sh = pages_[i].shelves[k];
+                const uint64_t last = sh.LastFrame();
+                const bool ok = pass == 0 ? fits(sh) : sh.h >= h && last + kStaleFrames < frame_;
+                if (ok && last < bestFrame) bestFrame = last, bestPage = static_cast<int>(i), bestShelf = static_cast<int>(k);
+            }
+    if (bestPage < 0) return false;
+    ClearShelf(bestPage, bestShelf);
+    return append(static_cast<size_t>(bestPage), static_cast<size_t>(bestShelf));
 }
 
 }  // namespace platform::sdl

@@ -8,11 +8,12 @@
 // A pose seen again in a later frame is composited into the page (a render-target texture) from
 // its parts' rasters at the start of the next frame, at most kPicturesPerFrame a frame, and
 // from then on the figure draws as one quad trimmed to what its parts cover; until then it is
-// drawn part by part, so a new pose never stalls a frame. The page holds shelves of equal slots;
-// the slots drawn longest ago are reused, within kMaxBytes. One page, so a whole army of
-// pictures draws in one call.
+// drawn part by part, so a new pose never stalls a frame. The page holds shelves (rows of
+// pictures of about one height); when it is full, the shelf drawn longest ago is cleared for the
+// new pictures, within kMaxBytes. One page, so a whole army of pictures draws in one call.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -112,11 +113,19 @@ private:
     struct Slot {
         Key key{};
         uint64_t lastFrame = 0;
+        int x = 0, w = 0;
         bool used = false;
     };
+    // A row of pictures of about one height, side by side; reused as a whole.
     struct Shelf {
-        int y = 0, h = 0, slotW = 0;
+        int y = 0, h = 0, x = 0;  // x: where the next picture goes
         std::vector<Slot> slots;
+        uint64_t LastFrame() const {
+            uint64_t last = 0;
+            for (const Slot& s : slots)
+                if (s.used) last = std::max(last, s.lastFrame);
+            return last;
+        }
     };
     struct Page {
         SDL_Texture* texture = nullptr;
@@ -149,9 +158,10 @@ private:
     }
     static size_t PageBytes() { return static_cast<size_t>(kPageWidth) * kPageHeight * 4; }
     bool Make(const Job& job);
-    // A free or stale slot of (w, h) (multiples of kSlotStep): false when none can be had now.
+    // Room for a picture of (w, h) (multiples of kSlotStep): false when none can be had now.
     bool TakeSlot(int w, int h, Place& place);
     void DropSlot(const Place& place);
+    void ClearShelf(int page, int shelf);
 
     SDL_Renderer* renderer_;
     SpriteCache& sprites_;
