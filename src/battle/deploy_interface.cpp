@@ -107,7 +107,8 @@ BoxSettingTactic& MakeBox(GameObject& canvas, int i, const BattleSetup& setup) {
     price_.MySlider = &ps;
     price_.Setup = &setup;
     GameObject& priceText = Child(price, "SliderText");
-    box.SliderText = &AddLabel(priceText, 26, kInk, {-24, 30}, {110, 34}, -1);
+    // Left-aligned inside the gilded rim, however wide the price ("48/48").
+    box.SliderText = &AddLabel(priceText, 26, kInk, {-12, 30}, {110, 34}, -1);
     box.SliderMoraleWarrior = &price_;
 
     GameObject& frame = Child(root, "Frame");

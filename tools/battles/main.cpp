@@ -120,9 +120,11 @@ Army MixedArmy(int budget, const std::vector<int>& prices) {
     return a;
 }
 
+// As many soldiers of one type as come nearest to the budget (a studied price rarely divides it:
+// 2200 coins at 280 buy 7 cavalry for 1960 or 8 for 2240).
 Army PureArmy(int type, int budget, const std::vector<int>& prices) {
     Army a;
-    a.count[type] = budget / prices[type];
+    a.count[type] = std::max(1, (budget + prices[type] / 2) / prices[type]);
     return a;
 }
 
