@@ -14,12 +14,15 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/rel/bench/bench_battle_render
 // With no display it says so and exits 0 without running. ML_RENDER_DRIVER=software|opengl
 // picks SDL's renderer (default: SDL's own choice, which is reported). ML_RENDER_PLAIN=1 draws
-// the plain way, for comparison: one draw call per sprite piece, no atlas. ML_BENCH_ITEMS=1
+// the plain way, for comparison: one draw call per sprite piece, no atlas; ML_RENDER_PARTS=1
+// draws the soldiers part by part instead of one cached picture each. ML_BENCH_ITEMS=1
 // prints, after each size, what the last frame drew: pixels and count per art.
 //
 // Counters: fps (frames per second), units (soldiers on the field at the end), items (draw items
 // of the last frame), quads (textured quads drawn), calls (draw calls given to the renderer),
 // Mpx (millions of screen pixels covered by the sprites' quads, overlaps counted each time),
+// pictures (soldiers of the last frame drawn as one cached picture each), poses and pose_MB (the
+// pictures the pose cache holds and its pages' memory),
 // peak_rss_MB (the process's peak resident memory so far). ML_BENCH_SCREENSHOTS=DIR saves the
 // last frame of each size as DIR/battle_N.png.
 #include <benchmark/benchmark.h>
@@ -73,7 +76,6 @@ struct Battle {
                                                        kHeight);
         backend = owner.get();
         if (const char* plain = std::getenv("ML_RENDER_PLAIN"); plain && *plain == '1') backend->SetBatching(false);
-        if (const char* parts = std::getenv("ML_RENDER_PARTS"); parts && *parts == '1') backend->SetPictures(false);
         const fs::path save = fs::temp_directory_path() / "ml_bench_battle_render";
         fs::create_directories(save);
         engine = std::make_unique<Engine>(std::move(owner), 7, save, data);

@@ -134,6 +134,8 @@ SdlBackend::SdlBackend(fs::path assetFolder, fs::path audioFolder, std::string t
     if (TTF_Init() != 0) Log(std::string("text: cannot start the font engine: ") + TTF_GetError());
     sprites_ = std::make_unique<SpriteCache>(renderer_, assets_ / "art");
     poses_ = std::make_unique<PoseCache>(renderer_, *sprites_);
+    // ML_RENDER_PARTS=1: figures drawn part by part, for comparison.
+    if (const char* parts = std::getenv("ML_RENDER_PARTS"); parts && *parts == '1') pictures_ = false;
     texts_ = std::make_unique<TextCache>(renderer_);
     audio_ = OpenAudioDevice(audioFolder, &realAudio_);
     if (realAudio_) mixer_ = static_cast<SdlAudioDevice*>(audio_.get());
