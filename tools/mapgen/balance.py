@@ -203,7 +203,32 @@ LIMITS = dict(extra=(-3, 4), bonus=(-8, 8), region=(-3, 3), own=(0, 2))
 PARTS = ["homes", "extra", "bonus", "region", "own"]
 
 
-def tune(path, m, names, nb, judge, start, fixed, budget, log):
+def change(c, move, fixed):
+    """Applies one change to the settings c; False when it leaves their limits."""
+    kind, k, v = move
+    if kind == "move":
+        if v in c[0]:
+            return False
+        c[0][k] = v
+    elif kind == "swap":
+        for x in c:
+            x[k], x[v] = x[v], x[k]
+    else:
+        part = PARTS.index(kind)
+        c[part][k] += v
+        lo, hi = LIMITS[kind]
+        # A fixed home keeps its neighbours as they are too: scripted games march through them.
+        if not lo <= c[part][k] <= hi or (kind == "own" and k in fixed):
+            return False
+    return True
+
+
+def said(names, move):
+    kind, k, v = move
+    return f"{kind} {k + 1} {names[v] if kind == 'move' else v + 1 if kind == 'swap' else v}"
+
+
+def tune(path, m, names, nb, judge, start, fixed, budget, log, jumps=1):
     """Hill climbing from `start` (homes, extra, bonus, region), changes aimed first at the homes
     furthest from a fifth of the wins: the strong one gives up coins or a soldier, the weak one
     gains them, or a home moves one step; the first change that improves the judgement is kept."""
@@ -237,29 +262,23 @@ def tune(path, m, names, nb, judge, start, fixed, budget, log):
                        for d in (1, -1)]
         rng.shuffle(extra_moves)
         moves += extra_moves
+        if jumps > 1:
+            # Changes of several settings at once, drawn from the list above.
+            moves = [tuple(rng.sample(moves, jumps)) for _ in range(len(moves))]
+        else:
+            moves = [(x,) for x in moves]
         improved = False
-        for kind, k, v in moves:
+        for move in moves:
             c = [list(x) for x in cur]
-            if kind == "move":
-                c[0][k] = v
-            elif kind == "swap":
-                for x in c:
-                    x[k], x[v] = x[v], x[k]
-            else:
-                part = PARTS.index(kind)
-                c[part][k] += v
-                lo, hi = LIMITS[kind]
-                # A fixed home keeps its neighbours as they are too: scripted games march through them.
-                if not lo <= c[part][k] <= hi or (kind == "own" and k in fixed):
-                    continue
+            if not all(change(c, x, fixed) for x in move):
+                continue
             if key(c) in judge.cache:
                 continue
             r = judge(apply(m, *c), key(c))
             evaluated += 1
             if r["score"] < best["score"]:
                 cur, best, improved = c, r, True
-                what = names[v] if kind == "move" else v + 1 if kind == "swap" else v
-                log(f"{evaluated}: {kind} {k + 1} {what} -> {fmt(names, cur)}: {best}")
+                log(f"{evaluated}: {' '.join(said(names, x) for x in move)} -> {fmt(names, cur)}: {best}")
                 with open(path + ".new", "w") as f:
                     f.write(mapgen.dump(apply(m, *cur)))
                 os.replace(path + ".new", path)
@@ -294,6 +313,7 @@ def main():
     ap.add_argument("--bonus", default="0,0,0,0,0", help="with --apply: coins added to each home's income")
     ap.add_argument("--region", default="0,0,0,0,0", help="with --apply: coins added to the other provinces of each home's region")
     ap.add_argument("--own", default="0,0,0,0,0", help="with --apply: provinces next to each home held from the start")
+    ap.add_argument("--jumps", type=int, default=1, help="with --tune: settings changed at once (drawn at random)")
     ap.add_argument("--out", help="with --tune: write the best map here instead of data/maps/mapN.json")
     ap.add_argument("--tune", type=int, default=0,
                     help="with --apply: judge at most this many changes from the given homes instead of writing them")
@@ -314,7 +334,7 @@ def main():
             judge = Judge(args.sim, args.map, args.games, args.jobs, seeds)
             fixed = {int(k) - 1 for k, _ in (f.split("=", 1) for f in args.fix)}
             cur, best = tune(args.out or path, m, names, nb, judge, [homes, extra, bonus, region, own], fixed, args.tune,
-                             lambda t: print(t, flush=True))
+                             lambda t: print(t, flush=True), args.jumps)
             print(f"best {fmt(names, cur)}: {best}")
             return
         with open(path, "w") as f:
