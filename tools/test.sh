@@ -97,15 +97,15 @@ soak() {  # build dir, games per map with player 1 played by the computer, games
 # (measured: 10 computer-played games of map 1 with their replays take 30 s on two cores).
 step "simulator soak (optimised): 400 games per map" soak build/test 400 40 40
 step "simulator soak (sanitizers): 20 games per map" soak build/asan 16 4 5
-balance_sample() {  # a small sample per map: no home may take more than half of the wins
-  # (the lower bound is 0: on the committed maps home 3 of map 0 and home 5 of map 1 win about 2%)
+balance_sample() {  # a small sample per map: every home wins at least one game in 40, none half of them
+  # (over 200 games each home of the committed maps wins 14% to 29%; in these 40, 7.5% to 32.5%)
   local m
   for m in 0 1 2; do
-    "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games 40 --human ai --expect-home-share 0:50 \
+    "$1/marchlands-sim" --map "$m" --seed 1 --turns 300 --games 40 --human ai --expect-home-share 2:50 \
       --csv "$1/balance_map$m.csv" --report "$1/balance_map$m.md" >/dev/null || return 1
   done
 }
-step "balance sample: 40 all-computer games per map, no home above half of the wins" balance_sample build/test
+step "balance sample: 40 all-computer games per map, every home between 2% and 50% of the wins" balance_sample build/test
 step "real window under Xvfb" tools/xvfb_check.sh build/test
 step "memory in a real window under Xvfb" tools/memcheck.sh build/test
 step "skill tree and parameter menus under Xvfb, every text checked" tools/tech_shots.sh build/test

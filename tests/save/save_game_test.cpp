@@ -331,6 +331,8 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
     Game played(folder.path, 1, 2, false, 11);
     played.gm->PlayerMoneyList[1] = 20000;  // enough for a purchase of every kind each turn
     auto humanProvince = [&](Game& g) { return g.Armies(1).front()->MyProvince->gameObject().name; };
+    // Zoomed out, so that the army stays on screen wherever it marches.
+    played.Run("wheel -40");
     for (int turn = 0; turn < 6; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         const std::string home = humanProvince(played);
@@ -378,7 +380,7 @@ TEST(SaveGame, PlayedCampaignContinuesAsItStood) {
     // The same presses from here give the same campaign.
     for (Game* g : {&played, &continued}) {
         const std::string home = humanProvince(*g);
-        g->Run("press army-in " + home + "\nwait 30 frames\npress recruit cavalry\npress recruit infantry\npress empty");
+        g->Run("wheel -40\npress army-in " + home + "\nwait 30 frames\npress recruit cavalry\npress recruit infantry\npress empty");
     }
     EXPECT_EQ(continued.State(), played.State()) << Differences(played.State(), continued.State());
 }
