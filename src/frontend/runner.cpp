@@ -355,6 +355,23 @@ void ScriptRunner::Execute(const ScriptCommand& sc) {
                     Frames(static_cast<int>(std::ceil(c.seconds / kFrameSeconds - 1e-4f)));
                 else
                     Frames(c.frames);
+            } else if constexpr (std::is_same_v<T, AwaitCommand>) {
+                // Pressable: shown, uncovered and taking presses (the end of the turn's button
+                // takes none during the computers' turns).
+                auto ready = [&] {
+                    ButtonPoint(c.button);
+                    for (auto* b : engine_.CurrentScene()->FindObjectsOfType<platform::Button>())
+                        if (b->gameObject().name == c.button && b->interactable) return true;
+                    return false;
+                };
+                for (int i = 0; i < c.frames; ++i) {
+                    try {
+                        if (ready()) return;
+                    } catch (const ScriptError&) {
+                    }
+                    Frames(1);
+                }
+                if (!ready()) Fail(fmt::format("button \"{}\" takes no presses", c.button));
             } else if constexpr (std::is_same_v<T, ShotCommand>) {
                 if (onShot) onShot(c.name);
             }

@@ -177,6 +177,10 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& source, int l
         else if (w[2] == "s") c.seconds = p.Float(w[1], "seconds", 0, kMaxFrames / 60.0f);
         else p.Fail("unknown wait unit \"" + w[2] + "\" (frames or s)");
         sc.cmd = c;
+    } else if (verb == "await") {
+        p.Count(w, 4, "await button <name> <frames>");
+        if (w[1] != "button") p.Fail("unknown await target \"" + w[1] + "\" (button)");
+        sc.cmd = AwaitCommand{w[2], p.Int(w[3], "frame count", 1, kMaxFrames)};
     } else if (verb == "shot") {
         p.Count(w, 2, "shot <name>");
         if (w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)

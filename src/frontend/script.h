@@ -19,6 +19,9 @@
 //   pinch <cx> <cy> <spread1> <spread2> <frames>   (two fingers, spread = half their distance;
 //                                                  also written "touch pinch ...")
 //   wait <n> frames              wait <s> s
+//   await button <name> <n>      (frames until the named button is shown, uncovered and takes presses,
+//                                at most n; a window's
+//                                scripts wait on what takes real time, a battle, a computer turn)
 //   shot <name>                  (in a window run with --screenshot FILE: a screenshot now, beside
 //                                FILE as FILE's stem _<name>.png; headless: nothing)
 #include <stdexcept>
@@ -50,11 +53,12 @@ struct WheelCommand { int notches = 0; };
 struct PinchCommand { platform::Vec2 center{}; float from = 0, to = 0; int frames = 1; };
 struct WaitCommand { int frames = 0; float seconds = -1; };  // seconds >= 0: a wait in seconds
 struct ShotCommand { std::string name; };
+struct AwaitCommand { std::string button; int frames = 0; };
 
 struct ScriptCommand {
     int line = 0;
     std::string text;  // the line as written, for messages
-    std::variant<PressCommand, KeyCommand, DragCommand, WheelCommand, PinchCommand, WaitCommand, ShotCommand> cmd;
+    std::variant<PressCommand, KeyCommand, DragCommand, WheelCommand, PinchCommand, WaitCommand, ShotCommand, AwaitCommand> cmd;
 };
 
 // Parses a whole script; `source` names it in error messages ("<source>:<line>: ...").

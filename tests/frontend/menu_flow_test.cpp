@@ -242,6 +242,21 @@ TEST(MainMenu, TheLoadingScreenGoesOnlyOnceTheFirstScreensArtIsDrawn) {
     }
 }
 
+// "await button" plays frames until the button can be pressed (the campaign is loaded behind the
+// loading screen first), and fails naming the button when it never can.
+TEST(MainMenu, AwaitPlaysFramesUntilTheButtonCanBePressed) {
+    Front f("await");
+    f.Run("press button NewGameButton\npress button StartButton\nawait button TutorialClose 600\n"
+          "press button TutorialClose\n");
+    EXPECT_FALSE(f.Dump()["tutorial"]["open"]);
+    try {
+        f.Run("await button Nowhere 3\n");
+        ADD_FAILURE() << "no error";
+    } catch (const frontend::ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("unknown button \"Nowhere\""), std::string::npos) << e.what();
+    }
+}
+
 TEST(MainMenu, NewCampaignThroughTheMenuOnEveryMapAndColour) {
     for (int map = 0; map < 3; ++map)
         for (int color = 1; color <= 5; ++color) {

@@ -28,9 +28,10 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
         "wait 1.5 s\n"
         "press empty\n"
         "touch pinch 1 2 3 4 5\n"
-        "shot results_2\n";
+        "shot results_2\n"
+        "await button BattleOk 600\n";
     auto cmds = ParseScript(text, "t.script");
-    ASSERT_EQ(cmds.size(), 15u);
+    ASSERT_EQ(cmds.size(), 16u);
     EXPECT_EQ(cmds[0].line, 3);
     auto& p0 = std::get<frontend::PressCommand>(cmds[0].cmd);
     EXPECT_EQ(p0.target, frontend::PressCommand::Target::Province);
@@ -62,6 +63,9 @@ TEST(Script, ParsesEveryCommandSkippingCommentsAndBlankLines) {
               frontend::PressCommand::Target::Empty);
     EXPECT_EQ(std::get<frontend::PinchCommand>(cmds[13].cmd).frames, 5);
     EXPECT_EQ(std::get<frontend::ShotCommand>(cmds[14].cmd).name, "results_2");
+    auto& await = std::get<frontend::AwaitCommand>(cmds[15].cmd);
+    EXPECT_EQ(await.button, "BattleOk");
+    EXPECT_EQ(await.frames, 600);
 }
 
 TEST(Script, ParsesTheMenuPresses) {
@@ -93,6 +97,8 @@ TEST(Script, ErrorsNameTheSourceAndLine) {
         {"jump 3", "unknown command \"jump\""},
         {"shot", "shot <name>"},
         {"shot ../menu", "a shot's name"},
+        {"await button BattleOk", "await button <name> <frames>"},
+        {"await army X 10", "unknown await target"},
         {"press", "press province"},
         {"press castle X", "unknown press target \"castle\""},
         {"press province", "missing name"},
