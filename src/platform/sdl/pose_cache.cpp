@@ -243,7 +243,7 @@ bool PoseCache::Make(const Job& job) {
     Slot& taken = SlotAt(place);
     taken.key = job.key, taken.lastFrame = frame_, taken.used = true;
     Variant& v = entry.variants.emplace_back();
-    v.picture = {pg.texture, {sx, sy, w, h}, kPageWidth, kPageHeight, ox, oy};
+    v.picture = {pg.texture, {sx, sy, w, h}, kPageWidth, pg.height, ox, oy};
     v.place = place;
     v.placed.reserve(job.parts.size() * 3);
     for (const OwnedPart& o : job.parts) v.placed.insert(v.placed.end(), {o.part.x, o.part.y, o.part.angle});
@@ -267,6 +267,34 @@ void PoseCache::DropSlot(const Place& place) {
     }
     s.used = false;
     ++totals_.evicted;
+}
+
+bool PoseCache::Grow(size_t page) {
+    Page& p = pages_[page];
+    const int height = std::min(kPageHeight, p.height * 2);
+    if (height <= p.height || Bytes() + PageBytes(height) - PageBytes(p.height) > kMaxBytes) return false;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageWidth, height);
+    if (!t || SDL_SetTextureBlendMode(t, premultiplied_) != 0 || SDL_SetRenderTarget(renderer_, t) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        return false;
+    }
+    target_ = t;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, nullptr);
+    // The pictures so far, copied as they are.
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect old{0, 0, kPageWidth, p.height};
+    SDL_RenderCopy(renderer_, p.texture, &old, &old);
+    SDL_DestroyTexture(p.texture);
+    for (auto& [key, entry] : entries_)
+        for (Variant& v : entry.variants)
+            if (v.place.page == static_cast<int>(page)) v.picture.texture = t, v.picture.texH = height;
+    p.texture = t;
+    p.height = height;
+    peakBytes_ = std::max(peakBytes_, Bytes());
+    return true;
 }
 
 void PoseCache::ClearShelf(int page, int shelf) {
@@ -306,9 +334,10 @@ bool PoseCache::TakeSlot(int w, int h, Place& place) {
         return append(i, p.shelves.size() - 1);
     };
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (pages_[i].top + h <= kPageHeight) return newShelf(i);
-    if (Bytes() + PageBytes() <= kMaxBytes) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageWidth, kPageHeight);
+        if (pages_[i].top + h <= pages_[i].height || (pages_[i].top + h <= kPageHeight && Grow(i))) return newShelf(i);
+    if (Bytes() + PageBytes(kFirstPageHeight) <= kMaxBytes) {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageWidth, kFirstPageHeight);
         if (t && SDL_SetTextureBlendMode(t, premultiplied_) == 0) {
             pages_.emplace_back().texture = t;
             peakPages_ = std::max(peakPages_, pages_.size());

@@ -64,7 +64,8 @@ public:
     static constexpr int kPicturesPerFrame = 24;    // composited at the start of a frame at most
     static constexpr int kSlotStep = 8;             // slot sides are multiples of this
     static constexpr int kMaxSide = 256;            // larger figures are always drawn part by part
-    static constexpr int kPageWidth = 2048, kPageHeight = 1024;
+    static constexpr int kPageWidth = 2048, kPageHeight = 1024;  // at most
+    static constexpr int kFirstPageHeight = 256;  // a page starts this tall and doubles when full
     static constexpr size_t kMaxBytes = 8u << 20;
     static constexpr size_t kMaxCandidates = 8192;  // keys seen once, waiting to be seen again
 
@@ -87,7 +88,11 @@ public:
     void Clear();  // drops every picture (the renderer lost its textures)
     SDL_BlendMode BlendMode() const { return premultiplied_; }
 
-    size_t Bytes() const { return pages_.size() * PageBytes(); }
+    size_t Bytes() const {
+        size_t b = 0;
+        for (const Page& p : pages_) b += static_cast<size_t>(kPageWidth) * static_cast<size_t>(p.height) * 4;
+        return b;
+    }
     size_t PeakBytes() const { return peakBytes_; }
     size_t Pictures() const { return pictures_; }
     size_t PeakPages() const { return peakPages_; }
@@ -131,6 +136,7 @@ private:
         SDL_Texture* texture = nullptr;
         std::vector<Shelf> shelves;
         int top = 0;  // the first row no shelf has taken
+        int height = kFirstPageHeight;
     };
     struct Place {
         int page = -1, shelf = -1, slot = -1;
@@ -156,7 +162,9 @@ private:
     Slot& SlotAt(const Place& p) {
         return pages_[static_cast<size_t>(p.page)].shelves[static_cast<size_t>(p.shelf)].slots[static_cast<size_t>(p.slot)];
     }
-    static size_t PageBytes() { return static_cast<size_t>(kPageWidth) * kPageHeight * 4; }
+    static size_t PageBytes(int height) { return static_cast<size_t>(kPageWidth) * static_cast<size_t>(height) * 4; }
+    // The page twice as tall (its pictures copied over); false when it may not grow.
+    bool Grow(size_t page);
     bool Make(const Job& job);
     // Room for a picture of (w, h) (multiples of kSlotStep): false when none can be had now.
     bool TakeSlot(int w, int h, Place& place);

@@ -151,7 +151,7 @@ void SdlBackend::Shutdown() {
         auto mb = [](size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
         std::fprintf(stderr,
                      "Memory breakdown (peaks): art rasters %.1f MB (atlas pages %zu of %dx%d), labels %.1f MB, "
-                     "font sizes open %zu, audio buffers %.1f MB, pose cache %.1f MB (pages %zu of %dx%d)\n",
+                     "font sizes open %zu, audio buffers %.1f MB, pose cache %.1f MB (pages %zu, of %dx%d at most)\n",
                      mb(sprites_->PeakBytes()), sprites_->PeakPages(), SpriteCache::kPageSide, SpriteCache::kPageSide,
                      mb(texts_->PeakBytes()), texts_->PeakFonts(), mb(mixer_ ? mixer_->PeakCachedBytes() : 0),
                      mb(poses_ ? poses_->PeakBytes() : 0), poses_ ? poses_->PeakPages() : 0, PoseCache::kPageWidth,
