@@ -52,10 +52,8 @@ public:
     int MyColorInx = 1;
     int NumTurn = 0;
     bool IsSliderOpen = false;
-    int _allNumProv = 0;
     bool IsGameOver = false;
     bool IsTutorial = false;
-    int TutInt = 0;
     // "The Tower lord's turn (computer)" for a computer player; empty for the human player.
     static std::string TurnBannerText(int player);
 
@@ -69,6 +67,10 @@ public:
     // written only where the scene and its menus are built.
     const CampaignParts& Parts() const { return _parts; }
     CampaignParts& EditParts() { return _parts; }
+
+    // Provinces on the map (the status bar's "n/total") and the tutorial page shown.
+    int ProvinceTotal() const { return _allNumProv; }
+    int TutorialPage() const { return TutInt; }
 
     void Start() override;
     void Update(float dt) override;
@@ -123,6 +125,8 @@ public:
 private:
     CampaignSelection _selection;
     CampaignParts _parts;
+    int _allNumProv = 0;  // provinces on the map, counted at start
+    int TutInt = 0;       // the tutorial page shown (0 or 1)
     // The human player ended the turn while an encounter was being decided: the end of turn
     // carries on once the map is back (ResumeEndTurn, every frame).
     bool EndTurnAfterBattle = false;

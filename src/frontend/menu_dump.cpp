@@ -64,7 +64,7 @@ void AddMenusToDump(platform::Engine& engine, json& d) {
     if (gm) {
         d["tutorial"] = {{"open", gm->IsTutorial},
                          {"shown", Shown(gm->Parts().Tutorial)},
-                         {"page", gm->TutInt},
+                         {"page", gm->TutorialPage()},
                          {"pageButton", gm->Parts().TutorialNextButtonText ? json(gm->Parts().TutorialNextButtonText->text) : json(nullptr)}};
         json figures = json::array();
         for (const auto* l : gm->Parts().TextGameOver) figures.push_back(l ? json(l->text) : json(nullptr));

@@ -12,7 +12,7 @@ TEST_F(CampaignTest, StartShowsTheHumanPlayersStatusAfterTheArmiesRegistered) {
     Build();
     Frames(2);
     EXPECT_EQ(gm->Player, 1);
-    EXPECT_EQ(gm->_allNumProv, 4);
+    EXPECT_EQ(gm->ProvinceTotal(), 4);
     EXPECT_EQ(gm->Parts().TextNumTurn->text, "A.D 1184");
     EXPECT_EQ(gm->Parts().TextNumProv->text, "1/4");  // Middle, taken by the human army at its start
     EXPECT_EQ(gm->Parts().TextCoins->text, "<color=#4a4a4aff>+</color>20");
