@@ -334,7 +334,20 @@ bool PoseCache::TakeSlot(int w, int h, Place& place) {
         return append(i, p.shelves.size() - 1);
     };
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (pages_[i].top + h <= pages_[i].height || (pages_[i].top + h <= kPageHeight && Grow(i))) return newShelf(i);
+        if (pages_[i].top + h <= pages_[i].height) return newShelf(i);
+    // A shelf of about this height none of whose pictures was drawn for a while, before the page
+    // grows (the poses of a zoom level left behind, of the dead, of a battle before).
+    constexpr uint64_t kStaleFrames = 60;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        for (size_t k = 0; k < pages_[i].shelves.size(); ++k) {
+            const Shelf& sh = pages_[i].shelves[k];
+            if (fits(sh) && sh.LastFrame() + kStaleFrames < frame_) {
+                ClearShelf(static_cast<int>(i), static_cast<int>(k));
+                return append(i, k);
+            }
+        }
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].top + h <= kPageHeight && Grow(i)) return newShelf(i);
     if (Bytes() + PageBytes(kFirstPageHeight) <= kMaxBytes) {
         SDL_Texture* t =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageWidth, kFirstPageHeight);
@@ -348,7 +361,6 @@ bool PoseCache::TakeSlot(int w, int h, Place& place) {
     }
     // The shelf drawn longest ago, unless it was drawn in the last frame: of about this height
     // first, else any as tall not drawn for a while.
-    constexpr uint64_t kStaleFrames = 60;
     int bestPage = -1, bestShelf = -1;
     uint64_t bestFrame = frame_ - 1;
     for (int pass = 0; pass < 2 && bestPage < 0; ++pass)
