@@ -337,9 +337,9 @@ TEST(SdlBackend, FiguresDrawnAsOnePictureEachLookLikeTheirParts) {
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
             GTEST_SKIP() << "no accelerated renderer with texture targets here";
         }
-        // Seen, seen again, made at the start of the next frame: drawn as pictures from then on
-        // (a second pose of the same kind follows a frame or two later).
-        pictures = DrawAndShoot(backend, list, 6, tmp / "pictures.png");
+        // Seen, seen again a while later, made at the start of the next frame: drawn as pictures
+        // from then on (a second pose of the same kind follows a little later).
+        pictures = DrawAndShoot(backend, list, 2 * static_cast<int>(PoseCache::kSettleFrames) + 6, tmp / "pictures.png");
         EXPECT_EQ(backend.Poses()->Pictures(), 3u) << "the figures' poses, the far swing, the stateless one";
         backend.SetPictures(false);
         parts = DrawAndShoot(backend, list, 2, tmp / "parts.png");
@@ -450,7 +450,7 @@ TEST(SdlBackend, ThePoseCacheStaysWithinItsMemory) {
             list.cameraOrthoSize = 4.5f;
             for (int k = 0; k < kSet; ++k)
                 AddFigure(list, 100 + k, {-7 + 0.15f * static_cast<float>(k), -2}, 0, 1000 * sets + k + 1);
-            last = DrawAndShoot(backend, list, 3 + kSet / PoseCache::kPicturesPerFrame, {});
+            last = DrawAndShoot(backend, list, 3 + static_cast<int>(PoseCache::kSettleFrames) + kSet / PoseCache::kPicturesPerFrame, {});
             ASSERT_LE(poses.Bytes(), PoseCache::kMaxBytes);
             ++sets;
         }

@@ -123,10 +123,11 @@ const PoseCache::Picture* PoseCache::Find(std::vector<PosePart>& parts, uint64_t
             }
     }
     ++totals_.misses;
-    // A pose seen in one frame only (a figure fading, a zoom under way) is not worth a picture:
-    // it is made once seen in a later frame too.
+    // A pose seen for a moment only (a figure fading, a zoom under way) is not worth a picture:
+    // it is made once seen again kSettleFrames later.
     auto [seen, first] = candidates_.try_emplace(key, frame_);
-    if (first || seen->second == frame_ || jobs_.size() >= static_cast<size_t>(kPicturesPerFrame)) return nullptr;
+    if (first || seen->second + kSettleFrames > frame_ || jobs_.size() >= static_cast<size_t>(kPicturesPerFrame))
+        return nullptr;
     for (const Job& j : jobs_)
         if (j.key == key) return nullptr;
     Job& job = jobs_.emplace_back();
@@ -145,7 +146,7 @@ void PoseCache::BeginFrame() {
     ++frame_;
     if (candidates_.size() > kMaxCandidates) {
         for (auto it = candidates_.begin(); it != candidates_.end();)
-            it = it->second + 2 < frame_ ? candidates_.erase(it) : std::next(it);
+            it = it->second + 2 * kSettleFrames < frame_ ? candidates_.erase(it) : std::next(it);
         if (candidates_.size() > kMaxCandidates) candidates_.clear();
     }
     if (jobs_.empty()) return;

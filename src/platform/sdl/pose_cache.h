@@ -5,7 +5,7 @@
 // pixels and kAngleTolerance degrees of its own: the figures of an army share a few pictures of
 // each state, the moments of its animation a picture apart at most that far. Figures whose state
 // is not known are told apart by where their parts lie, on whole pixels and kAngleStep degrees.
-// A pose seen again in a later frame is composited into the page (a render-target texture) from
+// A pose seen again kSettleFrames later is composited into the page (a render-target texture) from
 // its parts' rasters at the start of the next frame, at most kPicturesPerFrame a frame, and
 // from then on the figure draws as one quad trimmed to what its parts cover; until then it is
 // drawn part by part, so a new pose never stalls a frame. The page holds shelves (rows of
@@ -62,6 +62,7 @@ public:
     static constexpr float kAngleTolerance = 10;    // degrees
     static constexpr size_t kMaxVariants = 32;      // pictures of one kind and state
     static constexpr int kPicturesPerFrame = 24;    // composited at the start of a frame at most
+    static constexpr uint64_t kSettleFrames = 10;   // a pose is made once seen again this much later
     static constexpr int kSlotStep = 8;             // slot sides are multiples of this
     static constexpr int kMaxSide = 256;            // larger figures are always drawn part by part
     static constexpr int kPageWidth = 2048, kPageHeight = 1024;  // at most
