@@ -135,9 +135,16 @@ int RunWindowed(const frontend::Options& o) {
         if (!script.empty()) {
             // The script plays first, in the window; the frame count below starts after it.
             frontend::ScriptRunner runner(engine, [&backend](const platform::InputEvent& e) { PushToSdl(backend, e); }, o.script);
-            // "shot NAME": the frame now, beside the final screenshot as <its stem>_NAME.png.
+            // "shot NAME": the frame now (one more frame drawn for it when the run draws only its
+            // last ones), beside the final screenshot as <its stem>_NAME.png.
             if (!o.screenshot.empty())
-                runner.onShot = [&backend, &o](const std::string& name) {
+                runner.onShot = [&backend, &engine, &o](const std::string& name) {
+                    // A run that draws only its last frames draws one now.
+                    if (!backend.WantsDrawList()) {
+                        backend.SetDrawing(true);
+                        engine.Frame();
+                        backend.SetDrawing(false);
+                    }
                     std::filesystem::path png = o.screenshot;
                     png.replace_filename(png.stem().string() + "_" + name + ".png");
                     if (!backend.SaveScreenshot(png))

@@ -14,7 +14,7 @@ set -uo pipefail
 source "$(dirname "$0")/shots_lib.sh"
 shots_init playthrough_shots "$@"
 shots_need "$game" marchlands
-shots_timeout=420
+shots_timeout=240
 plays="$root/tests/scenarios/playthrough"
 
 # The game data with the cut-down map 0 in place of the real one.

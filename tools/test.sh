@@ -113,6 +113,7 @@ step "recruitment menu, side menu and parameter panel in the game under Xvfb, ev
 step "pre-battle menu and a fought battle in the game under Xvfb, every text checked" tools/battle_shots.sh build/test
 step "results panel and perks menu under Xvfb, every text checked" tools/perks_shots.sh build/test
 step "main menu, map choice, loading bar, tutorial, end screens and exchange under Xvfb, every text checked" tools/menu_shots.sh build/test
+step "a whole campaign in the window from the main menu to its end, every stage checked" tools/playthrough_shots.sh build/test
 fuzz_log="$root/build/fuzz.log"
 fuzz() {  # libFuzzer is chatty: keep its output in a file, show the end of it
   local rc=0

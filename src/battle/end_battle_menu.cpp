@@ -248,7 +248,8 @@ Column MakeColumn(GameObject& panel, const char* name, float cx) {
     c.title = &Text(col, "TextTytle", 40, kInk, {0, -256}, {680, 56});
     c.shield = &AddImage(Child(col, "ShieldImg"), "menus/battle_shield", {0, -160}, {110, 128});
     Text(col, "SoldiersCaption", 30, kInk, {-40, -62}, {300, 46}, "Soldiers:");
-    c.total = &Text(col, "TextTotalStrnght", 40, kInk, {110, -62}, {120, 46});
+    // Thin digits ("17") at phone size read at 4.5:1 only in the deepest ink.
+    c.total = &Text(col, "TextTotalStrnght", 40, platform::palette::kDeepInk, {110, -62}, {120, 46});
     const float w = kBoxes * kBoxSize.x + (kBoxes - 1) * kBoxGap;
     for (int i = 0; i < kBoxes; ++i) {
         auto& box = Child(col, ("Box" + std::to_string(i)).c_str());

@@ -89,7 +89,8 @@ platform::Co LevelManager::LoadCampaign() {
 
 void LevelManager::HideLoadBar() {
     if (!_loadCanvas || !_loadCanvas->ActiveSelf()) return;
-    if (engine().backend().IsHeadless()) {
+    // Nothing drawn (no window, or a run that draws only its last frames): nothing can pop in.
+    if (engine().backend().IsHeadless() || !engine().backend().WantsDrawList()) {
         _loadCanvas->SetActive(false);
         return;
     }

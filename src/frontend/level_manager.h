@@ -38,8 +38,8 @@ public:
     bool IsLoading() const { return _loading; }
     bool LoadedFromMenu() const override { return _loadedFromMenu; }
     // The loading screen goes once the campaign's first screen is drawn with all its art (the
-    // frames under it rasterise that art), or after kHoldSeconds at the most; at once without a
-    // window.
+    // frames under it rasterise that art), or after kHoldSeconds at the most; at once when the
+    // frames are not drawn (no window, or a screenshot run drawing only its last frames).
     void HideLoadBar() override;
     static constexpr float kHoldSeconds = 1.5f;
     // The bar's value for a load progress: ceil(p x 100) + 7.

@@ -12,6 +12,7 @@
 namespace platform::palette {
 
 inline constexpr Color kInk{0.23f, 0.18f, 0.13f, 1};        // dark text on parchment
+inline constexpr Color kDeepInk{0.1f, 0.08f, 0.06f, 1};     // small figures on parchment (thin strokes)
 inline constexpr Color kParchment{0.94f, 0.89f, 0.77f, 1};  // parchment panels, light text on the field
 inline constexpr Color kLightParchment{0.97f, 0.93f, 0.83f, 1};
 inline constexpr Color kCream{0.97f, 0.94f, 0.86f, 1};      // light text on dark panels

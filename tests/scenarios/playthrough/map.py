@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """Writes map 0 cut down for a campaign that ends within three turns: the human lord's home
 (Kestmere, with a larger army and a lord), an empty province of the second lord next to it
-(Caeldale), a small army of the third lord beyond (Gwyrgate) and the second lord's two soldiers at
-his home (Skelheath); every other province belongs to nobody.
+(Caeldale), a small army of the third lord beyond (Gwyrgate) and two soldiers of the second lord
+in Rhungate, all in view at every shape; every other province belongs to nobody.
 
 Usage: map.py data/maps/map0.json OUT.json
 """
 import json
 import sys
 
-OWNERS = {"Kestmere": 1, "Caeldale": 2, "Gwyrgate": 3, "Skelheath": 2}
+OWNERS = {"Kestmere": 1, "Caeldale": 2, "Gwyrgate": 3, "Rhungate": 2}
 ARMIES = [
     {"owner": 1, "province": "Kestmere", "units": [0] * 10 + [1] * 6 + [2] * 3 + [3]},
     {"owner": 3, "province": "Gwyrgate", "units": [0, 0, 1]},
-    {"owner": 2, "province": "Skelheath", "units": [0, 1]},
+    {"owner": 2, "province": "Rhungate", "units": [0, 1]},
 ]
 
 
