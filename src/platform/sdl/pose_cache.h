@@ -65,9 +65,9 @@ public:
     static constexpr uint64_t kSettleFrames = 10;   // a pose is made once seen again this much later
     static constexpr int kSlotStep = 8;             // slot sides are multiples of this
     static constexpr int kMaxSide = 256;            // larger figures are always drawn part by part
-    static constexpr int kPageWidth = 2048, kPageHeight = 1024;  // at most
+    static constexpr int kPageWidth = 2048, kPageHeight = 512;  // at most
     static constexpr int kFirstPageHeight = 256;  // a page starts this tall and doubles when full
-    static constexpr size_t kMaxBytes = 8u << 20;
+    static constexpr size_t kMaxBytes = 4u << 20;
     static constexpr size_t kMaxCandidates = 8192;  // keys seen once, waiting to be seen again
 
     // A cached picture: `src` of `texture`, drawn with its top-left at (x, y) from the anchor,
