@@ -187,6 +187,10 @@ async function memory(p) {
   return { jsHeapMB: mb(heap.usedSize), wasmMB: mb(wasm), filesMB: mb(files), totalMB: mb(heap.usedSize + wasm + files) };
 }
 
+// The loading screen stays up over a new campaign until its first screen's art is ready: a player
+// waits for it to go before pressing anything on the map.
+const loaded = (d) => !(d.levelManager && d.levelManager.loadScreenShown);
+
 const ownArmyIn = (d, province) => d.armies.find((a) => a.owner === 1 && a.province === province);
 
 async function play(p) {
@@ -201,7 +205,7 @@ async function play(p) {
   await tap(p, 'press button NewGameButton');
   await until(p, 'the map choice', (d) => d.menu && d.menu.mapChoiceOpen);
   await tap(p, 'press button StartButton');
-  d = await until(p, 'the campaign and its tutorial', (d) => d.turn !== undefined && d.tutorial && d.tutorial.open, 60000);
+  d = await until(p, 'the campaign and its tutorial', (d) => d.turn !== undefined && d.tutorial && d.tutorial.open && loaded(d), 60000);
   const turn0 = d.turn;
   check(d.tutorial.open && d.currentPlayer === 1, `${p.name}: a new campaign started by taps opens its tutorial (turn ${d.turn}, the player's)`);
   await nextFrames(p, 30);
@@ -276,7 +280,7 @@ async function play(p) {
   d = await until(p, 'the menu after the reload', (d) => d.menu && d.menu.shown);
   check(d.menu.continueShown, `${p.name}: after a reload the menu offers the saved campaign`);
   await tap(p, 'press button ContinueButton');
-  d = await until(p, 'the continued campaign', (d) => d.turn !== undefined, 60000);
+  d = await until(p, 'the continued campaign', (d) => d.turn !== undefined && loaded(d), 60000);
   const here = ownArmyIn(d, 'Lorvgate');
   check(d.turn === saved.turn && here && JSON.stringify(here.units) === JSON.stringify(ownArmyIn(saved, 'Lorvgate').units),
         `${p.name}: the continued campaign is the saved one (turn ${d.turn}, the army in Lorvgate)`);
@@ -293,7 +297,7 @@ async function measureAtDesktopSize(p) {
   await tap(p, 'press button NewGameButton');
   await until(p, 'the map choice', (d) => d.menu && d.menu.mapChoiceOpen);
   await tap(p, 'press button StartButton');
-  await until(p, 'the tutorial', (d) => d.tutorial && d.tutorial.open, 60000);
+  await until(p, 'the tutorial', (d) => d.tutorial && d.tutorial.open && loaded(d), 60000);
   await tap(p, 'press button TutorialClose');
   await until(p, 'the map', (d) => d.tutorial && !d.tutorial.open);
   await p.page.waitForTimeout(2000);
