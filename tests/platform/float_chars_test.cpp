@@ -19,7 +19,9 @@ TEST(FloatChars, TheCLibraryPathReadsAsStdFromChars) {
         const auto b = FloatFromCharsC(text, last, got);
         EXPECT_EQ(b.ec, a.ec) << '"' << text << '"';
         EXPECT_EQ(b.ptr - text, a.ptr - text) << '"' << text << '"';
-        if (a.ec == std::errc() && want == want) EXPECT_EQ(got, want) << '"' << text << '"';
+        if (a.ec == std::errc() && want == want) {
+            EXPECT_EQ(got, want) << '"' << text << '"';
+        }
     }
 }
 
